@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine and builds Ludra Torvane 2.
+#   scripts/setup.sh run    install, build, start the program
+#   scripts/setup.sh test   install, build, run every test (also the fuzzer smoke run)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-run}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libgif-dev clang libclang-rt-14-dev
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    as_root apt-get update
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build_main() {
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTORVANE_WERROR=ON -DTORVANE_BUILD_BENCH=ON
+  cmake --build build -j "$jobs"
+}
+
+build_fuzz() {
+  CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTORVANE_WERROR=ON -DTORVANE_BUILD_TESTS=OFF -DTORVANE_BUILD_FUZZ=ON
+  cmake --build build-fuzz -j "$jobs"
+}
+
+install_packages
+case "$mode" in
+  run)
+    build_main
+    ./build/src/torvane-cli info tests/data/sample.gif
+    ;;
+  test)
+    build_main
+    ctest --test-dir build --output-on-failure -j "$jobs"
+    build_fuzz
+    ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

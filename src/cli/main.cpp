@@ -1,0 +1,39 @@
+// torvane-cli: the codec and image core without a window, for scripts and batch work.
+
+#include <cstdio>
+#include <cstring>
+
+#include "cli/commands.h"
+
+namespace {
+struct Command {
+  const char* name;
+  int (*run)(int argc, char** argv);
+  const char* usage;
+};
+
+const Command kCommands[] = {
+    {"info", RunInfo, "info [--json] [--hash] FILE"},
+};
+
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to, "usage: torvane-cli COMMAND [ARGS]\ncommands:\n");
+  for (const Command& c : kCommands) std::fprintf(to, "  torvane-cli %s\n", c.usage);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage(stderr);
+    return 2;
+  }
+  if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "help")) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  for (const Command& c : kCommands)
+    if (!std::strcmp(argv[1], c.name)) return c.run(argc - 2, argv + 2);
+  std::fprintf(stderr, "torvane-cli: unknown command '%s'\n", argv[1]);
+  PrintUsage(stderr);
+  return 2;
+}

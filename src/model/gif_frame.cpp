@@ -1,0 +1,21 @@
+#include "model/gif_frame.h"
+
+CGifFrame::~CGifFrame() {
+  if (m_hDIB) GlobalFree(m_hDIB);
+  if (m_hPalette) DeleteObject(m_hPalette);
+}
+
+HDIB CGifFrame::SetImage(HDIB hNewDIB) {
+  if (!hNewDIB) return nullptr;
+  auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(hNewDIB));
+  if (!header) {
+    GlobalUnlock(hNewDIB);
+    return nullptr;
+  }
+  m_nWidth = header->biWidth;
+  m_nHeight = header->biHeight;
+  GlobalUnlock(hNewDIB);
+  HDIB old = m_hDIB;
+  m_hDIB = hNewDIB;
+  return old;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// One frame of an animation: a plain record whose members the document, the view, the pages,
+// the preview, the clipboard and undo read and write directly.
+
+#include "platform/gdi/palette.h"
+#include "platform/memory/global_memory.h"
+
+class CGifFrame {
+ public:
+  CGifFrame() = default;
+  // Releases the image and the palette the frame owns.
+  virtual ~CGifFrame();
+  CGifFrame(const CGifFrame&) = delete;
+  CGifFrame& operator=(const CGifFrame&) = delete;
+
+  // Installs a new image and returns the previous one, which the caller now owns. A null or
+  // unlockable handle changes nothing and returns null. The palette is left alone.
+  HDIB SetImage(HDIB hNewDIB);
+
+  LONG m_nWidth = 0;
+  LONG m_nHeight = 0;
+  LONG m_nLeft = 0;
+  LONG m_nTop = 0;
+  LONG m_nDelay = 10;  // hundredths of a second
+  LONG m_nDisposal = 0;
+  BOOL m_bTransparent = FALSE;
+  LONG m_nTransIndex = -1;  // meaningful only while m_bTransparent is set
+  BOOL m_bMarked = FALSE;
+  HPALETTE m_hPalette = nullptr;
+  HDIB m_hDIB = nullptr;
+};

@@ -1,0 +1,78 @@
+#pragma once
+// Files as the codecs and the document use them: small blocking calls whose results can be
+// tested (a byte count or -1, success flags), no exceptions.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CFile {
+ public:
+  enum OpenFlags : unsigned {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    modeCreate = 0x1000,  // create or truncate
+  };
+  enum SeekPosition { begin = 0, current = 1, end = 2 };
+
+  CFile() = default;
+  ~CFile() { Close(); }
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+
+  // modeRead opens an existing file only, shared with other readers.
+  bool Open(const std::string& path, unsigned flags);
+  bool IsOpen() const { return m_fd >= 0; }
+  // Number of bytes read (0 at end of file), or -1 when the read call fails.
+  long Read(void* buffer, std::size_t count);
+  // True only when every byte was written.
+  bool Write(const void* buffer, std::size_t count);
+  // New position, or -1.
+  std::int64_t Seek(std::int64_t offset, SeekPosition from);
+  std::int64_t GetPosition() const;
+  std::int64_t GetLength() const;
+  // Pushes written data to the device; false on failure.
+  bool Flush();
+  // False when closing reports an error (data may not have reached the file).
+  bool Close();
+  const std::string& GetFilePath() const { return m_path; }
+
+ private:
+  int m_fd = -1;
+  std::string m_path;
+};
+
+// Writes a new version of a file beside it and puts it in place only when every write, the
+// flush and the close succeeded: a failed save never damages the file that was there.
+class CSafeFileWriter {
+ public:
+  CSafeFileWriter() = default;
+  ~CSafeFileWriter() { Abandon(); }
+  CSafeFileWriter(const CSafeFileWriter&) = delete;
+  CSafeFileWriter& operator=(const CSafeFileWriter&) = delete;
+
+  // Creates the temporary file in the target's folder.
+  bool Create(const std::string& targetPath);
+  // Write failures are remembered; Commit then fails.
+  bool Write(const void* buffer, std::size_t count);
+  bool WriteByte(std::uint8_t b) { return Write(&b, 1); }
+  bool WriteWord(std::uint16_t w) {
+    std::uint8_t b[2] = {static_cast<std::uint8_t>(w & 0xFF), static_cast<std::uint8_t>(w >> 8)};
+    return Write(b, 2);
+  }
+  bool Failed() const { return m_failed; }
+  // Flushes, closes and renames over the target. On failure the temporary file is removed.
+  bool Commit();
+  // Removes the temporary file; the target is left as it was.
+  void Abandon();
+
+ private:
+  CFile m_file;
+  std::string m_target;
+  std::string m_temp;
+  bool m_failed = false;
+};
+
+// Lower-cased text after the last '.', or empty when the name has none.
+std::string GetFileExtension(const std::string& path);

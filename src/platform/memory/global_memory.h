@@ -1,0 +1,54 @@
+#pragma once
+// Movable global memory blocks, the storage of every HDIB. A block has a size (which may exceed
+// what its content uses), is locked while read or written, and is owned by exactly one holder.
+
+#include <cstddef>
+
+struct GlobalBlock;
+using HGLOBAL = GlobalBlock*;
+using HDIB = HGLOBAL;
+
+enum : unsigned {
+  GMEM_FIXED = 0x0000,
+  GMEM_MOVEABLE = 0x0002,
+  GMEM_ZEROINIT = 0x0040,
+  GHND = GMEM_MOVEABLE | GMEM_ZEROINIT,
+};
+
+// Returns null when the memory cannot be had (or the size passes the allocation limit).
+HGLOBAL GlobalAlloc(unsigned flags, std::size_t bytes);
+// Grows or shrinks a block; with GMEM_ZEROINIT new bytes are zero. On failure the block is
+// unchanged and null is returned. The handle stays the same on success.
+HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, unsigned flags);
+// Returns null (and frees) on success, the handle when it was still locked or invalid.
+HGLOBAL GlobalFree(HGLOBAL h);
+void* GlobalLock(HGLOBAL h);
+// Returns nonzero while the block remains locked.
+int GlobalUnlock(HGLOBAL h);
+std::size_t GlobalSize(HGLOBAL h);
+
+// Scoped lock for our own code: unlocks on every path.
+class CGlobalLock {
+ public:
+  explicit CGlobalLock(HGLOBAL h) : m_h(h), m_p(h ? GlobalLock(h) : nullptr) {}
+  ~CGlobalLock() {
+    if (m_p) GlobalUnlock(m_h);
+  }
+  CGlobalLock(const CGlobalLock&) = delete;
+  CGlobalLock& operator=(const CGlobalLock&) = delete;
+  void* get() const { return m_p; }
+  template <class T>
+  T* as() const {
+    return static_cast<T*>(m_p);
+  }
+  explicit operator bool() const { return m_p != nullptr; }
+
+ private:
+  HGLOBAL m_h;
+  void* m_p;
+};
+
+// Test and robustness hook: the largest total of live global memory allowed (0 = no limit).
+// Allocations that would pass it fail as if memory were exhausted.
+void SetGlobalMemoryLimit(std::size_t bytes);
+std::size_t GlobalMemoryInUse();
