@@ -6,7 +6,16 @@
 #include <cstdint>
 #include <string>
 
-class CFile {
+// Anything bytes can be written to; a false result means not every byte arrived.
+class CWriteSink {
+ public:
+  virtual bool Write(const void* buffer, std::size_t count) = 0;
+
+ protected:
+  ~CWriteSink() = default;
+};
+
+class CFile : public CWriteSink {
  public:
   enum OpenFlags : unsigned {
     modeRead = 0x0000,
@@ -27,7 +36,7 @@ class CFile {
   // Number of bytes read (0 at end of file), or -1 when the read call fails.
   long Read(void* buffer, std::size_t count);
   // True only when every byte was written.
-  bool Write(const void* buffer, std::size_t count);
+  bool Write(const void* buffer, std::size_t count) override;
   // New position, or -1.
   std::int64_t Seek(std::int64_t offset, SeekPosition from);
   std::int64_t GetPosition() const;
@@ -45,7 +54,7 @@ class CFile {
 
 // Writes a new version of a file beside it and puts it in place only when every write, the
 // flush and the close succeeded: a failed save never damages the file that was there.
-class CSafeFileWriter {
+class CSafeFileWriter : public CWriteSink {
  public:
   CSafeFileWriter() = default;
   ~CSafeFileWriter() { Abandon(); }
@@ -55,7 +64,7 @@ class CSafeFileWriter {
   // Creates the temporary file in the target's folder.
   bool Create(const std::string& targetPath);
   // Write failures are remembered; Commit then fails.
-  bool Write(const void* buffer, std::size_t count);
+  bool Write(const void* buffer, std::size_t count) override;
   bool WriteByte(std::uint8_t b) { return Write(&b, 1); }
   bool WriteWord(std::uint16_t w) {
     std::uint8_t b[2] = {static_cast<std::uint8_t>(w & 0xFF), static_cast<std::uint8_t>(w >> 8)};

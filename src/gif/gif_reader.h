@@ -1,0 +1,41 @@
+#pragma once
+// Reading GIF87a/GIF89a files: every image becomes an 8-bit packed DIB with a 256-entry colour
+// table, with the settings of the graphic control extension that preceded it.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/memory/global_memory.h"
+
+constexpr int kMaxGifImages = 256;
+
+struct GIFREADIMAGE {
+  HDIB hDIB = nullptr;
+  int nTransIndex = -1;  // -1: no transparent colour
+  int nDelay = 0;        // hundredths of a second
+  int nDisposal = 0;     // 0..7 as in the file
+  int nLeft = 0;
+  int nTop = 0;
+};
+
+// The images belong to the result until taken: set hDIB to null after taking one. Whatever is
+// still held when the result goes is freed.
+struct GIFREADRESULT {
+  GIFREADRESULT() = default;
+  ~GIFREADRESULT();
+  GIFREADRESULT(GIFREADRESULT&& other) noexcept;
+  GIFREADRESULT& operator=(GIFREADRESULT&& other) noexcept;
+  GIFREADRESULT(const GIFREADRESULT&) = delete;
+  GIFREADRESULT& operator=(const GIFREADRESULT&) = delete;
+  void Clear();
+
+  int nScreenWidth = 0;
+  int nScreenHeight = 0;
+  int nLoopCount = -1;  // -1: no application or plain-text extension met
+  std::vector<GIFREADIMAGE> images;
+};
+
+// False (and an empty result) when the file is missing, not a GIF, ends before its trailer,
+// holds no image, or needs more memory than can be had.
+bool ReadGifFile(const std::string& path, GIFREADRESULT* result);

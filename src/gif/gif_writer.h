@@ -1,0 +1,18 @@
+#pragma once
+// Writing GIF89a: an animation with local colour tables and an optional NETSCAPE2.0 looping
+// block, or one still image with a global colour table. Images of any depth the 8-bit
+// conversion accepts are converted first. The target file is replaced only when the whole
+// stream was written.
+
+#include <string>
+
+#include "platform/memory/global_memory.h"
+#include "platform/wintypes.h"
+
+// loopValue: below 0 writes no looping block, 0 loops forever, n > 0 repeats n times.
+bool WriteGifFile(const HDIB* images, int count, const int* transIndices, const int* delays,
+                  const int* disposals, const POINT* positions, int canvasWidth, int canvasHeight,
+                  int loopValue, const std::string& path);
+
+// transIndex -1: no transparent colour.
+bool WriteGifImage(HDIB image, int transIndex, bool interlace, const std::string& path);

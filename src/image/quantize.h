@@ -1,0 +1,9 @@
+#pragma once
+// Octree colour quantiser: 24-bit rows (blue, green, red; rows padded to 4 bytes) to 8-bit
+// indices (rows padded to 4 bytes) and a 256-entry colour table.
+
+#include "platform/wintypes.h"
+
+// Number of colours made, or -1 when memory ran out. Needs the scratch heap open.
+int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width, int height,
+                   int maxColors);
