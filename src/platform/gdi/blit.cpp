@@ -16,12 +16,13 @@ struct Span {
   bool mirrored = false;
 };
 
-// A logical start and extent mapped to device pixels, normalised to a positive length.
+// The device pixels from p0 towards p1, p1 excluded: a negative extent runs leftwards from p0
+// itself, so x + w - 1 with -w mirrors the same pixels as x with w.
 Span DeviceSpan(int p0, int p1) {
   Span s;
-  s.start = std::min(p0, p1);
-  s.length = p0 < p1 ? p1 - p0 : p0 - p1;
   s.mirrored = p1 < p0;
+  s.start = s.mirrored ? p1 + 1 : p0;
+  s.length = s.mirrored ? p0 - p1 : p1 - p0;
   return s;
 }
 
@@ -157,19 +158,9 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
   return TRUE;
 }
 
+// Width and height are logical units of both DCs; differing scales stretch.
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
-  if (!dst) return FALSE;
-  // The source extent is the destination's, in the source's own logical units.
-  int sw = width, sh = height;
-  if (src && (dst->mapMode == MM_ANISOTROPIC || src->mapMode == MM_ANISOTROPIC)) {
-    POINT a = dst->ToDevice(POINT{x, y});
-    POINT b = dst->ToDevice(POINT{x + width, y + height});
-    POINT sa = src->ToLogical(POINT{0, 0});
-    POINT sb = src->ToLogical(POINT{b.x - a.x, b.y - a.y});
-    sw = sb.x - sa.x;
-    sh = sb.y - sa.y;
-  }
-  return StretchBlt(dst, x, y, width, height, src, srcX, srcY, sw, sh, rop);
+  return StretchBlt(dst, x, y, width, height, src, srcX, srcY, width, height, rop);
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
