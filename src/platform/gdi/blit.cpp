@@ -96,6 +96,35 @@ BOOL PatternOnly(HDC hdc, const Target& t, BYTE code) {
   return TRUE;
 }
 
+void CopyRows(const BitmapObject& src, BitmapObject& dst, const Target& t,
+              const std::vector<int>& xs, const std::vector<int>& ys) {
+  const bool indexed8 = src.kind == BitmapKind::kDibSection && src.dib.biBitCount == 8;
+  Rgb32 lut[256] = {};
+  if (indexed8)
+    for (int i = 0; i < 256; ++i) {
+      const RGBQUAD& q = src.colorTable[i];
+      lut[i] = (Rgb32{q.rgbRed} << 16) | (Rgb32{q.rgbGreen} << 8) | q.rgbBlue;
+    }
+  for (int dy = t.visible.top; dy < t.visible.bottom; ++dy) {
+    const int sy = ys[dy - t.y.start];
+    if (sy < 0) continue;
+    Rgb32* out = dst.rgb.get() + static_cast<std::size_t>(dy) * dst.width;
+    const int* map = xs.data() - t.x.start;
+    if (indexed8) {
+      const BYTE* row = src.DibRow(sy);
+      for (int dx = t.visible.left; dx < t.visible.right; ++dx)
+        if (map[dx] >= 0) out[dx] = lut[row[map[dx]]];
+    } else if (src.kind == BitmapKind::kCompatible) {
+      const Rgb32* row = src.rgb.get() + static_cast<std::size_t>(sy) * src.width;
+      for (int dx = t.visible.left; dx < t.visible.right; ++dx)
+        if (map[dx] >= 0) out[dx] = row[map[dx]];
+    } else {
+      for (int dx = t.visible.left; dx < t.visible.right; ++dx)
+        if (map[dx] >= 0) out[dx] = src.Read(map[dx], sy);
+    }
+  }
+}
+
 }  // namespace
 
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
@@ -120,6 +149,12 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
   const bool usesPattern = gdi_detail::Rop3UsesPattern(code);
   if (usesPattern && (!brush || brush->style == BS_NULL)) return TRUE;
   SourceReader read(src, dst);
+
+  // Painting frames and tiles: plain copies into colour bitmaps skip the per-pixel dispatch.
+  if (code == 0xCC && dbmp.kind == BitmapKind::kCompatible && &sbmp != &dbmp && !sbmp.IsMono()) {
+    CopyRows(sbmp, dbmp, t, xs, ys);
+    return TRUE;
+  }
 
   // Blitting within one bitmap reads every source pixel before any is overwritten.
   std::vector<Rgb32> rows;
