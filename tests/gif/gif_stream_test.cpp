@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,20 @@ TEST(GifStream, FourColoursUseTwoBitTableAndGrowCodeSizeLate) {
   EXPECT_EQ(Animation1(image), want.data());
 }
 
+TEST(GifStream, EndCodeTakesTheWidthTheDecoderGrowsTo) {
+  // 128 colours, pixels 0..126: clear 128 and every pixel go out as 8-bit codes (byte-aligned);
+  // the decoder's entry for the last one is code 256, so the end code 129 takes 9 bits and
+  // its top bit spills into one more byte.
+  Bytes pixels;
+  for (int i = 0; i < 127; ++i) pixels.push_back(static_cast<std::uint8_t>(i));
+  Bytes out = Animation1(Prepared(127, 1, 128, pixels));
+  Bytes want = {7, 130, 0x80};
+  want.insert(want.end(), pixels.begin(), pixels.end());
+  want.insert(want.end(), {0x81, 0x00, 0x00, 0x3B});
+  EXPECT_EQ(out[30], 0x86) << "128-entry table";
+  EXPECT_EQ(Bytes(out.begin() + 31 + 3 * 128, out.end()), want);
+}
+
 TEST(GifStream, LoopBlockAndGraphicControlBytes) {
   Bytes image = Prepared(1, 1, 2, {0});
   const Bytes netscape = ByteBuilder().u8({0x21, 0xFF, 0x0B}).str("NETSCAPE2.0").u8({3, 1}).take();
@@ -242,6 +257,62 @@ TEST(GifStream, FullCodeTableSendsClearInTwelveBitsAndStartsOverAtNine) {
   while (got[pos] == 254) pos += 255, ++blocks;
   EXPECT_EQ(blocks, 21u);
   EXPECT_EQ(pos + 1 + got[pos] + 1, got.size());
+}
+
+// A dictionary LZW over std::map, with code widths as the decoder sees them: the oracle for
+// the hashed encoder, which must find every string it stored (a miss still decodes, only
+// larger).
+std::vector<std::pair<unsigned, int>> ReferenceCodes(const Bytes& pixels, int minCodeSize) {
+  const unsigned clear = 1u << minCodeSize;
+  std::map<std::pair<unsigned, unsigned>, unsigned> dict;
+  unsigned next = clear + 2;
+  int bits = minCodeSize + 1;
+  std::vector<std::pair<unsigned, int>> codes = {{clear, bits}};
+  unsigned cur = pixels[0];
+  for (std::size_t i = 1; i < pixels.size(); ++i) {
+    auto it = dict.find({cur, pixels[i]});
+    if (it != dict.end()) {
+      cur = it->second;
+      continue;
+    }
+    codes.push_back({cur, bits});
+    if (next == (1u << bits) && bits < 12) ++bits;
+    if (next < 4096) {
+      dict[{cur, pixels[i]}] = next++;
+    } else {
+      codes.push_back({clear, bits});
+      dict.clear();
+      next = clear + 2;
+      bits = minCodeSize + 1;
+    }
+    cur = pixels[i];
+  }
+  codes.push_back({cur, bits});
+  codes.push_back({clear + 1, next == (1u << bits) && bits < 12 ? bits + 1 : bits});
+  return codes;
+}
+
+TEST(GifStream, HashedDictionaryMatchesReferenceOnNoisyImages) {
+  for (int colours : {4, 16, 256}) {
+    Bytes pixels;
+    unsigned seed = 7;
+    for (int i = 0; i < 300 * 200; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      // Runs and repeats with noise, so strings grow long and the table fills several times.
+      pixels.push_back(static_cast<std::uint8_t>(((i / 7) % 5 + ((seed >> 16) % 3)) % colours));
+      if (colours == 256 && (seed >> 20) % 4 == 0)
+        pixels.back() = static_cast<std::uint8_t>(seed >> 24);
+    }
+    int k = colours == 4 ? 2 : colours == 16 ? 4 : 8;
+    Bytes want = ByteBuilder()
+                     .u8(static_cast<std::uint8_t>(k))
+                     .bytes(SubBlocks(ReferenceCodes(pixels, k)))
+                     .u8(0)
+                     .take();
+    Bytes got = ImageData(Animation1(Prepared(300, 200, colours, pixels)), 1 << k);
+    EXPECT_EQ(got.size(), want.size()) << colours << " colours";
+    EXPECT_TRUE(got == want) << colours << " colours";
+  }
 }
 
 TEST(GifStream, PixelsBeyondColourCountWidenTheTable) {
