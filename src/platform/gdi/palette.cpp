@@ -4,7 +4,8 @@
 #include <new>
 
 BOOL DeleteObject(HGDIOBJ obj) {
-  if (!obj) return FALSE;
+  if (!obj || obj->m_nSelected > 0) return FALSE;
+  if (obj->m_bStock) return TRUE;
   delete obj;
   return TRUE;
 }
