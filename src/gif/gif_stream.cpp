@@ -1,6 +1,7 @@
 #include "gif/gif_stream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -55,21 +56,32 @@ bool View(const BITMAPINFOHEADER* h, PreparedView* v) {
   return true;
 }
 
-// A pixel at or beyond the colour count would name an entry the table does not have, which
-// decoders resolve differently; the table grows until every index present is inside it.
-int LargestIndex(const PreparedView& v) {
-  BYTE largest = 0;
-  if (v.width == 0) return 0;
-  for (int n = 0; n < v.height && largest != 255; ++n) {
-    const BYTE* row = v.Row(n);
-    largest = std::max(largest, *std::max_element(row, row + v.width));
-  }
-  return largest;
-}
-
 int TableExponent(int entries) {
   int k = 1;
   while ((1 << k) < entries) ++k;
+  return k;
+}
+
+// A pixel at or beyond the colour count would name an entry the table does not have, which
+// decoders resolve differently; the table grows until every index present is inside it. The
+// largest index has the bit length of all indices or-ed together.
+int TableExponentFor(const PreparedView& v) {
+  int k = TableExponent(v.colours);
+  if (k == 8) return k;
+  std::uint64_t any = 0;
+  for (int n = 0; n < v.height; ++n) {
+    const BYTE* row = v.Row(n);
+    int x = 0;
+    for (; x + 8 <= v.width; x += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, row + x, 8);
+      any |= w;
+    }
+    for (; x < v.width; ++x) any |= row[x];
+  }
+  BYTE all = 0;
+  for (int i = 0; i < 8; ++i) all |= static_cast<BYTE>(any >> (8 * i));
+  while (k < 8 && (all >> k) != 0) ++k;
   return k;
 }
 
@@ -180,8 +192,7 @@ bool WriteGifAnimationStream(CWriteSink& out, const GIFWRITEFRAME* frames, int c
     const GIFWRITEFRAME& f = frames[i];
     PreparedView v;
     View(f.pImage, &v);
-    int entries = v.colours <= 128 ? std::max(v.colours, LargestIndex(v) + 1) : 256;
-    int k = TableExponent(entries);
+    int k = TableExponentFor(v);
     BYTE packed = static_cast<BYTE>(((f.nDisposal << 2) & 0xFF) + (f.nTransIndex != -1 ? 1 : 0));
     w.GraphicControl(packed, static_cast<unsigned>(f.nDelay), f.nTransIndex);
     w.ImageDescriptor(static_cast<unsigned>(f.nLeft), static_cast<unsigned>(f.nTop), v,

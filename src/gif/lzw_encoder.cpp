@@ -1,6 +1,7 @@
 #include "gif/lzw_encoder.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/memory/scratch_heap.h"
@@ -11,21 +12,29 @@ constexpr int kMaxCodes = 4096;
 constexpr int kMaxCodeBits = 12;
 constexpr int kPacketBytes = 254;
 
+// A slot's key (prefix code and appended pixel, plus one so that 0 means empty) sits beside
+// its code: a probe is one load and one compare.
+struct HashSlot {
+  std::uint32_t key;
+  WORD code;
+};
+
+constexpr std::uint32_t SlotKey(unsigned prefix, unsigned pixel) {
+  return ((prefix << 8) | pixel) + 1;
+}
+
 class CLzwEncoder {
  public:
-  CLzwEncoder(CWriteSink& out, int minCodeSize, WORD* codes, WORD* prefixes, BYTE* suffixes,
-              BYTE* packet)
+  CLzwEncoder(CWriteSink& out, int minCodeSize, HashSlot* slots, BYTE* packet)
       : m_out(out),
-        m_codes(codes),
-        m_prefixes(prefixes),
-        m_suffixes(suffixes),
+        m_slots(slots),
         m_packet(packet),
         m_initBits(minCodeSize + 1),
         m_clearCode(1u << minCodeSize),
         m_endCode(m_clearCode + 1) {}
 
   bool Encode(const BYTE* const* rows, int rowCount, int width) {
-    std::memset(m_codes, 0, kHashSize * sizeof(WORD));
+    std::memset(m_slots, 0, kHashSize * sizeof(HashSlot));
     ResetCodeSize();
     m_nextCode = m_clearCode + 2;
     Emit(m_clearCode, m_codeBits);
@@ -53,14 +62,15 @@ class CLzwEncoder {
   unsigned Add(unsigned ent, unsigned p) {
     int h = static_cast<int>(p * 16 + ent);
     if (h >= kHashSize) h -= kHashSize;
-    if (m_codes[h]) {
-      if (m_prefixes[h] == ent && m_suffixes[h] == p) return m_codes[h];
+    const std::uint32_t key = SlotKey(ent, p);
+    if (m_slots[h].key == key) return m_slots[h].code;
+    if (m_slots[h].key) {
       const int step = h == 0 ? 1 : kHashSize - h;
       for (;;) {
         h -= step;
         if (h < 0) h += kHashSize;
-        if (!m_codes[h]) break;
-        if (m_prefixes[h] == ent && m_suffixes[h] == p) return m_codes[h];
+        if (m_slots[h].key == key) return m_slots[h].code;
+        if (!m_slots[h].key) break;
       }
     }
     Emit(ent, m_codeBits);
@@ -69,11 +79,9 @@ class CLzwEncoder {
       m_maxCode = m_codeBits == kMaxCodeBits ? kMaxCodes : (1u << m_codeBits) - 1;
     }
     if (m_nextCode < kMaxCodes) {
-      m_codes[h] = static_cast<WORD>(m_nextCode++);
-      m_prefixes[h] = static_cast<WORD>(ent);
-      m_suffixes[h] = static_cast<BYTE>(p);
+      m_slots[h] = {key, static_cast<WORD>(m_nextCode++)};
     } else {
-      std::memset(m_codes, 0, kHashSize * sizeof(WORD));
+      std::memset(m_slots, 0, kHashSize * sizeof(HashSlot));
       m_nextCode = m_clearCode + 2;
       Emit(m_clearCode, m_codeBits);
       ResetCodeSize();
@@ -109,9 +117,7 @@ class CLzwEncoder {
   }
 
   CWriteSink& m_out;
-  WORD* m_codes;
-  WORD* m_prefixes;
-  BYTE* m_suffixes;
+  HashSlot* m_slots;
   BYTE* m_packet;
   const int m_initBits;
   const unsigned m_clearCode;
@@ -128,11 +134,9 @@ class CLzwEncoder {
 
 bool LzwEncode(const BYTE* const* rows, int rowCount, int width, int minCodeSize, CWriteSink& out) {
   assert(minCodeSize >= 2 && minCodeSize <= 8);
-  auto* codes = static_cast<WORD*>(ScratchAlloc(kHashSize * sizeof(WORD)));
-  auto* prefixes = static_cast<WORD*>(ScratchAlloc(kHashSize * sizeof(WORD)));
-  auto* suffixes = static_cast<BYTE*>(ScratchAlloc(kHashSize));
+  auto* slots = static_cast<HashSlot*>(ScratchAlloc(kHashSize * sizeof(HashSlot)));
   auto* packet = static_cast<BYTE*>(ScratchAlloc(1 + kPacketBytes + 1));
-  if (!codes || !prefixes || !suffixes || !packet) return false;
-  CLzwEncoder encoder(out, minCodeSize, codes, prefixes, suffixes, packet);
+  if (!slots || !packet) return false;
+  CLzwEncoder encoder(out, minCodeSize, slots, packet);
   return encoder.Encode(rows, rowCount, width);
 }
