@@ -1,0 +1,129 @@
+#pragma once
+// The toolkit-free half of the frame view: the strip of canvas-sized tiles, one per frame, its
+// layout at a zoom in either direction, the selection flags, and the drawing of tiles and
+// selection marks on the software raster. The window half (CGifViewerView) derives from it and
+// supplies the document and the visible part of the strip, so everything here is tested
+// pixel by pixel without a display.
+
+#include <vector>
+
+#include "model/gif_viewer_doc.h"
+#include "platform/gdi/gdi.h"
+
+struct FRAMETILE {
+  RECT rcTile;     // image area in logical view coordinates
+  BOOL bSelected;  // 1 = frame selected
+};
+
+// Strip geometry in view pixels: tiles are kTileGap apart, the first starts kStripLead from the
+// leading edge, and the strip lies kStripSide from the other edge.
+constexpr int kTileGap = 8;
+constexpr int kStripLead = 6;
+constexpr int kStripSide = 10;
+
+constexpr int kTileModeVertical = 0;
+constexpr int kTileModeHorizontal = 1;
+
+constexpr int kMinZoom = 20;
+constexpr int kMaxZoom = 800;
+constexpr int kActualZoom = 100;
+
+// The zoom ladder 20, 40, 60, 80, 100, 200, ..., 800; each step is only taken while enabled.
+int ZoomInStep(int zoom);
+int ZoomOutStep(int zoom);
+bool CanZoomIn(int zoom);
+bool CanZoomOut(int zoom);
+bool CanZoomActual(int zoom);
+
+// Canvas pixels to view pixels, truncating toward zero as 32-bit arithmetic does for every
+// value a frame can hold; computed wide so far-away offsets cannot overflow.
+int ScaleByZoom(int v, int zoom);
+
+// What the scroll view is given; page and line are meaningful only when hasTiles is set.
+struct StripScrollSizes {
+  SIZE total;
+  SIZE page;
+  SIZE line;
+  bool hasTiles;
+};
+
+class CFrameStrip {
+ public:
+  // Reads the system colours and creates the pens and brushes.
+  CFrameStrip();
+  virtual ~CFrameStrip();
+  CFrameStrip(const CFrameStrip&) = delete;
+  CFrameStrip& operator=(const CFrameStrip&) = delete;
+
+  // Selection. None of these draws.
+  int GetSelCount() const;
+  // Fills a caller buffer of GetSelCount() entries, ascending, and returns it.
+  int* GetSelIndices(int* pIndices) const;
+  std::vector<int> GetSelIndices() const;
+  BOOL IsTileSelected(int nIndex) const;
+  // Neither checks the previous state: the callers keep m_nSelCount right.
+  void SelectTile(int nIndex);
+  void DeselectTile(int nIndex);
+  void SelectAllTiles();
+  void ClearSelection();
+  int GetFirstSelected() const;
+  BOOL IsSelectionContiguous() const;
+  // Carry the selection across a change of the frame list in the frames' mark flags.
+  void StoreSelection();
+  void RestoreSelection();
+
+  // Rebuilds every tile, unselected, from m_nFrameCount, m_nZoom and m_nTileMode; leaves
+  // m_nSelCount alone, so callers re-establish the selection.
+  void LayoutTiles();
+  // Sets m_nTotalWidth and m_nTotalHeight and says what the scroll view needs.
+  StripScrollSizes ComputeScrollSizes();
+
+  // Display changes that keep the selection: a zoom change by index, a tile-mode change by
+  // frame. Both re-lay out and recompute the scroll sizes; false when nothing changed.
+  bool ApplyZoom(int nZoom);
+  bool ApplyTileMode(int nMode);
+
+  BOOL IsTileVisible(int nIndex) const;
+  // Single-tile drawing; each draws nothing for an invisible tile.
+  void DrawTile(HDC hdc, int nIndex);
+  void DrawSelectionMark(HDC hdc, int nIndex);
+  void EraseSelectionMark(HDC hdc, int nIndex);
+  void DrawAllSelectionMarks(HDC hdc);
+  void EraseAllSelectionMarks(HDC hdc);
+  // Every tile in order, mark or its erasure first, straight onto hdc.
+  void DrawAllTiles(HDC hdc);
+  // Fills the inflated rectangles of the last n tiles (of a document with nDocFrames frames)
+  // with the view background, just before those frames go.
+  void EraseTiles(HDC hdc, int nDocFrames, int n);
+  // Paints the logical rectangle rc of the strip on hdc through one off-screen buffer of its
+  // size: background, then only the tiles that meet it.
+  void PaintRect(HDC hdc, const RECT& rc);
+
+  int m_nTileWidth = 0;
+  int m_nTileHeight = 0;
+  std::vector<FRAMETILE*> m_arrTiles;  // owned; index = frame index
+  int m_nSelCount = 0;
+  int m_nZoom = kActualZoom;
+  int m_nTileMode = kTileModeHorizontal;
+  BOOL m_bShowTransparent = TRUE;
+  HPEN m_penTileBorder = nullptr;
+  HPEN m_penInsertMark = nullptr;
+  HPEN m_penEraseMark = nullptr;
+  HPEN m_penSelect = nullptr;
+  HPEN m_penUnselect = nullptr;
+  HPEN m_penBand = nullptr;
+  HBRUSH m_brushTile = nullptr;
+  HBRUSH m_brushView = nullptr;
+  int m_nTotalWidth = 0;
+  int m_nTotalHeight = 0;
+  int m_nFrameCount = 0;
+
+ protected:
+  virtual CGifViewerDoc* GetStripDocument() const = 0;
+  // The client area offset by the scroll position, in logical view coordinates.
+  virtual RECT GetVisibleRect() const = 0;
+
+ private:
+  void DeleteTiles();
+  void DrawMarkWith(HDC hdc, int nIndex, HPEN pen);
+};
