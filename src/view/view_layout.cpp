@@ -1,0 +1,127 @@
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "app/main_frame.h"
+#include "panels/messages.h"
+#include "platform/rect.h"
+#include "platform/ui/property_bar.h"
+#include "platform/ui/win_app.h"
+#include "preview/dialog/preview_dlg.h"
+#include "view/view.h"
+
+CGifViewerView::CGifViewerView()
+    : m_hCursorCrop(Qt::CrossCursor),
+      m_hCursorMove(Qt::SizeAllCursor),
+      m_hCursorArrow(Qt::ArrowCursor) {
+  AddCommandHandlers();
+}
+
+CGifViewerView::~CGifViewerView() {
+  // What the window's destruction tells the pages; a page bound to another view ignores it.
+  const LPARAM self = reinterpret_cast<LPARAM>(this);
+  if (m_pFramePage) m_pFramePage->SendMessage(WM_FRAMEPAGE_DETACH, 0, self);
+  if (m_pAnimPage) m_pAnimPage->SendMessage(WM_ANIMPAGE_DETACH, 0, self);
+  // Deleting the preview destroys its window without a closing message back to us.
+  delete m_pPreviewDlg;
+  m_pPreviewDlg = nullptr;
+}
+
+CGifViewerDoc* CGifViewerView::GetDocument() const {
+  return static_cast<CGifViewerDoc*>(CView::GetDocument());
+}
+
+void CGifViewerView::OnInitialUpdate() {
+  CScrollView::OnInitialUpdate();
+  CGifViewerDoc* doc = GetDocument();
+  m_nFrameCount = doc->GetFrameCount();
+  m_nTileWidth = doc->m_nScreenWidth;
+  m_nTileHeight = doc->m_nScreenHeight;
+  LayoutTiles();
+  UpdateScrollSizes();
+  FindPropertyPages();
+  WatchActivation();
+}
+
+void CGifViewerView::FindPropertyPages() {
+  CWinApp* app = AfxGetApp();
+  auto* main = app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
+  if (!main || !main->m_wndPropBar) return;
+  m_pFramePage = main->m_wndPropBar->GetPage(0);
+  m_pAnimPage = main->m_wndPropBar->GetPage(1);
+}
+
+void CGifViewerView::WatchActivation() {
+  CWinApp* app = AfxGetApp();
+  CMDIFrameWnd* main = app ? app->m_pMainWnd : nullptr;
+  if (!main || m_bWatchingActivation) return;
+  m_bWatchingActivation = true;
+  QObject::connect(main->GetMdiArea(), &QMdiArea::subWindowActivated, this,
+                   [this](QMdiSubWindow* sub) {
+                     const bool mine = sub && sub->isAncestorOf(this);
+                     if (mine) {
+                       OnActivateView(TRUE, this, nullptr);
+                     } else if (m_pActiveView) {
+                       OnActivateView(FALSE, nullptr, this);
+                     }
+                   });
+}
+
+void CGifViewerView::OnActivateView(BOOL bActivate, CGifViewerView*, CGifViewerView*) {
+  if (bActivate == 1) {
+    m_pActiveView = this;
+    const LPARAM self = reinterpret_cast<LPARAM>(this);
+    if (m_pFramePage) m_pFramePage->SendMessage(WM_FRAMEPAGE_ATTACH, 0, self);
+    if (m_pAnimPage) m_pAnimPage->SendMessage(WM_ANIMPAGE_ATTACH, 0, self);
+  } else {
+    m_pActiveView = nullptr;
+  }
+}
+
+void CGifViewerView::OnUpdate(CView*, LPARAM lHint) {
+  m_nFrameCount = GetDocument()->GetFrameCount();
+  LayoutTiles();
+  UpdateScrollSizes();
+  switch (lHint) {
+    case kHintRedraw: RedrawAllTiles(); break;
+    case kHintFramesChanged:
+      RestoreSelection();
+      RedrawAllTiles();
+      break;
+    case kHintCanvasChanged:
+      RestoreSelection();
+      Invalidate();
+      break;
+    default: break;
+  }
+}
+
+LRESULT CGifViewerView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PREVIEW_CLOSED) {
+    m_pPreviewDlg = nullptr;
+    return 0;
+  }
+  return CScrollView::WindowProc(message, wParam, lParam);
+}
+
+void CGifViewerView::UpdateScrollSizes() {
+  const StripScrollSizes s = ComputeScrollSizes();
+  if (s.hasTiles) {
+    SetScrollSizes(MM_TEXT, s.total, s.page, s.line);
+  } else {
+    SetScrollSizes(MM_TEXT, s.total);
+  }
+}
+
+void CGifViewerView::RefreshLayout(BOOL bRedraw) {
+  m_nFrameCount = GetDocument()->GetFrameCount();
+  LayoutTiles();
+  UpdateScrollSizes();
+  if (bRedraw) RedrawAllTiles();
+}
+
+RECT CGifViewerView::GetVisibleRect() const {
+  RECT rc = GetClientRect();
+  const POINT pos = GetScrollPosition();
+  OffsetRect(&rc, pos.x, pos.y);
+  return rc;
+}
