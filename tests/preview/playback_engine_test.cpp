@@ -39,11 +39,13 @@ CGifFrame* MakeFrame(int left, int top, int width, const std::vector<std::uint8_
 }
 
 // A client area of its own, and a record of what the engine told the dialog.
-class TestHost : public CPlaybackHost {
+class TestHost final : public CPlaybackHost {
  public:
   TestHost(int width, int height) {
-    m_hdc = CreateCompatibleDC(GetDC(nullptr));
-    m_hBitmap = CreateCompatibleBitmap(GetDC(nullptr), width, height);
+    HDC screen = GetDC(nullptr);
+    m_hdc = CreateCompatibleDC(screen);
+    m_hBitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
     m_hOld = SelectObject(m_hdc, m_hBitmap);
   }
   ~TestHost() {

@@ -33,7 +33,7 @@ class CPlaybackEngine : public CTimerTarget {
   static constexpr UINT_PTR kPlayTimer = 0;
 
   explicit CPlaybackEngine(CPlaybackHost* pHost = nullptr) : m_pHost(pHost) {}
-  ~CPlaybackEngine();
+  virtual ~CPlaybackEngine();
   CPlaybackEngine(const CPlaybackEngine&) = delete;
   CPlaybackEngine& operator=(const CPlaybackEngine&) = delete;
 
