@@ -5,3 +5,5 @@
 int RunInfo(int argc, char** argv);
 // Reads a GIF and writes it back as this program saves animations.
 int RunRegif(int argc, char** argv);
+int RunRender(int argc, char** argv);
+int RunConvert(int argc, char** argv);

@@ -15,6 +15,9 @@ struct Command {
 const Command kCommands[] = {
     {"info", RunInfo, "info [--json] [--hash] FILE"},
     {"regif", RunRegif, "regif IN.gif OUT.gif"},
+    {"render", RunRender, "render IN.gif OUTDIR [--background RRGGBB]"},
+    {"convert", RunConvert,
+     "convert [--delay N] [--loop N|forever|none] [--no-reduce] -o OUT.gif IN..."},
 };
 
 void PrintUsage(std::FILE* to) {
