@@ -8,7 +8,7 @@
 #include "app/about_dlg.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
-#include "app/summary_view.h"
+#include "view/view.h"
 #include "app/window_placement.h"
 #include "dialogs/open_file_dlg.h"
 #include "model/gif_viewer_doc.h"
@@ -56,7 +56,7 @@ BOOL CGifViewerApp::InitInstance() {
   LoadStdProfileSettings(kRecentFileCount);
   AddDocTemplate(std::make_unique<CMultiDocTemplate>(
       IDR_TORVATYPE, [] { return std::make_unique<CGifViewerDoc>(); },
-      [] { return new CChildFrame; }, [] { return new CSummaryView; }));
+      [] { return new CChildFrame; }, [] { return new CGifViewerView; }));
 
   auto* frame = new CMainFrame;
   if (!frame->LoadFrame()) {

@@ -16,8 +16,7 @@ void CGifViewerView::AddCommandHandlers() {
 
   OnUpdateCommand(ID_VIEW_ZOOM_IN, [this](CCmdUI* ui) { ui->Enable(CanZoomIn(m_nZoom)); });
   OnUpdateCommand(ID_VIEW_ZOOM_OUT, [this](CCmdUI* ui) { ui->Enable(CanZoomOut(m_nZoom)); });
-  OnUpdateCommand(ID_VIEW_ACTUAL_SIZE,
-                  [this](CCmdUI* ui) { ui->Enable(CanZoomActual(m_nZoom)); });
+  OnUpdateCommand(ID_VIEW_ACTUAL_SIZE, [this](CCmdUI* ui) { ui->Enable(CanZoomActual(m_nZoom)); });
   OnUpdateCommand(ID_VIEW_TILE_HORZ,
                   [this](CCmdUI* ui) { ui->SetRadio(m_nTileMode == kTileModeHorizontal); });
   OnUpdateCommand(ID_VIEW_TILE_VERT,

@@ -82,7 +82,9 @@ void CGifViewerView::OnUpdate(CView*, LPARAM lHint) {
   LayoutTiles();
   UpdateScrollSizes();
   switch (lHint) {
-    case kHintRedraw: RedrawAllTiles(); break;
+    case kHintRedraw:
+      RedrawAllTiles();
+      break;
     case kHintFramesChanged:
       RestoreSelection();
       RedrawAllTiles();
@@ -91,7 +93,8 @@ void CGifViewerView::OnUpdate(CView*, LPARAM lHint) {
       RestoreSelection();
       Invalidate();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

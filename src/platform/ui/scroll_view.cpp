@@ -51,7 +51,9 @@ CScrollView::CScrollView()
 
 CScrollView::~CScrollView() = default;
 
-CCustomWnd* CScrollView::GetViewport() const { return m_pViewport; }
+CCustomWnd* CScrollView::GetViewport() const {
+  return m_pViewport;
+}
 
 void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, SIZE sizePage, SIZE sizeLine) {
   m_nMapMode = nMapMode;
@@ -88,7 +90,9 @@ void CScrollView::UpdateBars() {
   if (now.x != old.x || now.y != old.y) m_pViewport->Invalidate();
 }
 
-POINT CScrollView::GetScrollPosition() const { return POINT{m_pHBar->value(), m_pVBar->value()}; }
+POINT CScrollView::GetScrollPosition() const {
+  return POINT{m_pHBar->value(), m_pVBar->value()};
+}
 
 void CScrollView::ScrollToPosition(POINT pt) {
   m_pHBar->setValue(pt.x);
@@ -99,10 +103,18 @@ RECT CScrollView::GetClientRect() const {
   return RECT{0, 0, m_pViewport->width(), m_pViewport->height()};
 }
 
-HDC CScrollView::GetDC() { return m_pViewport->GetDC(); }
-void CScrollView::ReleaseDC(HDC hdc) { m_pViewport->ReleaseDC(hdc); }
-void CScrollView::Invalidate() { m_pViewport->Invalidate(); }
-void CScrollView::UpdateWindow() { m_pViewport->repaint(); }
+HDC CScrollView::GetDC() {
+  return m_pViewport->GetDC();
+}
+void CScrollView::ReleaseDC(HDC hdc) {
+  m_pViewport->ReleaseDC(hdc);
+}
+void CScrollView::Invalidate() {
+  m_pViewport->Invalidate();
+}
+void CScrollView::UpdateWindow() {
+  m_pViewport->repaint();
+}
 
 void CScrollView::OnPrepareDC(HDC hdc) {
   const POINT pos = GetScrollPosition();
@@ -118,8 +130,8 @@ void CScrollView::OnPaint(HDC hdc) {
 }
 
 void CScrollView::wheelEvent(QWheelEvent* event) {
-  QScrollBar* bar = (m_pVBar->isVisible() && !(event->modifiers() & Qt::ShiftModifier)) ? m_pVBar
-                                                                                         : m_pHBar;
+  QScrollBar* bar =
+      (m_pVBar->isVisible() && !(event->modifiers() & Qt::ShiftModifier)) ? m_pVBar : m_pHBar;
   QApplication::sendEvent(bar, event);
 }
 

@@ -17,8 +17,7 @@ class CScrollView : public CViewWnd {
   ~CScrollView() override;
 
   // Page and line sizes of 0 take the defaults: a tenth of the total, a tenth of the page.
-  void SetScrollSizes(int nMapMode, SIZE sizeTotal, SIZE sizePage = SIZE{},
-                      SIZE sizeLine = SIZE{});
+  void SetScrollSizes(int nMapMode, SIZE sizeTotal, SIZE sizePage = SIZE{}, SIZE sizeLine = SIZE{});
   SIZE GetTotalSize() const { return m_totalLog; }
   SIZE GetPageSize() const { return m_pageDev; }
   SIZE GetLineSize() const { return m_lineDev; }

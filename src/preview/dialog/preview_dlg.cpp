@@ -1,0 +1,371 @@
+#include "preview/dialog/preview_dlg.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QToolBar>
+#include <cstdio>
+
+#include "panels/messages.h"
+#include "platform/ui/strings.h"
+#include "preview/dialog/preview_icons.h"
+#include "res/string_ids.h"
+#include "view/view.h"
+
+namespace {
+
+// The template, in dialog units: client 107 × 91 and the controls' rectangles.
+constexpr int kTemplateWidth = 107, kTemplateHeight = 91;
+struct DuRect {
+  int x, y, cx, cy;
+};
+constexpr DuRect kImageDu{49, 20, 8, 8};
+constexpr DuRect kLabelDu{3, 49, 101, 9};
+constexpr DuRect kOkDu{16, 76, 78, 11};
+constexpr DuRect kSliderDu{3, 59, 101, 12};
+constexpr DuRect kBoxDu{3, 3, 101, 42};
+
+QRect QRectFrom(const RECT& r) {
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+RECT ScreenRect(const QWidget* w) {
+  const QPoint tl = w->mapToGlobal(QPoint(0, 0));
+  return RECT{tl.x(), tl.y(), tl.x() + w->width(), tl.y() + w->height()};
+}
+
+// The image placeholder doubles as the surface the canvas is shown on.
+class CPreviewImage : public CCustomWnd {
+ public:
+  CPreviewImage(QWidget* parent, std::function<void(HDC)> paint)
+      : CCustomWnd(parent), m_paint(std::move(paint)) {
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void OnPaint(HDC hdc) override { m_paint(hdc); }
+
+ private:
+  std::function<void(HDC)> m_paint;
+};
+
+struct ToolButton {
+  UINT id;  // 0: separator
+  int image;
+};
+constexpr ToolButton kToolButtons[] = {
+    {ID_PREVIEW_PLAY, 0},   {ID_PREVIEW_STOP, 1}, {0, -1},
+    {ID_PREVIEW_REWIND, 2}, {ID_PREVIEW_PREV, 3}, {ID_PREVIEW_NEXT, 4},
+    {ID_PREVIEW_LAST, 5},
+};
+
+}  // namespace
+
+CPreviewDlg::CPreviewDlg(CGifViewerView* pParent) : QDialog(pParent) {
+  Attach(this);
+  setWindowTitle(QStringLiteral("预览"));
+  setModal(false);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  BuildControls();
+}
+
+CPreviewDlg::~CPreviewDlg() {
+  m_engine.Stop();
+  m_engine.DestroyCanvas();
+}
+
+void CPreviewDlg::BuildControls() {
+  // Dialog units of the template font to pixels.
+  QFont font(QStringLiteral("SimSun"), 9);
+  setFont(font);
+  const QFontMetrics fm(font);
+  const int baseX = std::max(1, fm.averageCharWidth()), baseY = std::max(1, fm.height());
+  auto px = [&](const DuRect& r) {
+    return QRect(r.x * baseX / 4, r.y * baseY / 8, r.cx * baseX / 4, r.cy * baseY / 8);
+  };
+  setFixedSize(kTemplateWidth * baseX / 4, kTemplateHeight * baseY / 8);
+
+  m_pBox = new QFrame(this);
+  m_pBox->setFrameStyle(QFrame::Box | QFrame::Plain);
+  m_pBox->setStyleSheet(QStringLiteral("color: black"));
+  m_pBox->setGeometry(px(kBoxDu));
+  m_pImage = new CPreviewImage(this, [this](HDC hdc) { PaintImage(hdc); });
+  m_pImage->setGeometry(px(kImageDu));
+  m_pLabel = new QLabel(this);
+  m_pLabel->setAlignment(Qt::AlignCenter);
+  m_pLabel->setGeometry(px(kLabelDu));
+  m_pSlider = new QSlider(Qt::Horizontal, this);
+  m_pSlider->setTickPosition(QSlider::NoTicks);
+  m_pSlider->setGeometry(px(kSliderDu));
+  m_pOK = new QPushButton(this);
+  m_pOK->setGeometry(px(kOkDu));
+  m_pOK->hide();  // only its rectangle is used
+  m_pOK->setAutoDefault(false);
+
+  connect(m_pSlider, &QSlider::actionTriggered, this, [this](int action) {
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepSub:
+        OnHScroll(TB_LINEUP, 0);
+        break;
+      case QAbstractSlider::SliderSingleStepAdd:
+        OnHScroll(TB_LINEDOWN, 0);
+        break;
+      case QAbstractSlider::SliderPageStepSub:
+        OnHScroll(TB_PAGEUP, 0);
+        break;
+      case QAbstractSlider::SliderPageStepAdd:
+        OnHScroll(TB_PAGEDOWN, 0);
+        break;
+      case QAbstractSlider::SliderToMinimum:
+        OnHScroll(TB_TOP, 0);
+        break;
+      case QAbstractSlider::SliderToMaximum:
+        OnHScroll(TB_BOTTOM, 0);
+        break;
+      case QAbstractSlider::SliderMove:
+        OnHScroll(TB_THUMBTRACK, m_pSlider->sliderPosition());
+        break;
+      default:
+        break;
+    }
+  });
+
+  m_wndPlayBar = new QToolBar(this);
+  m_wndPlayBar->setIconSize(QSize(16, 15));
+  m_wndPlayBar->setMovable(false);
+  for (const ToolButton& b : kToolButtons) {
+    if (b.id == 0) {
+      m_wndPlayBar->addSeparator();
+      continue;
+    }
+    QAction* a = m_wndPlayBar->addAction(PreviewToolIcon(b.image), QString());
+    a->setData(b.id);
+    a->setToolTip(LoadStringText(b.id));
+    const UINT id = b.id;
+    if (id == ID_PREVIEW_PLAY) {
+      a->setCheckable(true);
+      connect(a, &QAction::triggered, this, [this, a] {
+        a->setChecked(m_engine.m_bPlaying);  // the engine's state decides the pressed look
+        Play();
+      });
+    } else if (id == ID_PREVIEW_STOP) {
+      connect(a, &QAction::triggered, this, [this] { Stop(); });
+    } else {
+      connect(a, &QAction::triggered, this, [this, id] { OnToolCommand(id); });
+    }
+  }
+}
+
+QAction* CPreviewDlg::GetToolAction(UINT nID) const {
+  for (QAction* a : m_wndPlayBar->actions()) {
+    if (a->data().toUInt() == nID && !a->isSeparator()) return a;
+  }
+  return nullptr;
+}
+
+BOOL CPreviewDlg::Create(CGifViewerView* pView, CGifViewerDoc* pDoc) {
+  m_pView = pView;
+  m_engine.TakeSettings(pDoc);
+  RecordInitialRects();
+  LayoutPreview();
+  // Centred over the owner's window.
+  if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
+    const QRect o = owner->frameGeometry();
+    move(o.center() - QPoint(width() / 2, height() / 2));
+  }
+  return TRUE;
+}
+
+void CPreviewDlg::RecordInitialRects() {
+  const QRect frame = frameGeometry();
+  const QPoint inset = geometry().topLeft() - frame.topLeft();
+  m_rcInitClient = ScreenRect(this);
+  m_rcInitWindow = RECT{m_rcInitClient.left - inset.x(), m_rcInitClient.top - inset.y(),
+                        m_rcInitClient.left - inset.x() + frame.width(),
+                        m_rcInitClient.top - inset.y() + frame.height()};
+  m_rcInitImage = ScreenRect(m_pImage);
+  m_rcInitBox = ScreenRect(m_pBox);
+  m_rcInitLabel = ScreenRect(m_pLabel);
+  m_rcInitSlider = ScreenRect(m_pSlider);
+  m_rcInitOK = ScreenRect(m_pOK);
+}
+
+void CPreviewDlg::LayoutPreview() {
+  const PreviewInitRects init{m_rcInitWindow, m_rcInitClient, m_rcInitLabel, m_rcInitSlider,
+                              m_rcInitOK,     m_rcInitImage,  m_rcInitBox};
+  const QRect frame = frameGeometry();
+  const PreviewLayout lay = ComputePreviewLayout(init, POINT{frame.left(), frame.top()},
+                                                 m_engine.m_nCanvasWidth, m_engine.m_nCanvasHeight);
+  // The frame around the client keeps its thickness.
+  const int frameW =
+      (m_rcInitWindow.right - m_rcInitWindow.left) - (m_rcInitClient.right - m_rcInitClient.left);
+  const int frameH =
+      (m_rcInitWindow.bottom - m_rcInitWindow.top) - (m_rcInitClient.bottom - m_rcInitClient.top);
+  setFixedSize(lay.rcWindow.right - lay.rcWindow.left - frameW,
+               lay.rcWindow.bottom - lay.rcWindow.top - frameH);
+  m_engine.m_rcImage = lay.rcImage;
+  m_pImage->setGeometry(QRectFrom(lay.rcImage));
+  m_pLabel->setGeometry(QRectFrom(lay.rcLabel));
+  m_pSlider->setGeometry(QRectFrom(lay.rcSlider));
+  m_pBox->setGeometry(QRectFrom(lay.rcBox));
+  m_pOK->setGeometry(QRectFrom(lay.rcOK));
+  m_wndPlayBar->setGeometry(QRectFrom(lay.rcToolbar));
+
+  const int count = static_cast<int>(m_engine.m_arrFrames.size());
+  {
+    const QSignalBlocker block(m_pSlider);
+    m_pSlider->setRange(0, std::max(0, count - 1));
+    m_pSlider->setValue(0);
+  }
+  if (QAction* stop = GetToolAction(ID_PREVIEW_STOP)) stop->setEnabled(false);
+
+  HDC ref = m_pImage->GetDC();
+  m_engine.CreateCanvas(ref);
+  m_pImage->ReleaseDC(ref);
+}
+
+void CPreviewDlg::BringToFront() {
+  show();
+  raise();
+  activateWindow();
+}
+
+LRESULT CPreviewDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PREVIEW_SETTING) {
+    const BOOL wasPlaying = m_engine.m_bPlaying;
+    Stop();
+    switch (wParam) {
+      case PREVIEW_SET_LOOP:
+        m_engine.m_bLoopForever = static_cast<BOOL>((lParam >> 16) & 0xFFFF);
+        m_engine.m_nRepeatCount = static_cast<LONG>(lParam & 0xFFFF);
+        break;
+      case PREVIEW_SET_LOOP_FOREVER:
+        m_engine.m_bLoopForever = static_cast<BOOL>(lParam);
+        break;
+      case PREVIEW_SET_REPEAT_COUNT:
+        m_engine.m_nRepeatCount = static_cast<LONG>(lParam);
+        break;
+      case PREVIEW_SET_CANVAS_WIDTH:
+        m_engine.m_nCanvasWidth = static_cast<LONG>(lParam);
+        LayoutPreview();
+        m_pImage->Invalidate();
+        break;
+      case PREVIEW_SET_CANVAS_HEIGHT:
+        m_engine.m_nCanvasHeight = static_cast<LONG>(lParam);
+        LayoutPreview();
+        m_pImage->Invalidate();
+        break;
+      case PREVIEW_SET_REPAINT:
+      case PREVIEW_SET_REPAINT_ALT:
+        m_pImage->Invalidate();
+        break;
+      default:
+        break;
+    }
+    if (wasPlaying) Play();
+    return 0;
+  }
+  if (message == WM_PREVIEW_FRAMECOUNT) {
+    const int count = static_cast<int>(lParam);
+    if (count == 0) {
+      OnCancel();
+      return 0;
+    }
+    const BOOL wasPlaying = m_engine.m_bPlaying;
+    Stop();
+    m_engine.ReloadFrames(count);  // also brings the play position back into range
+    if (wasPlaying) Play();
+    return 0;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CPreviewDlg::OnOK() {
+  Stop();
+  Play();
+}
+
+void CPreviewDlg::OnCancel() {
+  if (m_bClosing) return;
+  m_bClosing = true;
+  Stop();
+  if (m_pView) m_pView->SendMessage(WM_PREVIEW_CLOSED, 0, 0);
+  hide();
+  deleteLater();  // the object goes once its window is gone
+}
+
+void CPreviewDlg::OnHScroll(int nCode, int nPos) {
+  m_engine.m_nPlayFrame = SliderPlayFrame(nCode, nPos, m_engine.m_nPlayFrame,
+                                          static_cast<int>(m_engine.m_arrFrames.size()));
+  ShowCurrentFrame();
+}
+
+void CPreviewDlg::OnToolCommand(UINT nID) {
+  m_engine.m_nPlayFrame =
+      ToolbarPlayFrame(nID, m_engine.m_nPlayFrame, static_cast<int>(m_engine.m_arrFrames.size()));
+  ShowCurrentFrame();
+}
+
+void CPreviewDlg::ShowCurrentFrame() {
+  if (m_engine.m_arrFrames.empty()) return;
+  HDC hdc = GetClientDC();
+  if (!hdc) return;
+  m_engine.ShowFrame(hdc, m_engine.m_rcImage);
+  ReleaseClientDC(hdc);
+}
+
+void CPreviewDlg::PaintImage(HDC hdc) {
+  if (m_engine.m_arrFrames.empty()) return;
+  // Client coordinates of the dialog land on the image surface.
+  SetViewportOrgEx(hdc, -m_engine.m_rcImage.left, -m_engine.m_rcImage.top, nullptr);
+  m_engine.ShowFrame(hdc, m_engine.m_rcImage);
+}
+
+void CPreviewDlg::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      OnOK();
+      break;
+    case Qt::Key_Escape:
+      OnCancel();
+      break;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void CPreviewDlg::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  OnCancel();
+}
+
+HDC CPreviewDlg::GetClientDC() {
+  HDC hdc = m_pImage->GetDC();
+  if (hdc) SetViewportOrgEx(hdc, -m_engine.m_rcImage.left, -m_engine.m_rcImage.top, nullptr);
+  return hdc;
+}
+
+void CPreviewDlg::ReleaseClientDC(HDC hdc) {
+  m_pImage->ReleaseDC(hdc);
+}
+
+void CPreviewDlg::SetSliderPos(int nPos) {
+  const QSignalBlocker block(m_pSlider);
+  m_pSlider->setValue(nPos);
+}
+
+void CPreviewDlg::SetFrameLabel(const std::string& text) {
+  m_pLabel->setText(QString::fromStdString(text));
+}
+
+void CPreviewDlg::SetPlayButtons(BOOL bPlaying) {
+  if (QAction* play = GetToolAction(ID_PREVIEW_PLAY)) play->setChecked(bPlaying);
+  if (QAction* stop = GetToolAction(ID_PREVIEW_STOP)) stop->setEnabled(bPlaying);
+}

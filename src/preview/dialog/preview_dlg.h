@@ -1,0 +1,91 @@
+#pragma once
+// The modeless preview window of one view: the canvas at its real size, played by the
+// playback engine, with a frame slider, a frame label and a small playback toolbar. It keeps
+// the document's frame pointers (owning none) and hears of changes through private messages;
+// closing it tells the view.
+
+#include <QDialog>
+
+#include "platform/ui/custom_wnd.h"
+#include "preview/engine/playback_engine.h"
+#include "preview/layout/preview_layout.h"
+
+class CGifViewerView;
+class QAction;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QToolBar;
+
+// Control ids of the dialog's template.
+enum : int {
+  IDC_PREVIEW_IMAGE = 1000,
+  IDC_PREVIEW_FRAMENO = 1001,
+  IDC_PREVIEW_SLIDER = 1002,
+  IDC_PREVIEW_BOX = 1090,
+};
+
+class CPreviewDlg : public QDialog, public CWnd, private CPlaybackHost {
+ public:
+  explicit CPreviewDlg(CGifViewerView* pParent);
+  ~CPreviewDlg() override;
+
+  // Takes the document's settings and frames and builds the window, stopped at frame 0.
+  BOOL Create(CGifViewerView* pView, CGifViewerDoc* pDoc);
+  void BringToFront();
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Enter restarts playback from the current frame; Escape and the close box close.
+  void OnOK();
+  void OnCancel();
+  // Grows the template around a canvas of the current size and makes a fresh canvas.
+  void LayoutPreview();
+  // A slider notification (TB_* code) carrying position nPos.
+  void OnHScroll(int nCode, int nPos);
+  // Rewind, previous, next, last; playback carries on.
+  void OnToolCommand(UINT nID);
+  void Play() { m_engine.Play(); }
+  void Stop() { m_engine.Stop(); }
+
+  // Window rectangles right after the template was laid out, screen coordinates.
+  RECT m_rcInitWindow{};
+  RECT m_rcInitClient{};
+  RECT m_rcInitLabel{};
+  RECT m_rcInitSlider{};
+  RECT m_rcInitOK{};
+  RECT m_rcInitImage{};
+  RECT m_rcInitBox{};
+  QToolBar* m_wndPlayBar = nullptr;
+  // Canvas, frames, settings and play state (m_nPlayFrame, m_bPlaying, m_rcImage, ...).
+  CPlaybackEngine m_engine{this};
+  CGifViewerView* m_pView = nullptr;
+
+  // The controls, for tests and for the layout.
+  QLabel* m_pLabel = nullptr;
+  QSlider* m_pSlider = nullptr;
+  QFrame* m_pBox = nullptr;
+  QPushButton* m_pOK = nullptr;
+  CCustomWnd* m_pImage = nullptr;
+  QAction* GetToolAction(UINT nID) const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override { OnCancel(); }
+  void accept() override { OnOK(); }
+
+ private:
+  HDC GetClientDC() override;
+  void ReleaseClientDC(HDC hdc) override;
+  void SetSliderPos(int nPos) override;
+  void SetFrameLabel(const std::string& text) override;
+  void SetPlayButtons(BOOL bPlaying) override;
+
+  void BuildControls();
+  void RecordInitialRects();
+  void ShowCurrentFrame();
+  void PaintImage(HDC hdc);
+
+  bool m_bClosing = false;
+};
