@@ -47,11 +47,6 @@ PreviewLayout ComputePreviewLayout(const PreviewInitRects& init, POINT topLeft, 
   return out;
 }
 
-int ClampPlayFrame(int nFrame, int nCount) {
-  if (nCount <= 0) return 0;
-  return std::clamp(nFrame, 0, nCount - 1);
-}
-
 int SliderPlayFrame(int code, int pos, int nCurrent, int nCount) {
   // Wide arithmetic: TB_BOTTOM asks for the largest position, and a step from there must not
   // wrap around.

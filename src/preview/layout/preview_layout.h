@@ -59,9 +59,8 @@ enum : int {
   TB_ENDTRACK = 8,
 };
 
-// 0 .. count - 1, or 0 without frames.
-int ClampPlayFrame(int nFrame, int nCount);
-// The play position after a slider notification carrying position pos.
+// The play position after a slider notification carrying position pos, within
+// 0 .. count - 1 (0 without frames).
 int SliderPlayFrame(int code, int pos, int nCurrent, int nCount);
 // The play position after a toolbar command of the range rewind .. last (play and stop are
 // handled apart); other ids of the range leave it.

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QSlider>
+#include <QToolBar>
+
+#include "panels/messages.h"
+#include "preview/dialog/preview_dlg.h"
+#include "res/command_ids.h"
+#include "view/view_harness.h"
+
+using stripfixture::EntryColor;
+using viewharness::ViewHarness;
+
+namespace {
+
+// A view with its preview open over frames filled with 1, 2, 3, ...
+struct PreviewHarness : ViewHarness {
+  CPreviewDlg* dlg = nullptr;
+  PreviewHarness(int w, int h, const std::vector<BYTE>& fills) : ViewHarness(w, h, fills) {
+    Run(ID_VIEW_PREVIEW);
+    dlg = view->m_pPreviewDlg;
+  }
+  CPlaybackEngine& engine() { return dlg->m_engine; }
+  QString Label() const { return dlg->m_pLabel->text(); }
+  // A pixel of the canvas as the window shows it, canvas coordinates.
+  COLORREF Canvas(int x, int y) {
+    HDC dc = dlg->m_pImage->GetDC();
+    COLORREF c = GetPixel(dc, x, y);
+    dlg->m_pImage->ReleaseDC(dc);
+    return c;
+  }
+  bool Tick() { return services.Fire(&engine(), CPlaybackEngine::kPlayTimer); }
+};
+
+TEST(PreviewDialog, LayoutFollowsTheCanvas) {
+  PreviewHarness small(8, 8, {1});
+  ASSERT_NE(small.dlg, nullptr);
+  EXPECT_EQ(small.dlg->windowTitle(), QStringLiteral("预览"));
+  EXPECT_EQ(small.dlg->width(), small.dlg->m_rcInitClient.right - small.dlg->m_rcInitClient.left);
+  const RECT img = small.engine().m_rcImage;
+  EXPECT_EQ(img.right - img.left, 8);
+  const QRect label = small.dlg->m_pLabel->geometry();
+  EXPECT_NEAR((img.left + img.right) / 2, label.center().x(), 1);
+
+  PreviewHarness wide(300, 40, {1});
+  const RECT w = wide.engine().m_rcImage;
+  EXPECT_EQ(w.right - w.left, 300);
+  // At least 10 pixels of room each side (the template's own rounding may add one).
+  EXPECT_EQ(w.left - wide.dlg->m_pLabel->x(), 10);
+  EXPECT_GE(wide.dlg->m_pLabel->geometry().right() + 1 - w.right, 10);
+  EXPECT_LE(wide.dlg->m_pLabel->geometry().right() + 1 - w.right, 11);
+  EXPECT_EQ(wide.dlg->m_pImage->geometry(), QRect(w.left, w.top, 300, 40));
+}
+
+TEST(PreviewDialog, ToolbarHasSevenButtonsWithTooltips) {
+  PreviewHarness h(8, 8, {1});
+  EXPECT_EQ(h.dlg->m_wndPlayBar->actions().size(), 7);
+  const std::pair<UINT, const char*> tips[] = {
+      {ID_PREVIEW_PLAY, "播放"},   {ID_PREVIEW_STOP, "停止"},   {ID_PREVIEW_REWIND, "倒带"},
+      {ID_PREVIEW_PREV, "上一帧"}, {ID_PREVIEW_NEXT, "下一帧"}, {ID_PREVIEW_LAST, "转到尾帧"}};
+  for (const auto& [id, tip] : tips) {
+    QAction* a = h.dlg->GetToolAction(id);
+    ASSERT_NE(a, nullptr) << id;
+    EXPECT_EQ(a->toolTip(), QString::fromUtf8(tip));
+    EXPECT_FALSE(a->icon().isNull());
+  }
+  EXPECT_FALSE(h.dlg->GetToolAction(ID_PREVIEW_STOP)->isEnabled());
+}
+
+TEST(PreviewDialog, SteppingShowsFramesAndStaysInRange) {
+  PreviewHarness h(4, 4, {1, 2, 3});
+  h.dlg->OnToolCommand(ID_PREVIEW_LAST);
+  EXPECT_EQ(h.engine().m_nPlayFrame, 2);
+  EXPECT_EQ(h.Label(), QStringLiteral("帧 3"));
+  EXPECT_EQ(h.Canvas(0, 0), EntryColor(3));
+  h.dlg->OnToolCommand(ID_PREVIEW_NEXT);  // on the last frame: shows it again
+  EXPECT_EQ(h.engine().m_nPlayFrame, 2);
+  h.dlg->OnToolCommand(ID_PREVIEW_REWIND);
+  h.dlg->OnToolCommand(ID_PREVIEW_PREV);  // on frame 0: stays
+  EXPECT_EQ(h.engine().m_nPlayFrame, 0);
+  EXPECT_EQ(h.Label(), QStringLiteral("帧 1"));
+  EXPECT_EQ(h.dlg->m_pSlider->value(), 0);
+  EXPECT_EQ(h.Canvas(0, 0), EntryColor(1));
+
+  h.dlg->OnHScroll(TB_BOTTOM, 0);
+  EXPECT_EQ(h.engine().m_nPlayFrame, 2);
+  EXPECT_EQ(h.dlg->m_pSlider->value(), 2);
+}
+
+TEST(PreviewDialog, DraggingTheSliderDuringPlaybackContinuesFromThere) {
+  PreviewHarness h(4, 4, {1, 2, 3, 4});
+  h.dlg->Play();
+  EXPECT_TRUE(h.dlg->GetToolAction(ID_PREVIEW_PLAY)->isChecked());
+  EXPECT_TRUE(h.dlg->GetToolAction(ID_PREVIEW_STOP)->isEnabled());
+  h.dlg->OnHScroll(TB_THUMBTRACK, 2);
+  EXPECT_TRUE(h.engine().m_bPlaying);
+  EXPECT_EQ(h.Label(), QStringLiteral("帧 3"));
+  ASSERT_TRUE(h.Tick());
+  EXPECT_EQ(h.Canvas(0, 0), EntryColor(3));
+  EXPECT_EQ(h.engine().m_nPlayFrame, 3);
+}
+
+TEST(PreviewDialog, SettingsApplyWhilePlaybackGoesOn) {
+  PreviewHarness h(10, 10, {1, 2});
+  h.dlg->Play();
+  struct Case {
+    WPARAM code;
+    LPARAM value;
+    BOOL endless;
+    LONG repeat;
+  };
+  const Case cases[] = {
+      {PREVIEW_SET_LOOP, MakePreviewLoopValue(FALSE, 3), FALSE, 3},
+      {PREVIEW_SET_LOOP_FOREVER, 1, TRUE, 3},
+      {PREVIEW_SET_REPEAT_COUNT, 7, TRUE, 7},
+      {PREVIEW_SET_LOOP, MakePreviewLoopValue(TRUE, 1), TRUE, 1},
+      {PREVIEW_SET_REPAINT, 0, TRUE, 1},
+      {99, 5, TRUE, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    h.dlg->SendMessage(WM_PREVIEW_SETTING, c.code, c.value);
+    EXPECT_TRUE(h.engine().m_bPlaying);
+    EXPECT_EQ(h.engine().m_bLoopForever, c.endless);
+    EXPECT_EQ(h.engine().m_nRepeatCount, c.repeat);
+  }
+  h.dlg->Stop();
+
+  // A new width lays the window out again: wider, a fresh canvas, the slider back at 0 while
+  // the label keeps the frame last shown.
+  h.dlg->OnToolCommand(ID_PREVIEW_NEXT);
+  const int before = h.dlg->width();
+  h.dlg->SendMessage(WM_PREVIEW_SETTING, PREVIEW_SET_CANVAS_WIDTH, 400);
+  EXPECT_FALSE(h.engine().m_bPlaying);
+  EXPECT_GT(h.dlg->width(), before);
+  EXPECT_EQ(h.engine().m_rcImage.right - h.engine().m_rcImage.left, 400);
+  EXPECT_EQ(h.dlg->m_pSlider->value(), 0);
+  EXPECT_EQ(h.Label(), QStringLiteral("帧 2"));
+  EXPECT_EQ(GetPixel(h.engine().m_dcCanvas, 0, 0), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST(PreviewDialog, AShorterFrameListBringsThePlayPositionBack) {
+  PreviewHarness h(4, 4, {1, 2, 3});
+  h.dlg->OnToolCommand(ID_PREVIEW_LAST);
+  h.dlg->Play();
+  h.dlg->SendMessage(WM_PREVIEW_FRAMECOUNT, 0, 1);
+  EXPECT_EQ(h.engine().m_arrFrames.size(), 1u);
+  EXPECT_EQ(h.engine().m_nPlayFrame, 0);
+  EXPECT_TRUE(h.engine().m_bPlaying);
+  ASSERT_TRUE(h.Tick());  // shows frame 0 safely
+  EXPECT_EQ(h.Canvas(0, 0), EntryColor(1));
+}
+
+TEST(PreviewDialog, EnterRestartsAndEscapeClosesTellingTheView) {
+  PreviewHarness h(4, 4, {1, 2});
+  h.dlg->OnOK();
+  EXPECT_TRUE(h.engine().m_bPlaying);
+  EXPECT_EQ(h.services.PendingTimer(&h.engine(), CPlaybackEngine::kPlayTimer), 10);
+  h.dlg->OnCancel();
+  EXPECT_FALSE(h.engine().m_bPlaying);
+  EXPECT_EQ(h.view->m_pPreviewDlg, nullptr);
+  EXPECT_FALSE(h.dlg->isVisible());
+  h.Run(ID_VIEW_PREVIEW);  // a new one can be opened
+  EXPECT_NE(h.view->m_pPreviewDlg, nullptr);
+}
+
+}  // namespace
