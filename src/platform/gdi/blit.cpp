@@ -70,8 +70,9 @@ class SourceReader {
     m_bkValue = RgbFromColorRef(dst->bkColor);
     m_srcBk = RgbFromColorRef(src->bkColor);
   }
-  Rgb32 operator()(int x, int y) const {
-    Rgb32 v = m_src.Read(x, y);
+  Rgb32 operator()(int x, int y) const { return Convert(m_src.Read(x, y)); }
+  // A raw source value as the destination sees it.
+  Rgb32 Convert(Rgb32 v) const {
     if (m_monoToColor) return v ? m_bkValue : m_textValue;
     if (m_colorToMono) return v == m_srcBk ? kMonoOne : 0;
     return v;
@@ -125,6 +126,47 @@ void CopyRows(const BitmapObject& src, BitmapObject& dst, const Target& t,
   }
 }
 
+// The destination's raster value after code combines it with source value v.
+inline Rgb32 Combine(BYTE code, Rgb32 v, Rgb32 d) {
+  switch (code) {
+    case 0xCC:
+      return v;
+    case 0x88:
+      return v & d;
+    case 0xEE:
+      return v | d;
+    case 0x66:
+      return v ^ d;
+    default:
+      return Rop3(code, 0, v, d);
+  }
+}
+
+void CombineRows(const BitmapObject& src, BitmapObject& dst, const Target& t,
+                 const std::vector<int>& xs, const std::vector<int>& ys, BYTE code,
+                 const SourceReader& read) {
+  const int* map = xs.data() - t.x.start;
+  for (int dy = t.visible.top; dy < t.visible.bottom; ++dy) {
+    const int sy = ys[dy - t.y.start];
+    if (sy < 0) continue;
+    const std::size_t drow = static_cast<std::size_t>(dy) * dst.width;
+    const std::size_t srow = static_cast<std::size_t>(sy) * src.width;
+    for (int dx = t.visible.left; dx < t.visible.right; ++dx) {
+      const int sx = map[dx];
+      if (sx < 0) continue;
+      const Rgb32 raw = src.IsMono() ? (src.mono[srow + sx] ? kMonoOne : 0) : src.rgb[srow + sx];
+      const Rgb32 v = read.Convert(raw);
+      if (dst.IsMono()) {
+        BYTE& d = dst.mono[drow + dx];
+        d = Combine(code, v, d ? kMonoOne : 0) != 0;
+      } else {
+        Rgb32& d = dst.rgb[drow + dx];
+        d = Combine(code, v, d) & 0x00FFFFFF;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
@@ -153,6 +195,14 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
   // Painting frames and tiles: plain copies into colour bitmaps skip the per-pixel dispatch.
   if (code == 0xCC && dbmp.kind == BitmapKind::kCompatible && &sbmp != &dbmp && !sbmp.IsMono()) {
     CopyRows(sbmp, dbmp, t, xs, ys);
+    return TRUE;
+  }
+
+  // Masks and transparent drawing: source-and-destination operations between plain colour and
+  // monochrome bitmaps work on the pixel arrays directly.
+  if (!usesPattern && &sbmp != &dbmp && sbmp.kind != BitmapKind::kDibSection &&
+      dbmp.kind != BitmapKind::kDibSection) {
+    CombineRows(sbmp, dbmp, t, xs, ys, code, read);
     return TRUE;
   }
 

@@ -26,11 +26,17 @@ RECT DeviceRect(HDC hdc, int left, int top, int right, int bottom) {
 // overlap (an XOR figure drawn twice must restore the picture).
 class PenStroke {
  public:
-  PenStroke(HDC hdc, const PenObject& pen) : m_dc(*hdc), m_pen(pen) {
-    m_box = hdc->DeviceBounds();
+  // extent: device pixels the figure's centre line covers (right and bottom inclusive). The
+  // cells cover only that, widened by the pen, so a small figure on a large bitmap stays cheap.
+  PenStroke(HDC hdc, const PenObject& pen, const RECT& extent) : m_dc(*hdc), m_pen(pen) {
+    m_width = pen.width > 1 ? std::max(1, std::abs(hdc->ScaleX(pen.width))) : 1;
+    const RECT bounds = hdc->DeviceBounds();
+    m_box = RECT{std::max(bounds.left, extent.left - m_width),
+                 std::max(bounds.top, extent.top - m_width),
+                 std::min(bounds.right, extent.right + m_width + 1),
+                 std::min(bounds.bottom, extent.bottom + m_width + 1)};
     m_w = std::max<LONG>(0, m_box.right - m_box.left);
     m_cells.assign(static_cast<std::size_t>(m_w) * std::max<LONG>(0, m_box.bottom - m_box.top), 0);
-    m_width = pen.width > 1 ? std::max(1, std::abs(hdc->ScaleX(pen.width))) : 1;
   }
 
   // One step of the pen at device pixel (x, y), the n-th along the figure.
@@ -92,6 +98,17 @@ void FillDevice(HDC hdc, const RECT& r, const BrushObject& brush, bool useRop2) 
   RECT vis = hdc->DeviceBounds();
   vis = RECT{std::max(vis.left, r.left), std::max(vis.top, r.top), std::min(vis.right, r.right),
              std::min(vis.bottom, r.bottom)};
+  if (vis.right <= vis.left || vis.bottom <= vis.top) return;
+  // Backgrounds of views and tiles: a solid copy into a colour bitmap fills whole rows.
+  const bool copies = !useRop2 || hdc->rop2 == R2_COPYPEN;
+  if (brush.style == BS_SOLID && copies && bmp.kind == BitmapKind::kCompatible) {
+    const Rgb32 v = ColorValue(bmp, brush.color);
+    for (int y = vis.top; y < vis.bottom; ++y) {
+      Rgb32* row = bmp.rgb.get() + static_cast<std::size_t>(y) * bmp.width;
+      std::fill(row + vis.left, row + vis.right, v);
+    }
+    return;
+  }
   const bool skipGaps = brush.style == BS_HATCHED && useRop2 && hdc->bkMode == TRANSPARENT;
   for (int y = vis.top; y < vis.bottom; ++y)
     for (int x = vis.left; x < vis.right; ++x) {
@@ -130,8 +147,11 @@ BOOL LineTo(HDC hdc, int x, int y) {
   POINT from = hdc->current;
   hdc->current = POINT{x, y};
   if (!HasPen(hdc)) return TRUE;
-  PenStroke stroke(hdc, *hdc->pen);
-  StrokeLine(stroke, hdc->ToDevice(from), hdc->ToDevice(POINT{x, y}), 0);
+  const POINT a = hdc->ToDevice(from), b = hdc->ToDevice(POINT{x, y});
+  PenStroke stroke(
+      hdc, *hdc->pen,
+      RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+  StrokeLine(stroke, a, b, 0);
   stroke.Apply();
   return TRUE;
 }
@@ -147,8 +167,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     FillDevice(hdc, inside, *hdc->brush, true);
   }
   if (!pen) return TRUE;
-  PenStroke stroke(hdc, *hdc->pen);
   const LONG l = r.left, t = r.top, rr = r.right - 1, b = r.bottom - 1;
+  PenStroke stroke(hdc, *hdc->pen, RECT{l, t, rr, b});
   int n = StrokeLine(stroke, POINT{l, t}, POINT{rr, t}, 0);
   n = StrokeLine(stroke, POINT{rr, t}, POINT{rr, b}, n);
   n = StrokeLine(stroke, POINT{rr, b}, POINT{l, b}, n);
