@@ -139,6 +139,11 @@ void CPreviewDlg::BuildControls() {
   m_wndPlayBar = new QToolBar(this);
   m_wndPlayBar->setIconSize(QSize(16, 15));
   m_wndPlayBar->setMovable(false);
+  // Six 23 × 22 buttons and a separator fill the 146-pixel corner the layout gives the bar.
+  m_wndPlayBar->setStyleSheet(QStringLiteral(
+      "QToolBar { border: 0; padding: 0; spacing: 0; }"
+      "QToolButton { min-width: 21px; max-width: 21px; min-height: 20px; max-height: 20px;"
+      " padding: 0; margin: 0; }"));
   for (const ToolButton& b : kToolButtons) {
     if (b.id == 0) {
       m_wndPlayBar->addSeparator();
