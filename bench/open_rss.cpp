@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_view_fixture.h"
 #include "gif/gif_writer.h"
 #include "model/gif_viewer_doc.h"
 
@@ -24,31 +25,15 @@ long PeakKiB() {
 
 // A moving gradient with a little texture: compresses as real animations do.
 HDIB MakeFrameImage(int n) {
-  const int stride = (kW + 3) & ~3;
-  HDIB dib = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) +
-                                   static_cast<std::size_t>(stride) * kH);
-  CGlobalLock lock(dib);
-  auto* bi = lock.as<BITMAPINFOHEADER>();
-  *bi = BITMAPINFOHEADER{};
-  bi->biSize = 40;
-  bi->biWidth = kW;
-  bi->biHeight = kH;
-  bi->biPlanes = 1;
-  bi->biBitCount = 8;
-  bi->biClrUsed = 256;
-  auto* table = reinterpret_cast<RGBQUAD*>(bi + 1);
-  for (int i = 0; i < 256; ++i) {
-    table[i] =
-        RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i / 2), static_cast<BYTE>(255 - i), 0};
-  }
-  BYTE* px = reinterpret_cast<BYTE*>(table + 256);
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
-      px[static_cast<std::size_t>(y) * stride + x] =
-          static_cast<BYTE>((x / 8 + y / 8 + 3 * n + ((x * y) & 3)) & 0xFF);
-    }
-  }
-  return dib;
+  return benchview::Make8BitDib(
+      kW, kH,
+      [](int i) {
+        return RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i / 2), static_cast<BYTE>(255 - i),
+                       0};
+      },
+      [n](int x, int y, std::uint32_t) {
+        return static_cast<BYTE>((x / 8 + y / 8 + 3 * n + ((x * y) & 3)) & 0xFF);
+      });
 }
 
 int Make(const char* path) {
