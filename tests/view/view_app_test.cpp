@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <filesystem>
+
+#include "app/gif_viewer_app.h"
+#include "app/main_frame.h"
+#include "panels/anim_prop_page.h"
+#include "panels/frame_prop_page.h"
+#include "platform/ui/doc_template.h"
+#include "support/test_support.h"
+#include "view/view.h"
+
+namespace {
+
+CGifViewerView* ViewOf(CGifViewerApp& app, CDocument* doc) {
+  CDocFrame* frame = app.GetDocTemplate()->FindFrame(doc);
+  return frame ? dynamic_cast<CGifViewerView*>(frame->GetActiveView()) : nullptr;
+}
+
+// Two open animations: each document window shows a frame view bound to the main window's
+// property pages, and activating a window binds the pages to its view.
+TEST(FrameViewInApp, EachDocumentWindowBindsThePagesWhenActivated) {
+  testsupport::TempDir dir;
+  const std::string sample = (testsupport::TestDataDir() / "sample.gif").string();
+  const std::string copy = dir.file("second.gif");
+  std::filesystem::copy_file(sample, copy);
+
+  CGifViewerApp app;
+  ASSERT_TRUE(app.InitInstance());
+  CDocument* first = app.OpenDocumentFile(QString::fromStdString(sample));
+  CDocument* second = app.OpenDocumentFile(QString::fromStdString(copy));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  CGifViewerView* v1 = ViewOf(app, first);
+  CGifViewerView* v2 = ViewOf(app, second);
+  ASSERT_NE(v1, nullptr);
+  ASSERT_NE(v2, nullptr);
+
+  CMainFrame* main = app.GetMainFrame();
+  EXPECT_EQ(v1->m_pFramePage, static_cast<CWnd*>(main->m_pFramePage));
+  EXPECT_EQ(v1->m_pAnimPage, static_cast<CWnd*>(main->m_pAnimPage));
+  EXPECT_EQ(v1->m_nFrameCount, static_cast<CGifViewerDoc*>(first)->GetFrameCount());
+  EXPECT_EQ(v1->m_arrTiles.size(), static_cast<std::size_t>(v1->m_nFrameCount));
+  EXPECT_EQ(v2->m_pActiveView, v2);
+  EXPECT_EQ(v1->m_pActiveView, nullptr);
+
+  main->GetMdiArea()->setActiveSubWindow(app.GetDocTemplate()->FindFrame(first));
+  EXPECT_EQ(v1->m_pActiveView, v1);
+  EXPECT_EQ(v2->m_pActiveView, nullptr);
+  app.GetDocTemplate()->CloseAllDocuments();
+}
+
+}  // namespace
