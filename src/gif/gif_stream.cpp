@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "gif/lzw_encoder.h"
@@ -24,7 +23,7 @@ bool FitsWord(long long v) {
   return v >= 0 && v <= 0xFFFF;
 }
 
-// A view of one prepared image; rows may be stored either way up.
+// A view of one prepared image.
 struct PreparedView {
   int width = 0;
   int height = 0;
@@ -32,23 +31,16 @@ struct PreparedView {
   const RGBQUAD* table = nullptr;
   const BYTE* bits = nullptr;
   std::size_t stride = 0;
-  bool bottomUp = true;
 
-  const BYTE* Row(int n) const {
-    int stored = bottomUp ? height - 1 - n : n;
-    return bits + static_cast<std::size_t>(stored) * stride;
-  }
+  // Image row n counted from the top; the rows are stored bottom row first.
+  const BYTE* Row(int n) const { return bits + static_cast<std::size_t>(height - 1 - n) * stride; }
 };
 
 bool View(const BITMAPINFOHEADER* h, PreparedView* v) {
-  if (!h || h->biSize != sizeof(BITMAPINFOHEADER) || h->biBitCount != 8 || h->biWidth < 0)
-    return false;
-  long long height = h->biHeight;
-  v->bottomUp = height >= 0;
-  height = std::llabs(height);
-  if (!FitsWord(h->biWidth) || !FitsWord(height)) return false;
+  if (!h || h->biSize != sizeof(BITMAPINFOHEADER) || h->biBitCount != 8) return false;
+  if (!FitsWord(h->biWidth) || !FitsWord(h->biHeight)) return false;
   v->width = h->biWidth;
-  v->height = static_cast<int>(height);
+  v->height = h->biHeight;
   v->colours = (h->biClrUsed == 0 || h->biClrUsed > 256) ? 256 : static_cast<int>(h->biClrUsed);
   v->table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(h) + h->biSize);
   v->bits = reinterpret_cast<const BYTE*>(v->table) + kTableBytes;

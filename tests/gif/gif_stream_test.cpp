@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -70,7 +69,7 @@ Bytes Animation1(const Bytes& image, int loop = -1, int trans = -1, int disposal
   f.nTransIndex = trans;
   f.nDisposal = disposal;
   bool ok = false;
-  Bytes out = Animation({f}, Header(image)->biWidth, std::abs(Header(image)->biHeight), loop, &ok);
+  Bytes out = Animation({f}, Header(image)->biWidth, Header(image)->biHeight, loop, &ok);
   EXPECT_TRUE(ok);
   return out;
 }
@@ -331,15 +330,6 @@ TEST(GifStream, PixelsBeyondColourCountWidenTheTable) {
 TEST(GifStream, EmptyImageIsClearAndEndCode) {
   Bytes image = Prepared(0, 2, 2, {});
   EXPECT_EQ(ImageData(Animation1(image), 2), (Bytes{2, 1, 0x2C, 0}));
-}
-
-TEST(GifStream, TopDownPreparedRowsAreReadFromTheTop) {
-  Bytes image = Prepared(1, 3, 256, {3, 2, 1});
-  // Flip the stored rows and mark the image top-down: the same picture.
-  std::swap(image[sizeof(BITMAPINFOHEADER) + 1024], image[sizeof(BITMAPINFOHEADER) + 1024 + 8]);
-  reinterpret_cast<BITMAPINFOHEADER*>(image.data())->biHeight = -3;
-  Bytes bottomUp = Prepared(1, 3, 256, {3, 2, 1});
-  EXPECT_EQ(Animation1(image), Animation1(bottomUp));
 }
 
 TEST(GifStream, ValuesOutsideTheirSixteenBitFieldsWriteNothing) {
