@@ -66,6 +66,13 @@ void CGifLzwDecoder::SkipRest() {
   }
 }
 
+inline void CGifLzwDecoder::GrowCodeSize() {
+  if (m_nNextCode >= m_nCodeLimit && m_nCodeSize < kLzwMaxCodeBits) {
+    ++m_nCodeSize;
+    m_nCodeLimit *= 2;
+  }
+}
+
 inline int CGifLzwDecoder::ReadCode() {
   while (m_nBitCount < m_nCodeSize) {
     if (m_pBlockEnd - m_pByte >= 4) {
@@ -142,6 +149,9 @@ int CGifLzwDecoder::Fill(std::uint8_t* out, int count) {
       m_nPrevCode = code;
       m_nFirstByte = static_cast<std::uint8_t>(code);
       out[n++] = m_nFirstByte;
+      // With minimum code sizes 0 and 1 the first free code already needs the wider code;
+      // encoders widen after the first code, so must we.
+      GrowCodeSize();
       continue;
     }
     if (code == m_nEnd) {
@@ -181,10 +191,7 @@ int CGifLzwDecoder::Fill(std::uint8_t* out, int count) {
       m_suffix[m_nNextCode] = m_nFirstByte;
       m_length[m_nNextCode] = static_cast<std::uint16_t>(m_length[m_nPrevCode] + 1);
       ++m_nNextCode;
-      if (m_nNextCode >= m_nCodeLimit && m_nCodeSize < kLzwMaxCodeBits) {
-        ++m_nCodeSize;
-        m_nCodeLimit *= 2;
-      }
+      GrowCodeSize();
     }
     m_nPrevCode = code;
   }

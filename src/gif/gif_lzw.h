@@ -36,6 +36,7 @@ class CGifLzwDecoder {
   bool NextSubBlock();
   int ReadCode();
   void ResetTable();
+  void GrowCodeSize();
   // Writes the string of code (length len) ending at last, walking the prefix chain backwards;
   // returns its first byte.
   std::uint8_t WriteString(int code, int len, std::uint8_t* last) const;

@@ -1,6 +1,7 @@
 #include "image/quantize.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -24,6 +25,10 @@ struct OctreeNode {
   DWORD pixelCount;
   // 64-bit so that one node can average more than 16.8 million pixels without wrapping.
   std::uint64_t redSum, greenSum, blueSum;
+  // Position in the post-order of the reduction, then the palette entries of the subtree,
+  // which post-order numbering makes one contiguous range.
+  DWORD order;
+  DWORD paletteFirst, paletteEnd;
 };
 
 // Process-wide like the scratch heap it lives on: one conversion runs at a time.
@@ -40,9 +45,6 @@ struct QuantizerState {
   RGBQUAD* palette;
   DWORD paletteCount;
   DWORD square[511];  // square[d + 255] = d * d
-  BYTE targetRed, targetGreen, targetBlue;
-  DWORD bestDistance;
-  DWORD bestIndex;
 };
 
 QuantizerState g_q;
@@ -74,15 +76,16 @@ void FoldIntoParent(OctreeNode* node) {
   --g_q.liveNodes;
 }
 
-// Iterative post-order walks: the tree is up to 9 levels deep, but recursion costs more than
-// this loop in the reduction passes, which dominate for photographs.
-template <class Visit>
-void PostOrder(OctreeNode* top, Visit&& visit) {
+// Post-order over the present children (index order), then the node. `enter` runs when a
+// node is first reached, `leave` after its subtree.
+template <class Enter, class Leave>
+void Walk(OctreeNode* top, Enter&& enter, Leave&& leave) {
   OctreeNode* stack[kMaxDepth + 2];
   int next[kMaxDepth + 2];
   int sp = 0;
   stack[0] = top;
   next[0] = 0;
+  enter(top);
   while (sp >= 0) {
     OctreeNode* node = stack[sp];
     int i = next[sp];
@@ -92,11 +95,18 @@ void PostOrder(OctreeNode* top, Visit&& visit) {
       ++sp;
       stack[sp] = node->children[i];
       next[sp] = 0;
+      enter(stack[sp]);
       continue;
     }
-    visit(node);
+    leave(node);
     --sp;
   }
+}
+
+template <class Visit>
+void PostOrder(OctreeNode* top, Visit&& visit) {
+  Walk(
+      top, [](OctreeNode*) {}, visit);
 }
 
 void FoldLevel(int level) {
@@ -133,70 +143,181 @@ bool AddPixel(BYTE red, BYTE green, BYTE blue) {
   return true;
 }
 
-void ReduceTo(DWORD maxColors) {
+// The deepest present node on the colour's path.
+OctreeNode* Descend(BYTE red, BYTE green, BYTE blue) {
+  OctreeNode* node = g_q.root;
+  for (;;) {
+    int i = ChildIndex(node, red, green, blue);
+    if (!(node->childMask & (1u << i))) return node;
+    node = node->children[i];
+  }
+}
+
+// Repeated pixels of a colour already in the tree are added in one go after building: they
+// create no nodes, the live-node check still runs for each of them, sums move up unchanged
+// when nodes fold, and weights below the final depth belong to folded nodes only. The
+// result is the tree that adding them one by one gives.
+void AddRepeats(BYTE red, BYTE green, BYTE blue, DWORD repeats) {
+  OctreeNode* node = g_q.root;
+  for (int level = 1; level <= g_q.depth; ++level) {
+    node = node->children[ChildIndex(node, red, green, blue)];
+    node->weight += repeats * g_q.levelWeight[level];
+  }
+  node->pixelCount += repeats;
+  node->redSum += std::uint64_t{repeats} * red;
+  node->greenSum += std::uint64_t{repeats} * green;
+  node->blueSum += std::uint64_t{repeats} * blue;
+}
+
+// The folding passes over a flat post-order copy of the tree (weights, counts, parents),
+// visiting exactly what a walk of the tree would and in the same order: a folded node's
+// subtree is always folded before it, as a parent never weighs less than its child.
+bool ReduceTo(DWORD maxColors) {
   g_q.smallestWeight = 1;
+  if (g_q.colorNodes <= maxColors) return true;
+  const DWORD n = g_q.liveNodes;
+  auto** nodes = static_cast<OctreeNode**>(ScratchAlloc(sizeof(OctreeNode*) * n));
+  auto* weight = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
+  auto* count = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
+  auto* parent = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
+  auto* live = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
+  auto* folded = static_cast<BYTE*>(ScratchAllocZero(n));
+  if (!nodes || !weight || !count || !parent || !live || !folded) return false;
+  DWORD total = 0;
+  PostOrder(g_q.root, [&](OctreeNode* node) {
+    node->order = total;
+    nodes[total] = node;
+    weight[total] = node->weight;
+    count[total] = node->pixelCount;
+    live[total] = total;
+    ++total;
+  });
+  assert(total == n);
+  for (DWORD i = 0; i < total; ++i) parent[i] = nodes[i]->parent->order;
+
+  DWORD liveCount = total;
   while (g_q.colorNodes > maxColors) {
     g_q.previousThreshold = g_q.smallestWeight;
     g_q.colorNodes = 0;
     g_q.smallestWeight = g_q.root->weight - 1;
-    PostOrder(g_q.root, [](OctreeNode* node) {
-      if (node->pixelCount != 0) ++g_q.colorNodes;
-      if (node->weight < g_q.smallestWeight) g_q.smallestWeight = node->weight;
-      if (node->weight <= g_q.previousThreshold) FoldIntoParent(node);
-    });
+    DWORD kept = 0;
+    for (DWORD k = 0; k < liveCount; ++k) {
+      DWORD i = live[k];
+      if (count[i] != 0) ++g_q.colorNodes;
+      if (weight[i] < g_q.smallestWeight) g_q.smallestWeight = weight[i];
+      if (weight[i] <= g_q.previousThreshold) {
+        count[parent[i]] += count[i];
+        folded[i] = 1;
+      } else {
+        live[kept++] = i;
+      }
+    }
+    liveCount = kept;
   }
+
+  // Children come before parents, so each fold passes on everything folded into it.
+  for (DWORD i = 0; i < total; ++i) {
+    OctreeNode* node = nodes[i];
+    if (folded[i]) {
+      node->pixelCount = 0;
+      FoldIntoParent(node);
+    }
+  }
+  for (DWORD k = 0; k < liveCount; ++k) nodes[live[k]]->pixelCount = count[live[k]];
+  return true;
 }
 
 bool MakePalette() {
   g_q.palette = static_cast<RGBQUAD*>(ScratchAlloc(sizeof(RGBQUAD) * (g_q.colorNodes + 1)));
   if (!g_q.palette) return false;
   g_q.paletteCount = 0;
-  PostOrder(g_q.root, [](OctreeNode* node) {
-    if (node->pixelCount == 0) return;
-    std::uint64_t n = node->pixelCount;
-    RGBQUAD& entry = g_q.palette[g_q.paletteCount];
-    entry.rgbRed = static_cast<BYTE>((node->redSum + n / 2) / n);
-    entry.rgbGreen = static_cast<BYTE>((node->greenSum + n / 2) / n);
-    entry.rgbBlue = static_cast<BYTE>((node->blueSum + n / 2) / n);
-    entry.rgbReserved = 0;
-    node->weight = g_q.paletteCount++;
-  });
+  Walk(
+      g_q.root, [](OctreeNode* node) { node->paletteFirst = g_q.paletteCount; },
+      [](OctreeNode* node) {
+        if (node->pixelCount != 0) {
+          assert(g_q.paletteCount <= g_q.colorNodes);
+          std::uint64_t n = node->pixelCount;
+          RGBQUAD& entry = g_q.palette[g_q.paletteCount];
+          entry.rgbRed = static_cast<BYTE>((node->redSum + n / 2) / n);
+          entry.rgbGreen = static_cast<BYTE>((node->greenSum + n / 2) / n);
+          entry.rgbBlue = static_cast<BYTE>((node->blueSum + n / 2) / n);
+          entry.rgbReserved = 0;
+          node->weight = g_q.paletteCount++;
+        }
+        node->paletteEnd = g_q.paletteCount;
+      });
   return true;
 }
 
+// Nearest entry among the colour nodes under the parent of the pixel's deepest node; on
+// equal distances the node first in post-order, i.e. the lowest palette index, wins.
 DWORD NearestIndex(BYTE red, BYTE green, BYTE blue) {
-  OctreeNode* node = g_q.root;
-  for (;;) {
-    int i = ChildIndex(node, red, green, blue);
-    if (!(node->childMask & (1u << i))) break;
-    node = node->children[i];
-  }
-  g_q.targetRed = red;
-  g_q.targetGreen = green;
-  g_q.targetBlue = blue;
-  g_q.bestDistance = 0xFFFFFFFF;
-  g_q.bestIndex = 0;
-  PostOrder(node->parent, [](OctreeNode* n) {
-    if (n->pixelCount == 0) return;
-    const RGBQUAD& e = g_q.palette[n->weight];
-    DWORD d = g_q.square[e.rgbGreen - g_q.targetGreen + 255] +
-              g_q.square[e.rgbRed - g_q.targetRed + 255] +
-              g_q.square[e.rgbBlue - g_q.targetBlue + 255];
-    if (d < g_q.bestDistance) {
-      g_q.bestDistance = d;
-      g_q.bestIndex = n->weight;
+  const OctreeNode* scope = Descend(red, green, blue)->parent;
+  const DWORD* sqRed = g_q.square + 255 - red;
+  const DWORD* sqGreen = g_q.square + 255 - green;
+  const DWORD* sqBlue = g_q.square + 255 - blue;
+  DWORD bestDistance = 0xFFFFFFFF;
+  DWORD bestIndex = scope->paletteFirst;
+  for (DWORD i = scope->paletteFirst; i < scope->paletteEnd; ++i) {
+    const RGBQUAD& e = g_q.palette[i];
+    DWORD d = sqGreen[e.rgbGreen] + sqRed[e.rgbRed] + sqBlue[e.rgbBlue];
+    if (d < bestDistance) {
+      bestDistance = d;
+      bestIndex = i;
     }
-  });
-  return g_q.bestIndex;
+  }
+  return bestIndex;
 }
 
-// The nearest colour depends on the pixel's colour alone, so photographs, which repeat
-// colours heavily, are mapped through a small direct-mapped cache of recent answers.
-constexpr int kCacheBits = 16;
-struct CacheEntry {
-  DWORD key;  // 0x01RRGGBB when valid
-  DWORD index;
+// Every distinct colour of the image, open addressing. While building, `value` counts the
+// repeats still to be added; while mapping, it holds the palette index plus one.
+struct ColorSlot {
+  DWORD key;  // 0x01RRGGBB; 0 is an empty slot
+  DWORD value;
 };
+
+struct ColorSet {
+  ColorSlot* slots;
+  DWORD mask;
+  int shift;
+
+  bool Init(std::uint64_t pixels) {
+    std::uint64_t distinct = pixels < (1u << 24) ? pixels : (1u << 24);
+    int bits = std::bit_width(distinct * 2 - 1);
+    if (bits < 4) bits = 4;
+    mask = (DWORD{1} << bits) - 1;
+    shift = 32 - bits;
+    slots = static_cast<ColorSlot*>(ScratchAllocZero(sizeof(ColorSlot) << bits));
+    return slots != nullptr;
+  }
+  DWORD Hash(DWORD key) const { return (key * 2654435761u) >> shift; }
+  // Lookups jump around a table larger than the caches; asking for a slot some pixels ahead
+  // hides most of that latency.
+  void Prefetch(DWORD key) const { __builtin_prefetch(&slots[Hash(key)]); }
+  // The slot of the colour; a fresh slot (key set, value 0) when it was not there.
+  ColorSlot& Find(DWORD key, bool* fresh) {
+    DWORD h = Hash(key);
+    for (;;) {
+      ColorSlot& s = slots[h];
+      if (s.key == key) {
+        *fresh = false;
+        return s;
+      }
+      if (s.key == 0) {
+        s.key = key;
+        *fresh = true;
+        return s;
+      }
+      h = (h + 1) & mask;
+    }
+  }
+};
+
+DWORD Key(const BYTE* bgr) {
+  return 0x01000000u | (DWORD{bgr[2]} << 16) | (DWORD{bgr[1]} << 8) | bgr[0];
+}
+
+constexpr int kPrefetchAhead = 16;
 
 }  // namespace
 
@@ -223,37 +344,49 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
   const std::size_t srcStride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
   const std::size_t dstStride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
 
+  ColorSet colors;
+  if (!colors.Init(pixels)) return -1;
   for (int y = 0; y < height; ++y) {
     const BYTE* p = src24 + srcStride * y;
     for (int x = 0; x < width; ++x, p += 3) {
+      if (x + kPrefetchAhead < width) colors.Prefetch(Key(p + 3 * kPrefetchAhead));
       if (g_q.liveNodes > kMaxLiveNodes) {
         FoldLevel(g_q.depth);
         --g_q.depth;
       }
-      if (!AddPixel(p[2], p[1], p[0])) return -1;
+      bool fresh;
+      ColorSlot& slot = colors.Find(Key(p), &fresh);
+      if (!fresh)
+        ++slot.value;
+      else if (!AddPixel(p[2], p[1], p[0]))
+        return -1;
+    }
+  }
+  for (DWORD h = 0; h <= colors.mask; ++h) {
+    ColorSlot& slot = colors.slots[h];
+    if (slot.value) {
+      AddRepeats(static_cast<BYTE>(slot.key >> 16), static_cast<BYTE>(slot.key >> 8),
+                 static_cast<BYTE>(slot.key), slot.value);
+      slot.value = 0;
     }
   }
 
-  ReduceTo(static_cast<DWORD>(maxColors));
-  if (!MakePalette()) return -1;
+  if (!ReduceTo(static_cast<DWORD>(maxColors)) || !MakePalette()) return -1;
 
-  auto* cache = static_cast<CacheEntry*>(ScratchAllocZero(sizeof(CacheEntry) << kCacheBits));
-  if (!cache) return -1;
   for (int y = 0; y < height; ++y) {
     const BYTE* p = src24 + srcStride * y;
     BYTE* out = dst8 + dstStride * y;
     for (int x = 0; x < width; ++x, p += 3) {
-      DWORD key = 0x01000000u | (DWORD{p[2]} << 16) | (DWORD{p[1]} << 8) | p[0];
-      CacheEntry& c = cache[(key * 2654435761u) >> (32 - kCacheBits)];
-      if (c.key != key) {
-        c.key = key;
-        c.index = NearestIndex(p[2], p[1], p[0]);
-      }
-      out[x] = static_cast<BYTE>(c.index);
+      if (x + kPrefetchAhead < width) colors.Prefetch(Key(p + 3 * kPrefetchAhead));
+      bool fresh;
+      ColorSlot& slot = colors.Find(Key(p), &fresh);
+      if (!slot.value) slot.value = NearestIndex(p[2], p[1], p[0]) + 1;
+      out[x] = static_cast<BYTE>(slot.value - 1);
     }
   }
 
   DWORD count = g_q.paletteCount;
+  assert(count <= kOutputColors);
   std::memcpy(colorTable, g_q.palette, sizeof(RGBQUAD) * count);
   std::memset(colorTable + count, 0, sizeof(RGBQUAD) * (kOutputColors - count));
   g_q.root = nullptr;

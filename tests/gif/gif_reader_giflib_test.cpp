@@ -20,6 +20,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "gif/gif_fixture.h"
 #include "gif/gif_hash.h"
 #include "gif/gif_reader.h"
 #include "platform/wintypes.h"
@@ -184,6 +185,41 @@ TEST(GifReaderGiflib, CorpusMatchesGiflib) {
   std::printf("compared %d, refused by both %d, accepted only by us %d\n", compared, refusedByBoth,
               acceptedOnlyByUs);
   EXPECT_GT(compared, 0);
+}
+
+// The encoder our fixtures use must agree with giflib, or the fixtures would prove nothing;
+// this also pins the code-size growth for minimum code size 1 and a table that stays full.
+TEST(GifReaderGiflib, FixtureStreamsDecodeAlike) {
+  using namespace giffixture;
+  const struct {
+    int minCodeSize;
+    FullTable full;
+  } cases[] = {{1, FullTable::kClear}, {2, FullTable::kClear}, {8, FullTable::kKeep}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.minCodeSize);
+    Image im;
+    im.width = 211;
+    im.height = 67;
+    im.minCodeSize = c.minCodeSize;
+    im.full = c.full;
+    unsigned seed = 1;
+    im.pixels = Pixels(im.width, im.height, [&](int x, int y) {
+      seed = seed * 1103515245u + 12345u;
+      return ((seed >> 16) % 3 == 0 ? (seed >> 8) : unsigned(x / 7 + y)) % (1u << c.minCodeSize);
+    });
+    ByteBuilder b = Header(im.width, im.height, 7);
+    AddImage(b, im);
+    testsupport::TempDir dir;
+    const std::string path = dir.file("f.gif");
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, b.u8(0x3B).take()));
+    GiflibFile ref(path);
+    ASSERT_TRUE(ref.ok);
+    GIFREADRESULT ours;
+    ASSERT_TRUE(ReadGifFile(path, &ours));
+    EXPECT_EQ(Describe(FromOurs(ours.images[0])),
+              Describe(FromGiflib(ref.gif, ref.gif->SavedImages[0])));
+    EXPECT_EQ(Fnv1a(im.pixels.data(), im.pixels.size()), FromOurs(ours.images[0]).pixels);
+  }
 }
 
 }  // namespace

@@ -16,12 +16,13 @@ struct Span {
   bool mirrored = false;
 };
 
-// A logical start and extent mapped to device pixels, normalised to a positive length.
+// The device pixels from p0 towards p1, p1 excluded: a negative extent runs leftwards from p0
+// itself, so x + w - 1 with -w mirrors the same pixels as x with w.
 Span DeviceSpan(int p0, int p1) {
   Span s;
-  s.start = std::min(p0, p1);
-  s.length = p0 < p1 ? p1 - p0 : p0 - p1;
   s.mirrored = p1 < p0;
+  s.start = s.mirrored ? p1 + 1 : p0;
+  s.length = s.mirrored ? p0 - p1 : p1 - p0;
   return s;
 }
 
@@ -95,6 +96,35 @@ BOOL PatternOnly(HDC hdc, const Target& t, BYTE code) {
   return TRUE;
 }
 
+void CopyRows(const BitmapObject& src, BitmapObject& dst, const Target& t,
+              const std::vector<int>& xs, const std::vector<int>& ys) {
+  const bool indexed8 = src.kind == BitmapKind::kDibSection && src.dib.biBitCount == 8;
+  Rgb32 lut[256] = {};
+  if (indexed8)
+    for (int i = 0; i < 256; ++i) {
+      const RGBQUAD& q = src.colorTable[i];
+      lut[i] = (Rgb32{q.rgbRed} << 16) | (Rgb32{q.rgbGreen} << 8) | q.rgbBlue;
+    }
+  for (int dy = t.visible.top; dy < t.visible.bottom; ++dy) {
+    const int sy = ys[dy - t.y.start];
+    if (sy < 0) continue;
+    Rgb32* out = dst.rgb.get() + static_cast<std::size_t>(dy) * dst.width;
+    const int* map = xs.data() - t.x.start;
+    if (indexed8) {
+      const BYTE* row = src.DibRow(sy);
+      for (int dx = t.visible.left; dx < t.visible.right; ++dx)
+        if (map[dx] >= 0) out[dx] = lut[row[map[dx]]];
+    } else if (src.kind == BitmapKind::kCompatible) {
+      const Rgb32* row = src.rgb.get() + static_cast<std::size_t>(sy) * src.width;
+      for (int dx = t.visible.left; dx < t.visible.right; ++dx)
+        if (map[dx] >= 0) out[dx] = row[map[dx]];
+    } else {
+      for (int dx = t.visible.left; dx < t.visible.right; ++dx)
+        if (map[dx] >= 0) out[dx] = src.Read(map[dx], sy);
+    }
+  }
+}
+
 }  // namespace
 
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
@@ -119,6 +149,12 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
   const bool usesPattern = gdi_detail::Rop3UsesPattern(code);
   if (usesPattern && (!brush || brush->style == BS_NULL)) return TRUE;
   SourceReader read(src, dst);
+
+  // Painting frames and tiles: plain copies into colour bitmaps skip the per-pixel dispatch.
+  if (code == 0xCC && dbmp.kind == BitmapKind::kCompatible && &sbmp != &dbmp && !sbmp.IsMono()) {
+    CopyRows(sbmp, dbmp, t, xs, ys);
+    return TRUE;
+  }
 
   // Blitting within one bitmap reads every source pixel before any is overwritten.
   std::vector<Rgb32> rows;
@@ -157,19 +193,9 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
   return TRUE;
 }
 
+// Width and height are logical units of both DCs; differing scales stretch.
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
-  if (!dst) return FALSE;
-  // The source extent is the destination's, in the source's own logical units.
-  int sw = width, sh = height;
-  if (src && (dst->mapMode == MM_ANISOTROPIC || src->mapMode == MM_ANISOTROPIC)) {
-    POINT a = dst->ToDevice(POINT{x, y});
-    POINT b = dst->ToDevice(POINT{x + width, y + height});
-    POINT sa = src->ToLogical(POINT{0, 0});
-    POINT sb = src->ToLogical(POINT{b.x - a.x, b.y - a.y});
-    sw = sb.x - sa.x;
-    sh = sb.y - sa.y;
-  }
-  return StretchBlt(dst, x, y, width, height, src, srcX, srcY, sw, sh, rop);
+  return StretchBlt(dst, x, y, width, height, src, srcX, srcY, width, height, rop);
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {

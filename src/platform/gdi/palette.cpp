@@ -4,8 +4,9 @@
 #include <new>
 
 BOOL DeleteObject(HGDIOBJ obj) {
-  if (!obj || obj->m_nSelected > 0) return FALSE;
+  if (!obj) return FALSE;
   if (obj->m_bStock) return TRUE;
+  if (obj->m_nSelected > 0) return FALSE;
   delete obj;
   return TRUE;
 }
