@@ -23,6 +23,11 @@ bool FitsWord(long long v) {
   return v >= 0 && v <= 0xFFFF;
 }
 
+// -1 (none) or an index the transparency byte can hold.
+bool FitsTransIndex(int v) {
+  return v >= -1 && v <= 255;
+}
+
 // A view of one prepared image.
 struct PreparedView {
   int width = 0;
@@ -161,7 +166,8 @@ bool WriteGifAnimationStream(CWriteSink& out, const GIFWRITEFRAME* frames, int c
   for (int i = 0; i < count; ++i) {
     PreparedView v;
     const GIFWRITEFRAME& f = frames[i];
-    if (!View(f.pImage, &v) || !FitsWord(f.nLeft) || !FitsWord(f.nTop) || !FitsWord(f.nDelay))
+    if (!View(f.pImage, &v) || !FitsWord(f.nLeft) || !FitsWord(f.nTop) || !FitsWord(f.nDelay) ||
+        !FitsTransIndex(f.nTransIndex) || f.nDisposal < 0 || f.nDisposal > 7)
       return false;
   }
 
@@ -185,7 +191,7 @@ bool WriteGifAnimationStream(CWriteSink& out, const GIFWRITEFRAME* frames, int c
     PreparedView v;
     View(f.pImage, &v);
     int k = TableExponentFor(v);
-    BYTE packed = static_cast<BYTE>(((f.nDisposal << 2) & 0xFF) + (f.nTransIndex != -1 ? 1 : 0));
+    BYTE packed = static_cast<BYTE>((f.nDisposal << 2) + (f.nTransIndex != -1 ? 1 : 0));
     w.GraphicControl(packed, static_cast<unsigned>(f.nDelay), f.nTransIndex);
     w.ImageDescriptor(static_cast<unsigned>(f.nLeft), static_cast<unsigned>(f.nTop), v,
                       static_cast<BYTE>(kLocalTable + (k - 1)));
@@ -199,7 +205,7 @@ bool WriteGifAnimationStream(CWriteSink& out, const GIFWRITEFRAME* frames, int c
 bool WriteGifImageStream(CWriteSink& out, const BITMAPINFOHEADER* image, int transIndex,
                          bool interlace) {
   PreparedView v;
-  if (!View(image, &v)) return false;
+  if (!View(image, &v) || !FitsTransIndex(transIndex)) return false;
   CStreamWriter w(out);
   w.Text("GIF89a");
   w.Word(static_cast<unsigned>(v.width));

@@ -332,13 +332,13 @@ TEST(GifStream, EmptyImageIsClearAndEndCode) {
   EXPECT_EQ(ImageData(Animation1(image), 2), (Bytes{2, 1, 0x2C, 0}));
 }
 
-TEST(GifStream, ValuesOutsideTheirSixteenBitFieldsWriteNothing) {
+TEST(GifStream, ValuesOutsideTheirFieldsWriteNothing) {
   Bytes small = Prepared(1, 1, 2, {0});
   Bytes wide = Prepared(65536, 1, 2, Bytes(65536, 0));
   struct Case {
     const char* what;
     const Bytes* image;
-    int canvasW, left, top, delay, loop;
+    int canvasW, left, top, delay, loop, trans = -1, disposal = 0;
   } cases[] = {
       {"canvas width 65536", &small, 65536, 0, 0, 0, -1},
       {"negative canvas width", &small, -1, 0, 0, 0, -1},
@@ -348,6 +348,11 @@ TEST(GifStream, ValuesOutsideTheirSixteenBitFieldsWriteNothing) {
       {"delay 65536", &small, 100, 0, 0, 65536, -1},
       {"delay -1", &small, 100, 0, 0, -1, -1},
       {"loop 65536", &small, 100, 0, 0, 0, 65536},
+      // Their low bits would name another colour or another disposal.
+      {"transparent index 256", &small, 100, 0, 0, 0, -1, 256},
+      {"transparent index -2", &small, 100, 0, 0, 0, -1, -2},
+      {"disposal 8", &small, 100, 0, 0, 0, -1, -1, 8},
+      {"disposal -1", &small, 100, 0, 0, 0, -1, -1, -1},
   };
   for (const Case& c : cases) {
     GIFWRITEFRAME f;
@@ -355,6 +360,8 @@ TEST(GifStream, ValuesOutsideTheirSixteenBitFieldsWriteNothing) {
     f.nLeft = c.left;
     f.nTop = c.top;
     f.nDelay = c.delay;
+    f.nTransIndex = c.trans;
+    f.nDisposal = c.disposal;
     bool ok = true;
     Bytes out = Animation({f}, c.canvasW, 10, c.loop, &ok);
     EXPECT_FALSE(ok) << c.what;
@@ -363,6 +370,7 @@ TEST(GifStream, ValuesOutsideTheirSixteenBitFieldsWriteNothing) {
   CScratchHeapScope heap;
   CMemorySink sink;
   EXPECT_FALSE(WriteGifImageStream(sink, Header(wide), -1, false));
+  EXPECT_FALSE(WriteGifImageStream(sink, Header(small), 256, false));
   EXPECT_TRUE(sink.data.empty());
 }
 
