@@ -45,7 +45,7 @@ Bytes Prepared(int width, int height, int colours, const Bytes& pixels) {
     RGBQUAD q{static_cast<BYTE>(i + 2), static_cast<BYTE>(i + 1), static_cast<BYTE>(i), 0};
     std::memcpy(block.data() + sizeof h + 4 * i, &q, 4);
   }
-  for (int y = 0; y < height; ++y)
+  for (int y = 0; y < height && width > 0; ++y)
     std::memcpy(block.data() + sizeof h + 1024 + stride * static_cast<std::size_t>(height - 1 - y),
                 pixels.data() + static_cast<std::size_t>(y) * width,
                 static_cast<std::size_t>(width));
