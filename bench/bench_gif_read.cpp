@@ -41,6 +41,28 @@ void BM_ReadGifFile(benchmark::State& state, const std::string& path, double meg
       benchmark::Counter(megapixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The same decode from bytes already in memory: the reader's cost without the file calls.
+void BM_ReadGifMemory(benchmark::State& state, const std::string& path, double megapixels) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::vector<unsigned char> bytes;
+  if (f) {
+    unsigned char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
+  }
+  for (auto _ : state) {
+    GIFREADRESULT gif;
+    if (!ReadGifMemory(bytes.data(), bytes.size(), &gif)) {
+      state.SkipWithError("ReadGifMemory failed");
+      return;
+    }
+    benchmark::DoNotOptimize(gif.images.data());
+  }
+  state.counters["MP/s"] =
+      benchmark::Counter(megapixels, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 #ifdef TORVANE_HAVE_GIFLIB
 void BM_GiflibSlurp(benchmark::State& state, const std::string& path, double megapixels) {
   for (auto _ : state) {
@@ -84,6 +106,8 @@ int main(int argc, char** argv) {
     }
     const double mp = Megapixels(gif);
     benchmark::RegisterBenchmark(("ReadGifFile/" + name).c_str(), BM_ReadGifFile, path, mp)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ReadGifMemory/" + name).c_str(), BM_ReadGifMemory, path, mp)
         ->Unit(benchmark::kMillisecond);
 #ifdef TORVANE_HAVE_GIFLIB
     benchmark::RegisterBenchmark(("GiflibSlurp/" + name).c_str(), BM_GiflibSlurp, path, mp)
