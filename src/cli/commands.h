@@ -9,3 +9,5 @@ int RunInfo(int argc, char** argv);
 int RunTo8Bit(int argc, char** argv);
 // The BMP part of info: size, bit count, compression and colours used of a readable BMP.
 int PrintBmpInfo(const std::string& path, bool json);
+// Reads a GIF and writes it back as this program saves animations.
+int RunRegif(int argc, char** argv);

@@ -21,24 +21,6 @@ const char* CompressionName(DWORD compression) {
   }
 }
 
-// Enough escaping for a file name inside a JSON string.
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 }  // namespace
 
 int PrintBmpInfo(const std::string& path, bool json) {
@@ -61,10 +43,9 @@ int PrintBmpInfo(const std::string& path, bool json) {
   GlobalFree(hDIB);
   if (json) {
     std::printf(
-        "{\"file\": %s, \"format\": \"bmp\", \"width\": %d, \"height\": %d, \"bitCount\": %u, "
-        "\"compression\": \"%s\", \"colorsUsed\": %u}\n",
-        JsonString(path).c_str(), bi.biWidth, bi.biHeight, bi.biBitCount,
-        CompressionName(bi.biCompression), bi.biClrUsed);
+        "{\"format\":\"bmp\",\"width\":%d,\"height\":%d,\"bitCount\":%u,"
+        "\"compression\":\"%s\",\"colorsUsed\":%u}\n",
+        bi.biWidth, bi.biHeight, bi.biBitCount, CompressionName(bi.biCompression), bi.biClrUsed);
   } else {
     std::printf("%s: BMP %d x %d, %u bits per pixel, compression %s, %u colours used\n",
                 path.c_str(), bi.biWidth, bi.biHeight, bi.biBitCount,

@@ -15,6 +15,7 @@ struct Command {
 const Command kCommands[] = {
     {"info", RunInfo, "info [--json] [--hash] FILE"},
     {"to8bit", RunTo8Bit, "to8bit IN.bmp OUT.bmp"},
+    {"regif", RunRegif, "regif IN.gif OUT.gif"},
 };
 
 void PrintUsage(std::FILE* to) {

@@ -39,3 +39,12 @@ struct GIFREADRESULT {
 // False (and an empty result) when the file is missing, not a GIF, ends before its trailer,
 // holds no image, or needs more memory than can be had.
 bool ReadGifFile(const std::string& path, GIFREADRESULT* result);
+// The same rules over bytes already in memory (clipboard data, the fuzzer).
+bool ReadGifMemory(const void* data, std::size_t size, GIFREADRESULT* result);
+
+// A file's decoded images are bounded so that a small hostile file cannot claim the machine's
+// memory: one image block may not pass imageBytes, the blocks of one file together not
+// fileBytes. A file that would pass either is refused as a whole.
+constexpr std::size_t kDefaultGifImageBytes = std::size_t{512} << 20;
+constexpr std::size_t kDefaultGifFileBytes = std::size_t{1} << 30;
+void SetGifReadLimits(std::size_t imageBytes, std::size_t fileBytes);
