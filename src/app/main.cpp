@@ -3,6 +3,7 @@
 #include "app/gif_viewer_app.h"
 #include "platform/ui/profile.h"
 #include "platform/ui/qt_ui_services.h"
+#include "platform/ui/raster_host.h"
 #include "platform/ui/translations.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QString::fromLatin1(kProfileOrganization));
   QCoreApplication::setApplicationName(QString::fromLatin1(kProfileApplication));
   InstallQtTranslations(&qtApp);
+  InstallRasterHost();
   CQtUiServices services;
 
   CGifViewerApp app;

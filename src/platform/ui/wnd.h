@@ -47,8 +47,8 @@ class CWnd {
   BOOL IsWindowEnabled() const;
   void SetWindowText(const QString& text);
   QString GetWindowText() const;
-  void Invalidate();
-  void UpdateWindow();
+  virtual void Invalidate();
+  virtual void UpdateWindow();
   RECT GetClientRect() const;
 
  private:
