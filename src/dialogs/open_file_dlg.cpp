@@ -1,6 +1,7 @@
 #include "dialogs/open_file_dlg.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -90,14 +91,24 @@ COpenFileDlg::COpenFileDlg(BOOL bOpenFileDialog, const QString& defExt, const QS
 
   connect(this, &QFileDialog::currentChanged, this, &COpenFileDlg::OnFileNameChange);
   connect(this, &QFileDialog::directoryEntered, this, &COpenFileDlg::OnFolderChange);
-  if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+  if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
     connect(edit, &QLineEdit::textChanged, this, &COpenFileDlg::OnFileNameChange);
+    edit->installEventFilter(this);
+  }
   OnInitDone();
 }
 
 COpenFileDlg::~COpenFileDlg() {
   m_pPane->KillTimer(kPreviewTimer);
   DeleteFrames();
+}
+
+bool COpenFileDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+    PositionPreview();
+    m_pPane->Invalidate();
+  }
+  return QFileDialog::eventFilter(watched, event);
 }
 
 void COpenFileDlg::DeleteFrames() {
