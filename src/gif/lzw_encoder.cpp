@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "platform/memory/scratch_heap.h"
 
@@ -29,6 +30,14 @@ constexpr unsigned SlotCode(HashSlot slot) {
   return slot >> kKeyBits;
 }
 
+}  // namespace
+
+struct LZWTABLES {
+  HashSlot slots[kHashSize];
+  BYTE packet[1 + kPacketBytes];  // length byte, then the data
+};
+
+namespace {
 class CLzwEncoder {
  public:
   CLzwEncoder(CWriteSink& out, int minCodeSize, HashSlot* slots, BYTE* packet)
@@ -146,11 +155,14 @@ class CLzwEncoder {
 };
 }  // namespace
 
-bool LzwEncode(const BYTE* const* rows, int rowCount, int width, int minCodeSize, CWriteSink& out) {
-  assert(minCodeSize >= 2 && minCodeSize <= 8);
-  auto* slots = static_cast<HashSlot*>(ScratchAlloc(kHashSize * sizeof(HashSlot)));
-  auto* packet = static_cast<BYTE*>(ScratchAlloc(1 + kPacketBytes + 1));
-  if (!slots || !packet) return false;
-  CLzwEncoder encoder(out, minCodeSize, slots, packet);
+LZWTABLES* AllocLzwTables() {
+  void* p = ScratchAlloc(sizeof(LZWTABLES));
+  return p ? new (p) LZWTABLES : nullptr;
+}
+
+bool LzwEncode(LZWTABLES* tables, const BYTE* const* rows, int rowCount, int width, int minCodeSize,
+               CWriteSink& out) {
+  assert(tables && minCodeSize >= 2 && minCodeSize <= 8);
+  CLzwEncoder encoder(out, minCodeSize, tables->slots, tables->packet);
   return encoder.Encode(rows, rowCount, width);
 }
