@@ -14,6 +14,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"info", RunInfo, "info [--json] [--hash] FILE"},
+    {"regif", RunRegif, "regif IN.gif OUT.gif"},
 };
 
 void PrintUsage(std::FILE* to) {

@@ -2,6 +2,7 @@
 // Packed DIBs (40-byte header, colour table, rows bottom-up padded to 4 bytes) and BMP files.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/file/file.h"
 #include "platform/gdi/palette.h"
@@ -12,6 +13,13 @@
 WORD DIBNumColors(const void* header);
 // Bytes of the colour table: 3 per entry after a 12-byte header, 4 after a 40-byte one.
 WORD DIBColorTableSize(const void* header);
+// Bytes from the start of a 40-byte header to the pixels. A bit-field image keeps its three
+// masks (red, green, blue) right after the header, before any colour table.
+std::size_t DIBPixelOffset(const BITMAPINFOHEADER* header);
+
+// Images of more pixels than this are refused outright: every frame is also held as an 8-bit
+// copy, and a size taken from a file must not be able to ask for gigabytes.
+constexpr std::uint64_t kMaxDibPixels = std::uint64_t{1} << 28;
 
 // Reads a BMP file (with or without its 14-byte file header) from the file's position.
 // Sets *palette to the image's palette. Null on failure.

@@ -34,3 +34,8 @@ WORD DIBColorTableSize(const void* header) {
   DWORD bytes = DIBNumColors(header) * entry;
   return static_cast<WORD>(bytes > 0xFFFF ? 0xFFFF : bytes);
 }
+
+std::size_t DIBPixelOffset(const BITMAPINFOHEADER* header) {
+  std::size_t masks = header->biCompression == BI_BITFIELDS ? 3 * sizeof(DWORD) : 0;
+  return sizeof(BITMAPINFOHEADER) + masks + DIBColorTableSize(header);
+}

@@ -32,6 +32,10 @@ constexpr BYTE GetBValue(COLORREF c) {
   return static_cast<BYTE>((c >> 16) & 0xFF);
 }
 
+// Window handle: opaque to everything outside the UI layer.
+struct HWND__;
+using HWND = HWND__*;
+
 struct POINT {
   LONG x = 0;
   LONG y = 0;

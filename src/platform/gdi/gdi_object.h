@@ -6,8 +6,14 @@
 
 struct GdiObject {
   virtual ~GdiObject() = default;
+  // Stock objects live for the whole process; deleting one is a harmless no-op.
+  bool m_bStock = false;
+  // Number of device contexts that have the object selected. A selected object cannot be
+  // deleted, so a DC never points at freed memory.
+  int m_nSelected = 0;
 };
 using HGDIOBJ = GdiObject*;
 
-// Deletes any drawing object; a null handle is refused (FALSE).
+// Deletes any drawing object. FALSE for a null handle or an object still selected into a DC;
+// TRUE (and nothing happens) for a stock object.
 BOOL DeleteObject(HGDIOBJ obj);

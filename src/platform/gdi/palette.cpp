@@ -5,6 +5,8 @@
 
 BOOL DeleteObject(HGDIOBJ obj) {
   if (!obj) return FALSE;
+  if (obj->m_bStock) return TRUE;
+  if (obj->m_nSelected > 0) return FALSE;
   delete obj;
   return TRUE;
 }

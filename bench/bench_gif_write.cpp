@@ -1,0 +1,316 @@
+// WriteGifFile against giflib's EGifSpew writing the same frames and palettes to files.
+// Input: the GIFs of the realistic bench set (folder in TORVANE_BENCH_SET, or the one CMake
+// names), else procedurally made frames. Counters: MP/s over all frame pixels, and the output
+// size in bytes.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gif/gif_writer.h"
+#include "platform/memory/global_memory.h"
+#include "platform/wintypes.h"
+
+#ifdef TORVANE_HAVE_GIFLIB
+#include <gif_lib.h>
+#endif
+
+namespace {
+struct BenchFrame {
+  int width = 0, height = 0, left = 0, top = 0, delay = 0, disposal = 0, trans = -1;
+  std::vector<RGBQUAD> palette;  // the frame's colours, 1..256
+  std::vector<BYTE> pixels;      // rows from the top
+};
+
+struct BenchSet {
+  std::string name;
+  int canvasWidth = 0, canvasHeight = 0, loop = -1;
+  std::vector<BenchFrame> frames;
+  double Megapixels() const {
+    double n = 0;
+    for (const BenchFrame& f : frames) n += double(f.width) * f.height;
+    return n / 1e6;
+  }
+};
+
+std::filesystem::path OutDir() {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "torvane-bench-write";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// Smooth light with grain: what a dithered photograph or render looks like to LZW.
+BenchSet PhotoLike() {
+  BenchSet s;
+  s.name = "procedural_photo_640x480";
+  s.canvasWidth = 640;
+  s.canvasHeight = 480;
+  BenchFrame f;
+  f.width = 640;
+  f.height = 480;
+  for (int i = 0; i < 256; ++i)
+    f.palette.push_back({BYTE(255 - i), BYTE((i * 7) & 255), BYTE(i), 0});
+  unsigned seed = 12345;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      double v = 127.5 + 60 * std::sin(x / 37.0) + 50 * std::cos(y / 23.0 + x / 91.0);
+      int noise = int((seed >> 16) % 9) - 4;
+      f.pixels.push_back(BYTE(std::clamp(int(v) + noise, 0, 255)));
+    }
+  s.frames.push_back(std::move(f));
+  return s;
+}
+
+// Flat colours with a moving shape: what a cartoon or screen recording looks like.
+BenchSet CartoonLike() {
+  BenchSet s;
+  s.name = "procedural_cartoon_320x240x24";
+  s.canvasWidth = 320;
+  s.canvasHeight = 240;
+  s.loop = 0;
+  for (int n = 0; n < 24; ++n) {
+    BenchFrame f;
+    f.width = 320;
+    f.height = 240;
+    f.delay = 8;
+    f.disposal = 1;
+    for (int i = 0; i < 32; ++i)
+      f.palette.push_back({BYTE(i * 8), BYTE(i * 5), BYTE(255 - i * 8), 0});
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x) {
+        int dx = x - 40 - n * 10, dy = y - 120;
+        BYTE v = BYTE((y / 30) % 6);
+        if (dx * dx + dy * dy < 900) v = BYTE(10 + (x + y) % 3);
+        if ((x / 64 + y / 48 + n) % 7 == 0) v = 20;
+        f.pixels.push_back(v);
+      }
+    s.frames.push_back(std::move(f));
+  }
+  return s;
+}
+
+#ifdef TORVANE_HAVE_GIFLIB
+bool LoadWithGiflib(const std::filesystem::path& path, BenchSet* s) {
+  int err = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
+  if (!gif) return false;
+  if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) {
+    DGifCloseFile(gif, &err);
+    return false;
+  }
+  s->name = path.stem().string();
+  s->canvasWidth = gif->SWidth;
+  s->canvasHeight = gif->SHeight;
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& img = gif->SavedImages[i];
+    for (int e = 0; e + 1 < img.ExtensionBlockCount; ++e)
+      if (img.ExtensionBlocks[e].Function == APPLICATION_EXT_FUNC_CODE &&
+          img.ExtensionBlocks[e].ByteCount == 11 &&
+          !std::memcmp(img.ExtensionBlocks[e].Bytes, "NETSCAPE2.0", 11) &&
+          img.ExtensionBlocks[e + 1].ByteCount >= 3)
+        s->loop = img.ExtensionBlocks[e + 1].Bytes[1] | (img.ExtensionBlocks[e + 1].Bytes[2] << 8);
+    const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
+    if (!map) continue;
+    BenchFrame f;
+    f.width = img.ImageDesc.Width;
+    f.height = img.ImageDesc.Height;
+    f.left = img.ImageDesc.Left;
+    f.top = img.ImageDesc.Top;
+    GraphicsControlBlock gcb;
+    if (DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK) {
+      f.delay = gcb.DelayTime;
+      f.disposal = gcb.DisposalMode;
+      f.trans = gcb.TransparentColor;
+    }
+    for (int c = 0; c < map->ColorCount; ++c)
+      f.palette.push_back({map->Colors[c].Blue, map->Colors[c].Green, map->Colors[c].Red, 0});
+    f.pixels.assign(img.RasterBits, img.RasterBits + std::size_t(f.width) * f.height);
+    s->frames.push_back(std::move(f));
+  }
+  DGifCloseFile(gif, &err);
+  return !s->frames.empty();
+}
+#endif
+
+std::vector<BenchSet> LoadSets() {
+  std::vector<BenchSet> sets;
+  std::string dir;
+  if (const char* env = std::getenv("TORVANE_BENCH_SET")) dir = env;
+#ifdef TORVANE_BENCH_SET_DIR
+  if (dir.empty()) dir = TORVANE_BENCH_SET_DIR;
+#endif
+#ifdef TORVANE_HAVE_GIFLIB
+  std::error_code ec;
+  if (!dir.empty() && std::filesystem::is_directory(dir, ec)) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+      if (e.path().extension() == ".gif") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& p : files) {
+      BenchSet s;
+      if (LoadWithGiflib(p, &s)) sets.push_back(std::move(s));
+    }
+  }
+#endif
+  if (sets.empty()) {
+    sets.push_back(PhotoLike());
+    sets.push_back(CartoonLike());
+  }
+  return sets;
+}
+
+const std::vector<BenchSet>& Sets() {
+  static const std::vector<BenchSet> sets = LoadSets();
+  return sets;
+}
+
+struct HdibDeleter {
+  void operator()(GlobalBlock* h) const { GlobalFree(h); }
+};
+
+std::unique_ptr<GlobalBlock, HdibDeleter> MakeDib(const BenchFrame& f) {
+  std::size_t stride = (std::size_t(f.width) + 3) & ~std::size_t{3};
+  std::size_t table = f.palette.size() * sizeof(RGBQUAD);
+  HDIB h = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + table + stride * f.height);
+  CGlobalLock lock(h);
+  auto* bi = lock.as<BITMAPINFOHEADER>();
+  bi->biSize = sizeof(BITMAPINFOHEADER);
+  bi->biWidth = f.width;
+  bi->biHeight = f.height;
+  bi->biPlanes = 1;
+  bi->biBitCount = 8;
+  bi->biClrUsed = DWORD(f.palette.size());
+  BYTE* p = reinterpret_cast<BYTE*>(bi + 1);
+  std::memcpy(p, f.palette.data(), table);
+  for (int y = 0; y < f.height; ++y)
+    std::memcpy(p + table + stride * (f.height - 1 - y), f.pixels.data() + std::size_t(y) * f.width,
+                std::size_t(f.width));
+  return std::unique_ptr<GlobalBlock, HdibDeleter>(h);
+}
+
+void Report(benchmark::State& state, const BenchSet& s, const std::string& path) {
+  state.counters["MP/s"] =
+      benchmark::Counter(s.Megapixels(), benchmark::Counter::kIsIterationInvariantRate);
+  std::error_code ec;
+  state.counters["bytes"] = double(std::filesystem::file_size(path, ec));
+}
+
+void BM_Torvane_WriteGifFile(benchmark::State& state, const BenchSet* s) {
+  std::vector<std::unique_ptr<GlobalBlock, HdibDeleter>> dibs;
+  std::vector<HDIB> images;
+  std::vector<int> trans, delays, disposals;
+  std::vector<POINT> positions;
+  for (const BenchFrame& f : s->frames) {
+    dibs.push_back(MakeDib(f));
+    images.push_back(dibs.back().get());
+    trans.push_back(f.trans);
+    delays.push_back(f.delay);
+    disposals.push_back(f.disposal);
+    positions.push_back({f.left, f.top});
+  }
+  std::string path = (OutDir() / (s->name + ".torvane.gif")).string();
+  for (auto _ : state) {
+    if (!WriteGifFile(images.data(), int(images.size()), trans.data(), delays.data(),
+                      disposals.data(), positions.data(), s->canvasWidth, s->canvasHeight, s->loop,
+                      path)) {
+      state.SkipWithError("WriteGifFile failed");
+      return;
+    }
+  }
+  Report(state, *s, path);
+}
+
+#ifdef TORVANE_HAVE_GIFLIB
+// The same frames as giflib's in-memory form, built once; EGifSpew leaves them to the caller.
+struct GiflibFrames {
+  explicit GiflibFrames(const BenchSet& s) {
+    images.resize(s.frames.size());
+    for (std::size_t i = 0; i < s.frames.size(); ++i) {
+      const BenchFrame& f = s.frames[i];
+      SavedImage& img = images[i];
+      img = SavedImage{};
+      img.ImageDesc.Left = f.left;
+      img.ImageDesc.Top = f.top;
+      img.ImageDesc.Width = f.width;
+      img.ImageDesc.Height = f.height;
+      int size = 2;
+      while (size < int(f.palette.size())) size *= 2;
+      std::vector<GifColorType> colours(std::size_t(size), GifColorType{0, 0, 0});
+      for (std::size_t c = 0; c < f.palette.size(); ++c)
+        colours[c] = {f.palette[c].rgbRed, f.palette[c].rgbGreen, f.palette[c].rgbBlue};
+      img.ImageDesc.ColorMap = GifMakeMapObject(size, colours.data());
+      img.RasterBits = const_cast<GifByteType*>(f.pixels.data());
+      if (i == 0 && s.loop >= 0) {
+        GifByteType loop[3] = {1, GifByteType(s.loop & 0xFF), GifByteType(s.loop >> 8)};
+        GifAddExtensionBlock(&img.ExtensionBlockCount, &img.ExtensionBlocks,
+                             APPLICATION_EXT_FUNC_CODE, 11, (GifByteType*)"NETSCAPE2.0");
+        GifAddExtensionBlock(&img.ExtensionBlockCount, &img.ExtensionBlocks, CONTINUE_EXT_FUNC_CODE,
+                             3, loop);
+      }
+      GraphicsControlBlock gcb{f.disposal, false, f.delay, f.trans};
+      GifByteType gce[4];
+      EGifGCBToExtension(&gcb, gce);
+      GifAddExtensionBlock(&img.ExtensionBlockCount, &img.ExtensionBlocks, GRAPHICS_EXT_FUNC_CODE,
+                           4, gce);
+    }
+  }
+  ~GiflibFrames() {
+    for (SavedImage& img : images) {
+      GifFreeMapObject(img.ImageDesc.ColorMap);
+      GifFreeExtensions(&img.ExtensionBlockCount, &img.ExtensionBlocks);
+    }
+  }
+  std::vector<SavedImage> images;
+};
+
+void BM_Giflib_EGifSpew(benchmark::State& state, const BenchSet* s) {
+  GiflibFrames frames(*s);
+  std::string path = (OutDir() / (s->name + ".giflib.gif")).string();
+  for (auto _ : state) {
+    int err = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
+    if (!gif) {
+      state.SkipWithError("EGifOpenFileName failed");
+      return;
+    }
+    gif->SWidth = s->canvasWidth;
+    gif->SHeight = s->canvasHeight;
+    gif->SColorResolution = 8;
+    gif->SBackGroundColor = 0;
+    gif->SColorMap = nullptr;
+    gif->ImageCount = int(frames.images.size());
+    gif->SavedImages = frames.images.data();
+    if (EGifSpew(gif) != GIF_OK) {
+      state.SkipWithError("EGifSpew failed");
+      return;
+    }
+  }
+  Report(state, *s, path);
+}
+#endif
+
+int RegisterAll() {
+  for (const BenchSet& s : Sets()) {
+    benchmark::RegisterBenchmark(("BM_Torvane_WriteGifFile/" + s.name).c_str(),
+                                 BM_Torvane_WriteGifFile, &s)
+        ->Unit(benchmark::kMillisecond);
+#ifdef TORVANE_HAVE_GIFLIB
+    benchmark::RegisterBenchmark(("BM_Giflib_EGifSpew/" + s.name).c_str(), BM_Giflib_EGifSpew, &s)
+        ->Unit(benchmark::kMillisecond);
+#endif
+  }
+  return 0;
+}
+const int kRegistered = RegisterAll();
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+#include "app/about_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/icons.h"
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("关于 Ludra Torvane"));
+  auto* icon = new QLabel(this);
+  icon->setPixmap(ApplicationIcon().pixmap(32, 32));
+  auto* name = new QLabel(QStringLiteral("Ludra Torvane 2.0"), this);
+  auto* notice = new QLabel(
+      QStringLiteral("GIF 动画编辑器。\n"
+                     "本程序按“原样”提供，不附带任何明示或暗示的担保。\n"
+                     "使用者自行承担使用本程序的风险。"),
+      this);
+  notice->setWordWrap(true);
+  auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+  auto* text = new QVBoxLayout;
+  text->addWidget(name);
+  text->addWidget(notice);
+  auto* top = new QHBoxLayout;
+  top->addWidget(icon, 0, Qt::AlignTop);
+  top->addLayout(text, 1);
+  top->addWidget(ok, 0, Qt::AlignTop);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+}

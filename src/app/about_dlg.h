@@ -1,0 +1,11 @@
+#pragma once
+// The About box: program icon, name and version, and the legal notice.
+
+#include <QDialog>
+
+class CAboutDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CAboutDlg(QWidget* parent = nullptr);
+};

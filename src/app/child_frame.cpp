@@ -1,0 +1,8 @@
+#include "app/child_frame.h"
+
+#include "platform/ui/icons.h"
+
+CChildFrame::CChildFrame() {
+  setWindowIcon(ApplicationIcon());
+  resize(480, 320);
+}

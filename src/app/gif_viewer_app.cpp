@@ -1,0 +1,114 @@
+#include "app/gif_viewer_app.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <algorithm>
+#include <iterator>
+
+#include "app/about_dlg.h"
+#include "app/child_frame.h"
+#include "app/main_frame.h"
+#include "app/summary_view.h"
+#include "app/window_placement.h"
+#include "dialogs/open_file_dlg.h"
+#include "model/gif_viewer_doc.h"
+#include "platform/framework/ui_services.h"
+#include "platform/ui/help_viewer.h"
+#include "platform/ui/strings.h"
+#include "res/command_ids.h"
+#include "res/string_ids.h"
+
+namespace {
+
+const QString kMainFrameSection = QStringLiteral("MainFrame");
+const QString kBarStateSection = QStringLiteral("BarState");
+
+QStringList RunOpenDialog() {
+  COpenFileDlg dlg(TRUE, QString(), QString(),
+                   OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY,
+                   LoadStringText(IDS_FILE_FILTER), nullptr);
+  if (dlg.DoModal() != IDOK) return {};
+  return dlg.GetPathNames();
+}
+
+}  // namespace
+
+CGifViewerApp::CGifViewerApp() : m_openPrompt(RunOpenDialog) {
+  OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+  OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+  OnCommand(ID_HELP, [this] {
+    // A window that has a topic of its own carries its context number.
+    const QWidget* active = QApplication::activeWindow();
+    const QVariant id = active ? active->property("helpContext") : QVariant();
+    WinHelp(id.isValid() ? id.toUInt() : kMainFrameHelpContext, HELP_CONTEXT);
+  });
+}
+
+CGifViewerApp::~CGifViewerApp() {
+  ExitInstance();
+  delete m_pMainWnd;
+  m_pMainWnd = nullptr;
+}
+
+CMainFrame* CGifViewerApp::GetMainFrame() const { return static_cast<CMainFrame*>(m_pMainWnd); }
+
+BOOL CGifViewerApp::InitInstance() {
+  LoadStdProfileSettings(kRecentFileCount);
+  AddDocTemplate(std::make_unique<CMultiDocTemplate>(
+      IDR_TORVATYPE, [] { return std::make_unique<CGifViewerDoc>(); },
+      [] { return new CChildFrame; }, [] { return new CSummaryView; }));
+
+  auto* frame = new CMainFrame;
+  if (!frame->LoadFrame()) {
+    delete frame;
+    return FALSE;
+  }
+  m_pMainWnd = frame;
+  frame->setWindowTitle(LoadStringText(IDR_MAINFRAME));
+  frame->SetFinalTarget(this);
+  GetDocTemplate()->SetMainFrame(frame);
+
+  // File names on the command line are not opened: the program always starts empty.
+  RestoreWindowPlacement(frame, kMainFrameSection);
+  frame->UpdateWindow();
+
+  const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
+  m_pszHelpFilePath = exe + QStringLiteral("/LudraTorva.html");
+  return TRUE;
+}
+
+BOOL CGifViewerApp::SaveAllModified() {
+  if (!CWinApp::SaveAllModified()) return FALSE;
+  if (CMainFrame* frame = GetMainFrame()) {
+    frame->SaveBarState(kBarStateSection);
+    SaveWindowPlacement(frame, kMainFrameSection);
+  }
+  return TRUE;
+}
+
+void CGifViewerApp::WinHelp(DWORD dwData, UINT nCmd) {
+  if (m_pszHelpFilePath.isEmpty()) return;
+  CWaitCursor wait;
+  if (nCmd == HELP_CONTEXT) {
+    const bool known = std::find(std::begin(kHelpContextIds), std::end(kHelpContextIds),
+                                 dwData) != std::end(kHelpContextIds);
+    if (known)
+      HtmlHelp(m_pszHelpFilePath, HH_HELP_CONTEXT, dwData);
+    else
+      HtmlHelp(m_pszHelpFilePath, HH_DISPLAY_TOPIC, 0);
+  } else if (nCmd == HELP_FINDER) {
+    HtmlHelp(m_pszHelpFilePath, HH_DISPLAY_TOPIC, 0);
+  }
+}
+
+void CGifViewerApp::OnFileOpen() {
+  for (const QString& path : m_openPrompt()) {
+    if (path.isEmpty()) break;
+    OpenDocumentFile(path);
+  }
+}
+
+void CGifViewerApp::OnAppAbout() {
+  CAboutDlg dlg(m_pMainWnd);
+  dlg.exec();
+}

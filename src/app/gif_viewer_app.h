@@ -1,0 +1,37 @@
+#pragma once
+// The application: one document type (animations), the main window, File Open with the
+// preview dialog, About, help, and the window layout kept in the profile.
+
+#include <QStringList>
+#include <functional>
+
+#include "platform/ui/win_app.h"
+
+class CMainFrame;
+
+// Context numbers of the windows that have help topics of their own.
+constexpr DWORD kHelpContextIds[] = {0x20082, 0x20084, 0x2008E, 0x20E22, 0x20E23, 0x20E24};
+// The context number F1 asks for in the main window.
+constexpr DWORD kMainFrameHelpContext = 0x20080;
+
+class CGifViewerApp : public CWinApp {
+ public:
+  // Runs the open dialog and returns the chosen paths in the dialog's order; empty on cancel.
+  using OpenPrompt = std::function<QStringList()>;
+
+  CGifViewerApp();
+  ~CGifViewerApp() override;
+
+  BOOL InitInstance() override;
+  BOOL SaveAllModified() override;
+  void WinHelp(DWORD dwData, UINT nCmd) override;
+
+  CMainFrame* GetMainFrame() const;
+  void OnFileOpen();
+  void OnAppAbout();
+  // Tests choose files without showing the dialog.
+  void SetOpenPrompt(OpenPrompt prompt) { m_openPrompt = std::move(prompt); }
+
+ private:
+  OpenPrompt m_openPrompt;
+};

@@ -1,0 +1,22 @@
+#include <QApplication>
+
+#include "app/gif_viewer_app.h"
+#include "platform/ui/profile.h"
+#include "platform/ui/qt_ui_services.h"
+#include "platform/ui/raster_host.h"
+#include "platform/ui/translations.h"
+
+int main(int argc, char** argv) {
+  QApplication qtApp(argc, argv);
+  QCoreApplication::setOrganizationName(QString::fromLatin1(kProfileOrganization));
+  QCoreApplication::setApplicationName(QString::fromLatin1(kProfileApplication));
+  InstallQtTranslations(&qtApp);
+  InstallRasterHost();
+  CQtUiServices services;
+
+  CGifViewerApp app;
+  if (!app.InitInstance()) return 0;
+  const int result = qtApp.exec();
+  app.ExitInstance();
+  return result;
+}

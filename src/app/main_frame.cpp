@@ -1,0 +1,294 @@
+#include "app/main_frame.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QUrl>
+
+#include "app/child_frame.h"
+#include "panels/anim_prop_page.h"
+#include "panels/frame_prop_page.h"
+#include "platform/ui/command_manager.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/profile.h"
+#include "platform/ui/property_bar.h"
+#include "platform/ui/recent_file_list.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/win_app.h"
+#include "res/command_ids.h"
+#include "res/command_table.h"
+#include "platform/ui/strings.h"
+#include "res/string_ids.h"
+
+namespace {
+constexpr QPoint kPropBarFirstPosition(200, 200);
+}
+
+CMainFrame::CMainFrame() : m_pFramePage(new CFramePropPage), m_pAnimPage(new CAnimPropPage) {
+  setObjectName(QStringLiteral("MainFrame"));
+  setWindowIcon(ApplicationIcon());
+
+  OnUpdateCommand(IDC_FRAME_COMBO, [this](CCmdUI* ui) {
+    CMDIChildWnd* child = MDIGetActive();
+    // With a view, its own update handler decides; this one only covers the empty frame.
+    if (!child || !child->GetActiveView()) ui->Enable(false);
+  });
+  OnCommand(ID_VIEW_ANIM_PROPERTIES,
+            [this] { m_wndPropBar->setVisible(!m_wndPropBar->isVisible()); });
+  OnUpdateCommand(ID_VIEW_ANIM_PROPERTIES,
+                  [this](CCmdUI* ui) { ui->SetCheck(m_wndPropBar->isVisible()); });
+  OnCommand(ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); });
+  OnUpdateCommand(ID_VIEW_TOOLBAR,
+                  [this](CCmdUI* ui) { ui->SetCheck(m_wndToolBar->isVisible()); });
+  OnCommand(ID_VIEW_STATUS_BAR,
+            [this] { m_wndStatusBar->setVisible(!m_wndStatusBar->isVisible()); });
+  OnUpdateCommand(ID_VIEW_STATUS_BAR,
+                  [this](CCmdUI* ui) { ui->SetCheck(m_wndStatusBar->isVisible()); });
+}
+
+CMainFrame::~CMainFrame() {
+  // The pages live inside the bar's tab control, which Qt deletes with the window; only pages
+  // the bar never took are ours to delete.
+  if (!m_wndPropBar) {
+    delete m_pFramePage;
+    delete m_pAnimPage;
+  }
+}
+
+BOOL CMainFrame::LoadFrame() {
+  CreateToolBar();
+  CreateStatusBar();
+  CreatePropertyBar();
+  LoadBarState(QStringLiteral("BarState"));
+  if (!m_wndPropBar->isFloating())
+    m_wndPropBar->FloatAt(kPropBarFirstPosition.x(), kPropBarFirstPosition.y());
+
+  m_pAnimPage->EnableControls(FALSE);
+  m_pFramePage->EnableControls(FALSE, FALSE);
+  m_wndPropBar->AddPage(m_pFramePage, LoadStringText(IDS_FRAME));
+  m_wndPropBar->AddPage(m_pAnimPage, LoadStringText(IDS_ANIMATION));
+  m_pCurPage = m_pFramePage;
+  QTabWidget* tabs = m_wndPropBar->GetTabControl();
+  tabs->setCurrentIndex(0);
+  connect(tabs, &QTabWidget::currentChanged, this, &CMainFrame::OnSelchangePropTab);
+
+  CreateMenus();
+  setAcceptDrops(true);
+  connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, &CMainFrame::UpdateMenus);
+  UpdateMenus();
+  return TRUE;
+}
+
+void CMainFrame::CreateToolBar() {
+  m_wndToolBar = new QToolBar(this);
+  m_wndToolBar->setObjectName(QStringLiteral("ToolBar59392"));
+  m_wndToolBar->setProperty("ctrlId", static_cast<int>(ID_VIEW_TOOLBAR));
+  m_wndToolBar->setWindowTitle(QStringLiteral("工具栏"));
+  m_wndToolBar->setIconSize(QSize(kToolImageWidth, kToolImageHeight));
+  m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+  m_wndToolBar->setMovable(true);
+  for (unsigned id : GetToolbarButtons()) {
+    if (id == 0)
+      m_wndToolBar->addSeparator();
+    else
+      m_wndToolBar->addAction(GetCommands()->Action(id));
+  }
+  addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+}
+
+void CMainFrame::CreateStatusBar() {
+  m_wndStatusBar = new CStatusBar(this, LoadStringText(AFX_IDS_IDLEMESSAGE));
+  m_wndStatusBar->setObjectName(QStringLiteral("StatusBar59393"));
+  setStatusBar(m_wndStatusBar);
+}
+
+void CMainFrame::CreatePropertyBar() {
+  m_wndPropBar = new CPropertyBar(this, LoadStringText(IDS_PROPERTIES), IDC_PROP_TAB);
+  m_wndPropBar->setObjectName(QStringLiteral("PropBar101"));
+  addDockWidget(Qt::RightDockWidgetArea, m_wndPropBar);
+  connect(m_wndPropBar, &QDockWidget::visibilityChanged, GetCommands(),
+          &CCommandManager::ScheduleIdleUpdate);
+}
+
+void CMainFrame::AddCommands(QMenu* menu, std::initializer_list<unsigned> ids) {
+  for (unsigned id : ids) {
+    if (id == 0)
+      menu->addSeparator();
+    else
+      menu->addAction(GetCommands()->Action(id));
+  }
+}
+
+void CMainFrame::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  m_pFileMenu = bar->addMenu(QStringLiteral("文件(&F)"));
+  QMenu* edit = bar->addMenu(QStringLiteral("编辑(&E)"));
+  AddCommands(edit, {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
+                     ID_FRAME_SELECT_ALL});
+  QMenu* frame = bar->addMenu(QStringLiteral("帧(&R)"));
+  AddCommands(frame, {ID_FRAME_INSERT, ID_FRAME_SAVE, ID_FRAME_DELETE, 0, ID_FRAME_MOVE_UP,
+                      ID_FRAME_MOVE_DOWN});
+  QMenu* view = bar->addMenu(QStringLiteral("查看(&V)"));
+  AddCommands(view, {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_ANIM_PROPERTIES});
+  QMenu* viewDoc = bar->addMenu(QStringLiteral("显示(&D)"));
+  AddCommands(viewDoc, {ID_VIEW_PREVIEW, 0, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT,
+                        ID_VIEW_ACTUAL_SIZE, 0, ID_VIEW_TILE_HORZ, ID_VIEW_TILE_VERT, 0,
+                        ID_VIEW_HIDE_TRANSPARENT_MENU});
+  QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
+  AddCommands(tools, {ID_TOOLS_CROP_IMAGE, ID_TOOLS_MOVE_IMAGE, ID_TOOLS_CROP_CANVAS, 0,
+                      ID_TOOLS_ROTATE_90, ID_TOOLS_ROTATE_180, ID_TOOLS_ROTATE_270,
+                      ID_TOOLS_FLIP_VERT, ID_TOOLS_FLIP_HORZ, 0, ID_TOOLS_EDIT_PALETTE,
+                      ID_TOOLS_SELECT_TRANSPARENT});
+  m_pWindowMenu = bar->addMenu(QStringLiteral("窗口(&W)"));
+  QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
+  AddCommands(help, {ID_HELP_FINDER, 0, ID_APP_ABOUT});
+  m_documentMenus = {edit, frame, viewDoc, tools, m_pWindowMenu};
+
+  // Keys without a menu item still need an action to reach the routing.
+  for (unsigned id : {ID_HELP, ID_CONTEXT_HELP, ID_NEXT_PANE, ID_PREV_PANE})
+    GetCommands()->Action(id);
+  for (QMenu* menu : bar->findChildren<QMenu*>())
+    connect(menu, &QMenu::aboutToShow, this,
+            [this, menu] { GetCommands()->UpdateMenu(menu); });
+  connect(m_pFileMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateMenus);
+}
+
+void CMainFrame::AddRecentFiles(QMenu* menu) {
+  CRecentFileList* list = AfxGetApp() ? AfxGetApp()->GetRecentFileList() : nullptr;
+  if (!list || list->Entries().isEmpty()) return;
+  for (int i = 0; i < list->Entries().size(); ++i) {
+    QAction* action = GetCommands()->CustomAction(ID_FILE_MRU_FILE1 + i, list->MenuText(i));
+    action->setStatusTip(list->Entries()[i]);
+    menu->addAction(action);
+  }
+  menu->addSeparator();
+}
+
+void CMainFrame::UpdateMenus() {
+  const bool hasDocument = MDIGetActive() != nullptr;
+  m_pFileMenu->clear();
+  AddCommands(m_pFileMenu, {ID_FILE_NEW, ID_FILE_OPEN});
+  if (hasDocument)
+    AddCommands(m_pFileMenu, {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS});
+  m_pFileMenu->addSeparator();
+  if (hasDocument) AddCommands(m_pFileMenu, {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
+  AddCommands(m_pFileMenu, {ID_FILE_PRINT_SETUP, 0});
+  AddRecentFiles(m_pFileMenu);
+  AddCommands(m_pFileMenu, {ID_APP_EXIT});
+  for (QMenu* menu : m_documentMenus) menu->menuAction()->setVisible(hasDocument);
+
+  m_pWindowMenu->clear();
+  AddCommands(m_pWindowMenu, {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE});
+  const std::vector<CMDIChildWnd*> children = GetChildFrames();
+  if (!children.empty()) m_pWindowMenu->addSeparator();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    CMDIChildWnd* child = children[i];
+    QAction* action = m_pWindowMenu->addAction(
+        QStringLiteral("&%1 %2").arg(i + 1).arg(child->windowTitle().remove(QStringLiteral("[*]"))));
+    action->setCheckable(true);
+    action->setChecked(child == MDIGetActive());
+    connect(action, &QAction::triggered, this,
+            [this, child] { GetMdiArea()->setActiveSubWindow(child); });
+  }
+  GetCommands()->ScheduleIdleUpdate();
+}
+
+void CMainFrame::SetStatusPosition(int nFrame, int x, int y) {
+  m_wndStatusBar->SetPaneText(LoadStringText(IDS_FRAME) +
+                              QString::asprintf("%d   (%d,%d)", nFrame, x, y));
+}
+
+void CMainFrame::ClearStatusPosition() { m_wndStatusBar->SetPaneText(QString()); }
+
+BOOL CMainFrame::ShowPage(CWnd* page) {
+  if (!page) return FALSE;
+  page->ShowWindow(true);
+  page->Invalidate();
+  page->UpdateWindow();
+  return TRUE;
+}
+
+BOOL CMainFrame::HidePage(CWnd* page) {
+  if (!page) return FALSE;
+  page->ShowWindow(false);
+  return TRUE;
+}
+
+void CMainFrame::OnSelchangePropTab() {
+  CWnd* page = m_wndPropBar->GetPage(m_wndPropBar->GetTabControl()->currentIndex());
+  if (m_pCurPage && m_pCurPage != page) HidePage(m_pCurPage);
+  ShowPage(page);
+  m_pCurPage = page;
+}
+
+void CMainFrame::OnDropFiles(const QStringList& paths) {
+  if (!m_bAcceptDropFiles) {
+    m_bAcceptDropFiles = TRUE;
+    return;
+  }
+  if (CWinApp* app = AfxGetApp())
+    for (const QString& path : paths) app->OpenDocumentFile(path);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.append(url.toLocalFile());
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  OnDropFiles(paths);
+}
+
+std::vector<CChildFrame*> CMainFrame::FindChildFrames() const {
+  std::vector<CChildFrame*> frames;
+  for (QWidget* w : findChildren<QWidget*>())
+    if (auto* child = dynamic_cast<CChildFrame*>(CWnd::FromWidget(w))) frames.push_back(child);
+  return frames;
+}
+
+void CMainFrame::OnPaletteChanged(CWnd* pFocusWnd) {
+  if (pFocusWnd == this) return;
+  for (CChildFrame* child : FindChildFrames()) {
+    if (child == pFocusWnd) continue;
+    CWnd* view = child->GetActiveView();
+    if (view && view != pFocusWnd) {
+      view->Invalidate();
+      view->UpdateWindow();
+    }
+  }
+}
+
+void CMainFrame::OnQueryNewPalette() {
+  for (CChildFrame* child : FindChildFrames()) {
+    if (CWnd* view = child->GetActiveView()) {
+      view->Invalidate();
+      view->UpdateWindow();
+    }
+  }
+}
+
+void CMainFrame::SaveBarState(const QString& section) const {
+  WriteProfileBinary(section, QStringLiteral("State"), saveState());
+  WriteProfileBinary(section, QStringLiteral("PropBarGeometry"), m_wndPropBar->saveGeometry());
+}
+
+void CMainFrame::LoadBarState(const QString& section) {
+  const QByteArray state = GetProfileBinary(section, QStringLiteral("State"));
+  if (!state.isEmpty()) restoreState(state);
+  const QByteArray geometry = GetProfileBinary(section, QStringLiteral("PropBarGeometry"));
+  if (!geometry.isEmpty() && m_wndPropBar->isFloating()) m_wndPropBar->restoreGeometry(geometry);
+}
+
+bool CMainFrame::CanCloseMainWindow() {
+  CWinApp* app = AfxGetApp();
+  return !app || app->SaveAllModified();
+}

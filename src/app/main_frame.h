@@ -1,0 +1,74 @@
+#pragma once
+// The program's main window: the document windows, one toolbar, a one-pane status bar and the
+// floating property bar with the frame and animation pages.
+
+#include <QStringList>
+
+#include "platform/ui/mdi_frame.h"
+
+class CAnimPropPage;
+class CChildFrame;
+class CFramePropPage;
+class CPropertyBar;
+class CStatusBar;
+class QMenu;
+class QToolBar;
+
+// Control ids the view and the pages look up.
+enum : int { IDC_PROP_TAB = 1071, IDD_PROPBAR = 101 };
+
+class CMainFrame : public CMDIFrameWnd {
+  Q_OBJECT
+
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // Builds bars, menus and pages; FALSE when the window cannot be made.
+  BOOL LoadFrame();
+
+  void SetStatusPosition(int nFrame, int x, int y);
+  void ClearStatusPosition();
+  // Opens every path as a document, unless the view has just taken this drop itself.
+  void OnDropFiles(const QStringList& paths);
+  // Repaints every document view except the one that realised its palette.
+  void OnPaletteChanged(CWnd* pFocusWnd);
+  void OnQueryNewPalette();
+  // The document windows among all descendant windows, by run-time class.
+  std::vector<CChildFrame*> FindChildFrames() const;
+
+  // Bar layout kept in the profile section "BarState".
+  void SaveBarState(const QString& section) const;
+  void LoadBarState(const QString& section);
+
+  CStatusBar* m_wndStatusBar = nullptr;
+  QToolBar* m_wndToolBar = nullptr;
+  CPropertyBar* m_wndPropBar = nullptr;
+  CFramePropPage* m_pFramePage;
+  CAnimPropPage* m_pAnimPage;
+  CWnd* m_pCurPage = nullptr;
+  BOOL m_bAcceptDropFiles = TRUE;
+
+  void OnSelchangePropTab();
+  // Refreshes the menu set and the recent-file items.
+  void UpdateMenus();
+
+ protected:
+  bool CanCloseMainWindow() override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateToolBar();
+  void CreateStatusBar();
+  void CreatePropertyBar();
+  void CreateMenus();
+  void AddCommands(QMenu* menu, std::initializer_list<unsigned> ids);
+  void AddRecentFiles(QMenu* menu);
+  BOOL ShowPage(CWnd* page);
+  BOOL HidePage(CWnd* page);
+
+  QList<QMenu*> m_documentMenus;  // shown only while a document window is open
+  QMenu* m_pFileMenu = nullptr;
+  QMenu* m_pWindowMenu = nullptr;
+};

@@ -1,0 +1,377 @@
+#include "dialogs/open_file_dlg.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <algorithm>
+#include <cstring>
+
+#include "gif/gif_reader.h"
+#include "image/dib.h"
+#include "image/normalize.h"
+#include "model/gif_frame.h"
+#include "platform/file/file.h"
+#include "platform/framework/ui_services.h"
+
+namespace {
+
+constexpr UINT kPreviewTimer = 0;
+constexpr int kMaxPathCopy = 1026;
+const char* const kPreviewCaption = "图像预览";
+
+// Template 146 in dialog units: the pane, and the preview button inside it.
+constexpr int kPaneHeightDlu = 104;
+constexpr RECT kButtonDlu{48, 14, 48 + 162, 14 + 74};
+
+int DluX(const QWidget* w, int dlu) { return dlu * QFontMetrics(w->font()).averageCharWidth() / 4; }
+int DluY(const QWidget* w, int dlu) { return dlu * QFontMetrics(w->font()).height() / 8; }
+
+QStringList ToNameFilters(const QString& filter) {
+  QStringList result;
+  const QStringList parts = filter.split('|');
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    const QString name = parts[i];
+    if (name.isEmpty()) break;
+    const QString patterns = parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ');
+    // Qt reads the patterns from the last parentheses; a name that already shows them is kept.
+    result.append(name.endsWith(')') && name.contains('(') ? name
+                                                          : name + " (" + patterns + ")");
+  }
+  return result;
+}
+
+// The frame image as a DIB section (8-bit frames and uncompressed BMP images go in as they
+// are; anything compressed is first converted to 8 bits for the preview's own use).
+HBITMAP SectionFromDib(HDIB hDIB) {
+  CGlobalLock lock(hDIB);
+  const auto* header = lock.as<const BITMAPINFOHEADER>();
+  if (!header || header->biSize != sizeof(BITMAPINFOHEADER)) return nullptr;
+  const std::size_t size = GlobalSize(hDIB);
+  const std::size_t offset = DIBPixelOffset(header);
+  const std::uint64_t rowBytes = DibRowBytes(static_cast<std::uint64_t>(std::abs(header->biWidth)),
+                                             header->biBitCount);
+  const std::uint64_t bytes = rowBytes * static_cast<std::uint64_t>(std::abs(header->biHeight));
+  if (offset > size || bytes > size - offset) return nullptr;
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(header),
+                                     DIB_RGB_COLORS, &bits);
+  if (!section) return nullptr;
+  std::memcpy(bits, reinterpret_cast<const BYTE*>(header) + offset, bytes);
+  return section;
+}
+
+// Draws the image (scaled to w x h at x, y inside the area) with its transparent colour
+// showing the background: a brush fill, or the DC's pixels when brush is null.
+void DrawTransparent(HDC hdc, int w, int h, const RECT& area, int x, int y, HBITMAP image,
+                     COLORREF transparent, HBRUSH brush) {
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  const int aw = area.right - area.left;
+  const int ah = area.bottom - area.top;
+  const int iw = image->width;
+  const int ih = image->height;
+  HDC imageDc = CreateCompatibleDC(nullptr);
+  HDC copyDc = CreateCompatibleDC(nullptr);
+  HDC maskDc = CreateCompatibleDC(nullptr);
+  HDC areaDc = CreateCompatibleDC(nullptr);
+  HBITMAP copy = CreateCompatibleBitmap(hdc, iw, ih);
+  HBITMAP mask = CreateBitmap(iw, ih, 1, 1, nullptr);
+  HBITMAP areaBmp = CreateCompatibleBitmap(hdc, aw, ah);
+  if (imageDc && copyDc && maskDc && areaDc && copy && mask && areaBmp) {
+    HGDIOBJ oldImage = SelectObject(imageDc, image);
+    HGDIOBJ oldCopy = SelectObject(copyDc, copy);
+    HGDIOBJ oldMask = SelectObject(maskDc, mask);
+    HGDIOBJ oldArea = SelectObject(areaDc, areaBmp);
+    BitBlt(copyDc, 0, 0, iw, ih, imageDc, 0, 0, SRCCOPY);
+    SetBkColor(copyDc, transparent);
+    BitBlt(maskDc, 0, 0, iw, ih, copyDc, 0, 0, SRCCOPY);
+    RECT whole{0, 0, aw, ah};
+    if (brush)
+      FillRect(areaDc, &whole, brush);
+    else
+      BitBlt(areaDc, 0, 0, aw, ah, hdc, area.left, area.top, SRCCOPY);
+    SetBkColor(copyDc, RGB(0, 0, 0));
+    SetTextColor(copyDc, RGB(255, 255, 255));
+    BitBlt(copyDc, 0, 0, iw, ih, maskDc, 0, 0, SRCAND);
+    SetBkColor(areaDc, RGB(255, 255, 255));
+    SetTextColor(areaDc, RGB(0, 0, 0));
+    StretchBlt(areaDc, x, y, w, h, maskDc, 0, 0, iw, ih, SRCAND);
+    StretchBlt(areaDc, x, y, w, h, copyDc, 0, 0, iw, ih, SRCPAINT);
+    BitBlt(hdc, area.left, area.top, aw, ah, areaDc, 0, 0, SRCCOPY);
+    SelectObject(imageDc, oldImage);
+    SelectObject(copyDc, oldCopy);
+    SelectObject(maskDc, oldMask);
+    SelectObject(areaDc, oldArea);
+  }
+  for (HDC dc : {imageDc, copyDc, maskDc, areaDc})
+    if (dc) DeleteDC(dc);
+  for (HBITMAP bmp : {copy, mask, areaBmp})
+    if (bmp) DeleteObject(bmp);
+}
+
+QString LowerExtension(const QString& path) {
+  const int dot = path.lastIndexOf('.');
+  return dot < 0 ? QString() : path.mid(dot + 1).toLower();
+}
+
+}  // namespace
+
+COpenPreviewPane::COpenPreviewPane(COpenFileDlg* owner) : m_pOwner(owner) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void COpenPreviewPane::OnPaint(HDC hdc) {
+  RECT all = GetClientRect();
+  FillRect(hdc, &all, GetSysColorBrush(COLOR_BTNFACE));
+  m_pOwner->DrawPreview(hdc);
+}
+
+void COpenPreviewPane::OnTimer(UINT id) { m_pOwner->OnTimer(id); }
+
+void COpenPreviewPane::OnSize(UINT, int, int) {
+  m_pOwner->PositionPreview();
+  Invalidate();
+}
+
+COpenFileDlg::COpenFileDlg(BOOL bOpenFileDialog, const QString& defExt, const QString& fileName,
+                           DWORD flags, const QString& filter, QWidget* parent)
+    : QFileDialog(parent), m_pPane(new COpenPreviewPane(this)) {
+  // The preview lives inside the dialog, which the platform's own dialog cannot carry.
+  setOption(QFileDialog::DontUseNativeDialog);
+  setAcceptMode(bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  if (bOpenFileDialog)
+    setFileMode((flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
+                                               : QFileDialog::ExistingFile);
+  if (!defExt.isEmpty()) setDefaultSuffix(defExt);
+  if (!fileName.isEmpty()) selectFile(fileName);
+  const QStringList filters = ToNameFilters(filter);
+  if (!filters.isEmpty()) setNameFilters(filters);
+  if (flags & OFN_HIDEREADONLY) setOption(QFileDialog::ReadOnly, false);
+
+  if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+    m_pPane->setParent(this);
+    m_pPane->setFixedHeight(DluY(this, kPaneHeightDlu));
+    grid->addWidget(m_pPane, grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  m_rcButton = RECT{DluX(this, kButtonDlu.left), DluY(this, kButtonDlu.top),
+                    DluX(this, kButtonDlu.right), DluY(this, kButtonDlu.bottom)};
+
+  connect(this, &QFileDialog::currentChanged, this, &COpenFileDlg::OnFileNameChange);
+  connect(this, &QFileDialog::directoryEntered, this, &COpenFileDlg::OnFolderChange);
+  if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    connect(edit, &QLineEdit::textChanged, this, &COpenFileDlg::OnFileNameChange);
+  OnInitDone();
+}
+
+COpenFileDlg::~COpenFileDlg() {
+  m_pPane->KillTimer(kPreviewTimer);
+  DeleteFrames();
+}
+
+void COpenFileDlg::DeleteFrames() {
+  for (CGifFrame* frame : m_arrFrames) delete frame;
+  m_arrFrames.clear();
+}
+
+int COpenFileDlg::DoModal() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
+
+QStringList COpenFileDlg::GetPathNames() const { return selectedFiles(); }
+
+void COpenFileDlg::OnInitDone() { PositionPreview(); }
+
+void COpenFileDlg::OnFolderChange() { m_pPane->KillTimer(kPreviewTimer); }
+
+int COpenFileDlg::GetPathKind(const QString& path) {
+  if (path.size() == 3 && path[1] == ':' && path[2] == '\\')
+    return QDir(path).exists() ? 2 : 0;
+  QString copy = path.left(kMaxPathCopy);
+  if (copy.size() > 1 && copy.endsWith('/')) copy.chop(1);
+  const QFileInfo info(copy);
+  if (copy.isEmpty() || !info.exists()) return 0;
+  if (info.isDir()) return 2;
+  // The stored name must match the given one byte for byte: another letter case or a
+  // pattern that the file system would also accept names a different thing.
+  const QString name = QFileInfo(path).fileName();
+  const QStringList stored =
+      info.dir().entryList(QStringList{name}, QDir::Files | QDir::Hidden | QDir::System);
+  return stored.contains(name, Qt::CaseSensitive) ? 1 : 0;
+}
+
+QString COpenFileDlg::GetCurrentPath() const {
+  const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  const QString typed = edit ? edit->text() : QString();
+  if (typed.isEmpty()) return QString();
+  return QDir::isAbsolutePath(typed) ? typed : directory().absoluteFilePath(typed);
+}
+
+void COpenFileDlg::OnFileNameChange() {
+  const QString path = GetCurrentPath();
+  if (path.isEmpty() || GetPathKind(path) != 1 || path == m_strLastPath) return;
+  m_strLastPath = path;
+  if (!m_bStill) m_pPane->KillTimer(kPreviewTimer);
+  if (LoadPreview(path)) {
+    m_nNextFrame = 0;
+    m_pPane->Invalidate();
+  }
+}
+
+BOOL COpenFileDlg::LoadPreview(const QString& path) {
+  if (GetPathKind(path) != 1) return FALSE;
+  const QString ext = LowerExtension(path);
+  DeleteFrames();
+  const std::string file = path.toStdString();
+  if (ext == QLatin1String("gif")) {
+    GIFREADRESULT result;
+    if (!ReadGifFile(file, &result)) return FALSE;
+    m_nScreenWidth = result.nScreenWidth;
+    m_nScreenHeight = result.nScreenHeight;
+    for (GIFREADIMAGE& image : result.images) {
+      auto* frame = new CGifFrame;
+      frame->SetImage(image.hDIB);
+      image.hDIB = nullptr;
+      frame->m_hPalette = CreateDIBPalette(frame->m_hDIB);
+      frame->m_nDelay = image.nDelay;
+      frame->m_bTransparent = image.nTransIndex >= 0;
+      frame->m_nTransIndex = image.nTransIndex >= 0 ? image.nTransIndex : 0;
+      frame->m_nDisposal = image.nDisposal;
+      frame->m_nLeft = image.nLeft;
+      frame->m_nTop = image.nTop;
+      m_arrFrames.push_back(frame);
+    }
+    m_bStill = m_arrFrames.size() < 2;
+    return TRUE;
+  }
+  if (ext == QLatin1String("bmp")) {
+    CFile bmp;
+    if (!bmp.Open(file, CFile::modeRead)) return FALSE;
+    HPALETTE palette = nullptr;
+    HDIB hDIB = ReadDIBFile(bmp, &palette);
+    if (!hDIB) return FALSE;
+    bool compressed = false;
+    {
+      CGlobalLock lock(hDIB);
+      const auto* header = lock.as<const BITMAPINFOHEADER>();
+      compressed = header && header->biCompression != BI_RGB;
+    }
+    if (compressed) {
+      // The preview keeps an 8-bit copy, which a DIB section can hold.
+      HDIB converted = nullptr;
+      {
+        CGlobalLock lock(hDIB);
+        converted = ConvertTo8Bit(lock.get(), GlobalSize(hDIB));
+      }
+      GlobalFree(hDIB);
+      if (palette) DeleteObject(palette);
+      palette = nullptr;
+      hDIB = converted;
+      if (!hDIB) return FALSE;
+      palette = CreateDIBPalette(hDIB);
+    }
+    auto* frame = new CGifFrame;
+    frame->SetImage(hDIB);
+    if (frame->m_hDIB != hDIB) {
+      GlobalFree(hDIB);
+      if (palette) DeleteObject(palette);
+      delete frame;
+      return FALSE;
+    }
+    frame->m_hPalette = palette;
+    m_nScreenWidth = frame->m_nWidth;
+    m_nScreenHeight = frame->m_nHeight;
+    m_arrFrames.push_back(frame);
+    m_bStill = TRUE;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void COpenFileDlg::PositionPreview() {
+  const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (!edit) return;
+  const QPoint left = edit->mapTo(this, QPoint(0, 0)) - m_pPane->mapTo(this, QPoint(0, 0));
+  m_rcPreview = RECT{left.x(), m_rcButton.top, left.x() + edit->width(), m_rcButton.bottom};
+}
+
+void COpenFileDlg::DrawPreview(HDC hdc) {
+  RECT frame{m_rcPreview.left - 1, m_rcPreview.top - 1, m_rcPreview.right + 1,
+             m_rcPreview.bottom + 1};
+  HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+  FrameRect(hdc, &frame, black);
+  DeleteObject(black);
+  const QString path = GetCurrentPath();
+  if (!path.isEmpty() && GetPathKind(path) == 1) {
+    FillRect(hdc, &m_rcPreview, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+    if (!m_arrFrames.empty()) DrawFrame(hdc);
+  } else {
+    SetBkColor(hdc, GetSysColor(COLOR_BTNFACE));
+    SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
+    const QByteArray caption = QByteArray(kPreviewCaption);
+    DrawText(hdc, caption.constData(), -1, &frame, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+}
+
+void COpenFileDlg::DrawFrame(HDC hdc) {
+  if (m_nNextFrame < 0 || m_nNextFrame >= static_cast<int>(m_arrFrames.size())) return;
+  CGifFrame* f = m_arrFrames[static_cast<std::size_t>(m_nNextFrame)];
+  HBITMAP section = SectionFromDib(f->m_hDIB);
+  const int bw = m_rcPreview.right - m_rcPreview.left;
+  const int bh = m_rcPreview.bottom - m_rcPreview.top;
+  int sw = m_nScreenWidth, sh = m_nScreenHeight;
+  int w = f->m_nWidth, h = f->m_nHeight, x = f->m_nLeft, y = f->m_nTop;
+  auto scale = [&](int factor) {
+    h = h * factor / 1000;
+    w = w * factor / 1000;
+    sh = sh * factor / 1000;
+    sw = sw * factor / 1000;
+    if (x > 0) x = x * factor / 1000;
+    if (y > 0) y = y * factor / 1000;
+  };
+  if (sw > bw) scale(bw * 1000 / sw);
+  if (sh > bh) scale(bh * 1000 / sh);
+  h += 1;
+  sh += 1;
+
+  HPALETTE oldPalette = f->m_hPalette ? SelectPalette(hdc, f->m_hPalette, TRUE) : nullptr;
+  if (f->m_hPalette) RealizePalette(hdc);
+  if (section) {
+    const int left = m_rcPreview.left + (bw - sw) / 2;
+    const int top = m_rcPreview.top + (bh - sh) / 2;
+    if (f->m_bTransparent) {
+      PALETTEENTRY entry{};
+      GetPaletteEntries(f->m_hPalette, static_cast<UINT>(f->m_nTransIndex), 1, &entry);
+      const RECT screen{left, top, left + std::max(sw, 1), top + std::max(sh, 1)};
+      DrawTransparent(hdc, w, h, screen, x, y, section,
+                      RGB(entry.peRed, entry.peGreen, entry.peBlue),
+                      m_bClearBackground ? GetSysColorBrush(COLOR_BTNHIGHLIGHT) : nullptr);
+    } else {
+      HDC src = CreateCompatibleDC(hdc);
+      HGDIOBJ old = SelectObject(src, section);
+      StretchBlt(hdc, left + x, top + y, std::max(w, 1), std::max(h, 1), src, 0, 0,
+                 section->width, section->height, SRCCOPY);
+      SelectObject(src, old);
+      DeleteDC(src);
+    }
+  }
+  if (oldPalette) SelectPalette(hdc, oldPalette, TRUE);
+  if (!m_bStill) {
+    m_nNextFrame = (m_nNextFrame + 1) % static_cast<int>(m_arrFrames.size());
+    m_pPane->SetTimer(kPreviewTimer, f->m_nDelay * 10);
+  }
+  if (section) DeleteObject(section);
+}
+
+void COpenFileDlg::OnTimer(UINT id) {
+  if (id != kPreviewTimer) return;
+  m_pPane->KillTimer(kPreviewTimer);
+  if (m_arrFrames.empty()) return;
+  if (m_nNextFrame > 0) {
+    const int disposal = m_arrFrames[static_cast<std::size_t>(m_nNextFrame - 1)]->m_nDisposal;
+    m_bClearBackground = disposal == 2 || disposal > 3 || disposal < 0;
+  }
+  HDC hdc = m_pPane->GetDC();
+  if (!hdc) return;
+  DrawFrame(hdc);
+  m_pPane->ReleaseDC(hdc);
+}

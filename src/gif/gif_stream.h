@@ -1,0 +1,24 @@
+#pragma once
+// The GIF89a byte stream over images already prepared as 8-bit packed DIBs (40-byte header,
+// 256-entry colour table, rows padded to 4 bytes, colours used = the image's colour count).
+// Both writers need the scratch heap open for the encoder's tables. Every value is checked
+// against its field before the first byte goes out, so an unfit value writes nothing.
+
+#include "platform/file/file.h"
+#include "platform/wintypes.h"
+
+struct GIFWRITEFRAME {
+  const BITMAPINFOHEADER* pImage = nullptr;
+  int nTransIndex = -1;  // -1: no transparent colour
+  int nDelay = 0;        // hundredths of a second
+  int nDisposal = 0;
+  LONG nLeft = 0;
+  LONG nTop = 0;
+};
+
+// loopValue below 0: no looping block.
+bool WriteGifAnimationStream(CWriteSink& out, const GIFWRITEFRAME* frames, int count,
+                             int canvasWidth, int canvasHeight, int loopValue);
+
+bool WriteGifImageStream(CWriteSink& out, const BITMAPINFOHEADER* image, int transIndex,
+                         bool interlace);

@@ -1,0 +1,113 @@
+#include "gif/gif_writer.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "gif/gif_stream.h"
+#include "image/normalize.h"
+#include "platform/file/file.h"
+#include "platform/memory/scratch_heap.h"
+
+namespace {
+struct ProcessHeapDeleter {
+  void operator()(BITMAPINFOHEADER* p) const { ProcessHeapFree(p); }
+};
+using PreparedImage = std::unique_ptr<BITMAPINFOHEADER, ProcessHeapDeleter>;
+
+// 8-bit copies of every image, all or none; the scratch heap is open only while they are made.
+bool PrepareImages(const HDIB* images, int count, std::vector<PreparedImage>* prepared) {
+  CScratchHeapScope heap;
+  if (!heap) return false;
+  for (int i = 0; i < count; ++i) {
+    CGlobalLock lock(images[i]);
+    if (!lock) return false;
+    PreparedImage copy(NormalizeTo8Bit(lock.get(), GlobalSize(images[i])));
+    if (!copy) return false;
+    prepared->push_back(std::move(copy));
+  }
+  return true;
+}
+
+// Gathers the many small header writes and packets into large writes.
+class CBufferedSink final : public CWriteSink {
+ public:
+  explicit CBufferedSink(CWriteSink& out) : m_out(out) {}
+  bool Write(const void* buffer, std::size_t count) override {
+    if (!m_ok) return false;
+    if (m_used + count > sizeof m_buffer && !Flush()) return false;
+    if (count > sizeof m_buffer) return m_ok = m_out.Write(buffer, count);
+    std::memcpy(m_buffer + m_used, buffer, count);
+    m_used += count;
+    return true;
+  }
+  bool Flush() {
+    if (m_ok && m_used > 0) m_ok = m_out.Write(m_buffer, m_used);
+    m_used = 0;
+    return m_ok;
+  }
+
+ private:
+  CWriteSink& m_out;
+  unsigned char m_buffer[1 << 16];
+  std::size_t m_used = 0;
+  bool m_ok = true;
+};
+
+// Creates the temporary file beside the target, lets `write` fill it through a buffer with the
+// scratch heap open, and puts it in place only when everything succeeded.
+template <class WriteStream>
+bool SaveAtomically(const std::string& path, WriteStream write) {
+  CSafeFileWriter file;
+  if (!file.Create(path)) return false;
+  bool ok;
+  {
+    CScratchHeapScope heap;
+    if (!heap) return false;
+    auto sink = std::make_unique<CBufferedSink>(file);
+    ok = write(*sink) && sink->Flush();
+  }
+  return ok && file.Commit();
+}
+}  // namespace
+
+bool WriteGifFile(const HDIB* images, int count, const int* transIndices, const int* delays,
+                  const int* disposals, const POINT* positions, int canvasWidth, int canvasHeight,
+                  int loopValue, const std::string& path) {
+  if (!images || count < 1 || !transIndices || !delays || !disposals || !positions) return false;
+  std::vector<PreparedImage> prepared;
+  std::vector<GIFWRITEFRAME> frames;
+  try {
+    prepared.reserve(static_cast<std::size_t>(count));
+    frames.resize(static_cast<std::size_t>(count));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!PrepareImages(images, count, &prepared)) return false;
+  for (int i = 0; i < count; ++i) {
+    frames[i].pImage = prepared[i].get();
+    frames[i].nTransIndex = transIndices[i];
+    frames[i].nDelay = delays[i];
+    frames[i].nDisposal = disposals[i];
+    frames[i].nLeft = positions[i].x;
+    frames[i].nTop = positions[i].y;
+  }
+  return SaveAtomically(path, [&](CWriteSink& out) {
+    return WriteGifAnimationStream(out, frames.data(), count, canvasWidth, canvasHeight, loopValue);
+  });
+}
+
+bool WriteGifImage(HDIB image, int transIndex, bool interlace, const std::string& path) {
+  if (!image) return false;
+  std::vector<PreparedImage> prepared;
+  try {
+    prepared.reserve(1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!PrepareImages(&image, 1, &prepared)) return false;
+  return SaveAtomically(path, [&](CWriteSink& out) {
+    return WriteGifImageStream(out, prepared[0].get(), transIndex, interlace);
+  });
+}

@@ -1,0 +1,142 @@
+#include "gif/lzw_encoder.h"
+
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/memory/scratch_heap.h"
+
+namespace {
+constexpr int kHashSize = 5003;  // prime, so a probe sequence visits every slot
+constexpr int kMaxCodes = 4096;
+constexpr int kMaxCodeBits = 12;
+constexpr int kPacketBytes = 254;
+
+// A slot's key (prefix code and appended pixel, plus one so that 0 means empty) sits beside
+// its code: a probe is one load and one compare.
+struct HashSlot {
+  std::uint32_t key;
+  WORD code;
+};
+
+constexpr std::uint32_t SlotKey(unsigned prefix, unsigned pixel) {
+  return ((prefix << 8) | pixel) + 1;
+}
+
+class CLzwEncoder {
+ public:
+  CLzwEncoder(CWriteSink& out, int minCodeSize, HashSlot* slots, BYTE* packet)
+      : m_out(out),
+        m_slots(slots),
+        m_packet(packet),
+        m_initBits(minCodeSize + 1),
+        m_clearCode(1u << minCodeSize),
+        m_endCode(m_clearCode + 1) {}
+
+  bool Encode(const BYTE* const* rows, int rowCount, int width) {
+    std::memset(m_slots, 0, kHashSize * sizeof(HashSlot));
+    ResetCodeSize();
+    m_nextCode = m_clearCode + 2;
+    Emit(m_clearCode, m_codeBits);
+
+    if (rowCount > 0 && width > 0) {
+      unsigned ent = rows[0][0];
+      for (int y = 0; y < rowCount && m_ok; ++y) {
+        const BYTE* row = rows[y];
+        for (int x = (y == 0) ? 1 : 0; x < width; ++x) ent = Add(ent, row[x]);
+      }
+      Emit(ent, m_codeBits);
+      // The decoder adds an entry for the code just sent and may grow its code size with it.
+      Emit(m_endCode, m_nextCode > m_maxCode ? m_codeBits + 1 : m_codeBits);
+    } else {
+      Emit(m_endCode, m_codeBits);
+    }
+
+    if (m_nBits > 0) PutByte(static_cast<BYTE>(m_accumulator));
+    if (m_packetCount > 0) FlushPacket();
+    return m_ok;
+  }
+
+ private:
+  // Extends the string `ent` by pixel p; returns the new current string.
+  unsigned Add(unsigned ent, unsigned p) {
+    int h = static_cast<int>(p * 16 + ent);
+    if (h >= kHashSize) h -= kHashSize;
+    const std::uint32_t key = SlotKey(ent, p);
+    if (m_slots[h].key == key) return m_slots[h].code;
+    if (m_slots[h].key) {
+      const int step = h == 0 ? 1 : kHashSize - h;
+      for (;;) {
+        h -= step;
+        if (h < 0) h += kHashSize;
+        if (m_slots[h].key == key) return m_slots[h].code;
+        if (!m_slots[h].key) break;
+      }
+    }
+    Emit(ent, m_codeBits);
+    if (m_nextCode > m_maxCode) {
+      ++m_codeBits;
+      m_maxCode = m_codeBits == kMaxCodeBits ? kMaxCodes : (1u << m_codeBits) - 1;
+    }
+    if (m_nextCode < kMaxCodes) {
+      m_slots[h] = {key, static_cast<WORD>(m_nextCode++)};
+    } else {
+      std::memset(m_slots, 0, kHashSize * sizeof(HashSlot));
+      m_nextCode = m_clearCode + 2;
+      Emit(m_clearCode, m_codeBits);
+      ResetCodeSize();
+    }
+    return p;
+  }
+
+  void ResetCodeSize() {
+    m_codeBits = m_initBits;
+    m_maxCode = (1u << m_codeBits) - 1;
+  }
+
+  void Emit(unsigned code, int bits) {
+    m_accumulator |= code << m_nBits;
+    m_nBits += bits;
+    while (m_nBits >= 8) {
+      PutByte(static_cast<BYTE>(m_accumulator));
+      m_accumulator >>= 8;
+      m_nBits -= 8;
+    }
+  }
+
+  void PutByte(BYTE b) {
+    m_packet[1 + m_packetCount++] = b;
+    if (m_packetCount == kPacketBytes) FlushPacket();
+  }
+
+  // The length byte travels with its data in one write.
+  void FlushPacket() {
+    m_packet[0] = static_cast<BYTE>(m_packetCount);
+    if (m_ok && !m_out.Write(m_packet, 1 + static_cast<std::size_t>(m_packetCount))) m_ok = false;
+    m_packetCount = 0;
+  }
+
+  CWriteSink& m_out;
+  HashSlot* m_slots;
+  BYTE* m_packet;
+  const int m_initBits;
+  const unsigned m_clearCode;
+  const unsigned m_endCode;
+  int m_codeBits = 0;
+  unsigned m_maxCode = 0;
+  unsigned m_nextCode = 0;
+  unsigned m_accumulator = 0;
+  int m_nBits = 0;
+  int m_packetCount = 0;
+  bool m_ok = true;
+};
+}  // namespace
+
+bool LzwEncode(const BYTE* const* rows, int rowCount, int width, int minCodeSize, CWriteSink& out) {
+  assert(minCodeSize >= 2 && minCodeSize <= 8);
+  auto* slots = static_cast<HashSlot*>(ScratchAlloc(kHashSize * sizeof(HashSlot)));
+  auto* packet = static_cast<BYTE*>(ScratchAlloc(1 + kPacketBytes + 1));
+  if (!slots || !packet) return false;
+  CLzwEncoder encoder(out, minCodeSize, slots, packet);
+  return encoder.Encode(rows, rowCount, width);
+}

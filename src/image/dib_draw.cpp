@@ -1,0 +1,292 @@
+#include "image/dib_draw.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "image/dib.h"
+#include "image/rle.h"
+
+namespace {
+
+// The screen DC with a palette selected and realised for the scope; the old one comes back.
+class ScreenWithPalette {
+ public:
+  explicit ScreenWithPalette(HPALETTE pal) : m_dc(GetDC(nullptr)) {
+    if (m_dc && pal) {
+      m_old = SelectPalette(m_dc, pal, FALSE);
+      RealizePalette(m_dc);
+    }
+  }
+  ~ScreenWithPalette() {
+    if (!m_dc) return;
+    if (m_old) SelectPalette(m_dc, m_old, FALSE);
+    ReleaseDC(nullptr, m_dc);
+  }
+  ScreenWithPalette(const ScreenWithPalette&) = delete;
+  ScreenWithPalette& operator=(const ScreenWithPalette&) = delete;
+  HDC get() const { return m_dc; }
+
+ private:
+  HDC m_dc;
+  HPALETTE m_old = nullptr;
+};
+
+// A memory DC holding one bitmap for the scope.
+class MemoryDC {
+ public:
+  MemoryDC(HDC compatible, HBITMAP bmp) : m_dc(CreateCompatibleDC(compatible)) {
+    if (m_dc && bmp) m_old = SelectObject(m_dc, bmp);
+  }
+  ~MemoryDC() {
+    if (!m_dc) return;
+    if (m_old) SelectObject(m_dc, m_old);
+    DeleteDC(m_dc);
+  }
+  MemoryDC(const MemoryDC&) = delete;
+  MemoryDC& operator=(const MemoryDC&) = delete;
+  HDC get() const { return m_dc; }
+  explicit operator bool() const { return m_dc && m_old; }
+
+ private:
+  HDC m_dc;
+  HGDIOBJ m_old = nullptr;
+};
+
+bool Drawable(const BITMAPINFOHEADER& bi) {
+  if (bi.biSize != sizeof(BITMAPINFOHEADER) || bi.biWidth <= 0 || bi.biHeight <= 0) return false;
+  if (static_cast<std::uint64_t>(bi.biWidth) * static_cast<std::uint64_t>(bi.biHeight) >
+      kMaxDibPixels)
+    return false;
+  if (bi.biCompression == BI_RLE8) return bi.biBitCount == 8;
+  if (bi.biCompression == BI_RLE4) return bi.biBitCount == 4;
+  return true;  // the section refuses what it cannot hold
+}
+
+struct BitmapSize {
+  int width = 0;
+  int height = 0;
+};
+
+BitmapSize SizeOf(HBITMAP bmp) {
+  BITMAP bm{};
+  if (!bmp || !GetObject(bmp, sizeof bm, &bm)) return {};
+  return BitmapSize{bm.bmWidth, bm.bmHeight};
+}
+
+// Copies every pixel through GetPixel/SetPixel into a new bitmap; `to` maps (x, y) of the
+// source to the destination.
+template <class Map>
+HBITMAP TransformPixels(HDC hdc, HBITMAP src, bool swapSides, Map to) {
+  BitmapSize s = SizeOf(src);
+  if (s.width <= 0) return nullptr;
+  MemoryDC from(hdc, src);
+  if (!from) return nullptr;
+  HBITMAP dst = CreateCompatibleBitmap(from.get(), swapSides ? s.height : s.width,
+                                       swapSides ? s.width : s.height);
+  if (!dst) return nullptr;
+  {
+    MemoryDC into(hdc, dst);
+    if (!into) {
+      DeleteObject(dst);
+      return nullptr;
+    }
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) {
+        POINT d = to(x, y, s);
+        SetPixel(into.get(), d.x, d.y, GetPixel(from.get(), x, y));
+      }
+  }
+  return dst;
+}
+
+}  // namespace
+
+HBITMAP CreateDIBSectionFromDIB(HDIB hDIB, HPALETTE hPal, void** bits) {
+  if (bits) *bits = nullptr;
+  if (!hDIB) return nullptr;
+  CGlobalLock lock(hDIB);
+  const std::size_t blockSize = GlobalSize(hDIB);
+  if (!lock || blockSize < sizeof(BITMAPINFOHEADER)) return nullptr;
+  const auto* dib = lock.as<const BYTE>();
+  BITMAPINFOHEADER bi;
+  std::memcpy(&bi, dib, sizeof bi);
+  if (!Drawable(bi)) return nullptr;
+  const std::size_t offset = DIBPixelOffset(&bi);
+  if (offset > blockSize) return nullptr;
+  const bool rle = bi.biCompression == BI_RLE8 || bi.biCompression == BI_RLE4;
+
+  ScreenWithPalette screen(hPal);
+  if (!screen.get()) return nullptr;
+  HBITMAP section = nullptr;
+  void* pixels = nullptr;
+  if (rle) {
+    // The stored image keeps its own header; the section gets an uncompressed 8-bit one.
+    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+    BITMAPINFOHEADER h = bi;
+    h.biCompression = BI_RGB;
+    h.biBitCount = 8;
+    h.biSizeImage = 0;
+    h.biClrUsed = 0;
+    std::memcpy(info.data(), &h, sizeof h);
+    std::memcpy(info.data() + sizeof h, dib + sizeof bi, offset - sizeof bi);
+    section = CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(info.data()),
+                               DIB_RGB_COLORS, &pixels);
+    if (section) {
+      std::size_t stream = blockSize - offset;
+      if (bi.biSizeImage != 0) stream = std::min<std::size_t>(stream, bi.biSizeImage);
+      // A damaged stream still shows what it decoded; the rest stays index 0.
+      ExpandRle(dib + offset, stream, bi.biBitCount, bi.biWidth, bi.biHeight,
+                static_cast<BYTE*>(pixels), static_cast<std::size_t>(DibRowBytes(bi.biWidth, 8)));
+    }
+  } else {
+    section = CreateDIBSection(screen.get(), reinterpret_cast<const BITMAPINFO*>(dib),
+                               DIB_RGB_COLORS, &pixels);
+    if (section) {
+      std::size_t want =
+          bi.biSizeImage ? bi.biSizeImage : static_cast<std::size_t>(section->dib.biSizeImage);
+      std::size_t n =
+          std::min({want, blockSize - offset, static_cast<std::size_t>(section->dib.biSizeImage)});
+      std::memcpy(pixels, dib + offset, n);
+    }
+  }
+  GdiFlush();
+  if (section && bits) *bits = pixels;
+  return section;
+}
+
+HDIB BitmapToDIB(HBITMAP hBitmap, DWORD compression, WORD bitCount, HPALETTE hPal) {
+  if (!hBitmap) return nullptr;
+  if (!hPal) hPal = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+  BITMAP bm{};
+  if (!GetObject(hBitmap, sizeof bm, &bm)) return nullptr;
+  BITMAPINFOHEADER bi{};
+  bi.biSize = sizeof bi;
+  bi.biWidth = bm.bmWidth;
+  bi.biHeight = bm.bmHeight;
+  bi.biPlanes = 1;
+  bi.biBitCount = bitCount ? bitCount : static_cast<WORD>(bm.bmPlanes * bm.bmBitsPixel);
+  bi.biCompression = compression;
+
+  ScreenWithPalette screen(hPal);
+  if (!screen.get()) return nullptr;
+  const std::size_t headerAndTable = sizeof bi + DIBColorTableSize(&bi);
+  HDIB hDIB = GlobalAlloc(GHND, headerAndTable);
+  if (!hDIB) return nullptr;
+  bool ok;
+  {
+    CGlobalLock lock(hDIB);
+    auto* info = lock.as<BITMAPINFO>();
+    std::memcpy(info, &bi, sizeof bi);
+    ok = GetDIBits(screen.get(), hBitmap, 0, static_cast<UINT>(bi.biHeight), nullptr, info,
+                   DIB_RGB_COLORS) != 0;
+    bi = info->bmiHeader;
+  }
+  if (!ok) {
+    GlobalFree(hDIB);
+    return nullptr;
+  }
+  std::size_t imageSize = bi.biSizeImage;
+  if (imageSize == 0) {
+    imageSize = static_cast<std::size_t>(DibRowBytes(bi.biWidth, bi.biBitCount)) * bi.biHeight;
+    if (bi.biCompression != BI_RGB) imageSize = imageSize * 3 / 2;
+  }
+  if (!GlobalReAlloc(hDIB, headerAndTable + imageSize, GMEM_MOVEABLE | GMEM_ZEROINIT)) {
+    GlobalFree(hDIB);
+    return nullptr;
+  }
+  {
+    CGlobalLock lock(hDIB);
+    auto* info = lock.as<BITMAPINFO>();
+    ok = lock && GetDIBits(screen.get(), hBitmap, 0, static_cast<UINT>(bi.biHeight),
+                           lock.as<BYTE>() + headerAndTable, info, DIB_RGB_COLORS) != 0;
+  }
+  if (!ok) {
+    GlobalFree(hDIB);
+    return nullptr;
+  }
+  return hDIB;
+}
+
+HBITMAP RotateBitmap(int angle, HDC hdc, HBITMAP hBitmap) {
+  switch (angle) {
+    case 90:
+      return TransformPixels(hdc, hBitmap, true, [](int x, int y, BitmapSize s) {
+        return POINT{s.height - 1 - y, x};
+      });
+    case 180:
+      return TransformPixels(hdc, hBitmap, false, [](int x, int y, BitmapSize s) {
+        return POINT{s.width - 1 - x, s.height - 1 - y};
+      });
+    case 270:
+      return TransformPixels(hdc, hBitmap, true, [](int x, int y, BitmapSize s) {
+        return POINT{y, s.width - 1 - x};
+      });
+    default:
+      return nullptr;
+  }
+}
+
+HBITMAP FlipBitmap(int mode, HDC hdc, HBITMAP hBitmap) {
+  switch (mode) {
+    case 0:
+      return TransformPixels(hdc, hBitmap, false, [](int x, int y, BitmapSize s) {
+        return POINT{x, s.height - 1 - y};
+      });
+    case 1:
+      return TransformPixels(hdc, hBitmap, false, [](int x, int y, BitmapSize s) {
+        return POINT{s.width - 1 - x, y};
+      });
+    default:
+      return nullptr;
+  }
+}
+
+void DrawTransparentBitmap(HDC hdc, int width, int height, int left, int top, int right, int bottom,
+                           int x, int y, HBITMAP hBitmap, COLORREF transparent, HBRUSH hBrush,
+                           HPALETTE hPal) {
+  if (!hdc || !hBitmap) return;
+  if (width == 0) width = 1;
+  if (height == 0) height = 1;
+  const BitmapSize s = SizeOf(hBitmap);
+  const int areaW = right - left, areaH = bottom - top;
+  if (s.width <= 0 || areaW <= 0 || areaH <= 0) return;
+
+  HBITMAP copy = CreateCompatibleBitmap(hdc, s.width, s.height);
+  HBITMAP mask = CreateBitmap(s.width, s.height, 1, 1, nullptr);
+  HBITMAP area = CreateCompatibleBitmap(hdc, areaW, areaH);
+  if (copy && mask && area) {
+    MemoryDC src(hdc, hBitmap), img(hdc, copy), msk(hdc, mask), out(hdc, area);
+    if (src && img && msk && out) {
+      HPALETTE oldPal = hPal ? SelectPalette(img.get(), hPal, FALSE) : nullptr;
+      if (hPal) RealizePalette(img.get());
+      BitBlt(img.get(), 0, 0, s.width, s.height, src.get(), 0, 0, SRCCOPY);
+      SetBkColor(img.get(), transparent);
+      BitBlt(msk.get(), 0, 0, s.width, s.height, img.get(), 0, 0, SRCCOPY);
+      if (hBrush) {
+        RECT r{0, 0, areaW, areaH};
+        FillRect(out.get(), &r, hBrush);
+      } else {
+        BitBlt(out.get(), 0, 0, areaW, areaH, hdc, left, top, SRCCOPY);
+      }
+      SetBkColor(img.get(), RGB(0, 0, 0));
+      SetTextColor(img.get(), RGB(255, 255, 255));
+      BitBlt(img.get(), 0, 0, s.width, s.height, msk.get(), 0, 0, SRCAND);
+      // Entering the image from the left or top cuts off the matching part of the source.
+      int xOff = 0, yOff = 0;
+      if (x < 0) xOff = -x, x = 0;
+      if (y < 0) yOff = -y, y = 0;
+      const int sx = static_cast<int>(static_cast<long long>(s.width) * xOff / width);
+      const int sy = static_cast<int>(static_cast<long long>(s.height) * yOff / height);
+      StretchBlt(out.get(), x, y, width - xOff, height - yOff, msk.get(), sx, sy, s.width - sx,
+                 s.height - sy, SRCAND);
+      StretchBlt(out.get(), x, y, width - xOff, height - yOff, img.get(), sx, sy, s.width - sx,
+                 s.height - sy, SRCPAINT);
+      BitBlt(hdc, left, top, areaW, areaH, out.get(), 0, 0, SRCCOPY);
+      if (oldPal) SelectPalette(img.get(), oldPal, FALSE);
+    }
+  }
+  if (copy) DeleteObject(copy);
+  if (mask) DeleteObject(mask);
+  if (area) DeleteObject(area);
+}

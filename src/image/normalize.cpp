@@ -1,0 +1,248 @@
+#include "image/normalize.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "image/dib.h"
+#include "image/quantize.h"
+#include "image/rle.h"
+#include "platform/memory/scratch_heap.h"
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = sizeof(BITMAPINFOHEADER);
+constexpr std::size_t kTableBytes = 256 * sizeof(RGBQUAD);
+constexpr std::size_t kOutputPixelOffset = kHeaderBytes + kTableBytes;
+constexpr int kMaxTableColors = 256;
+
+std::size_t Stride8(LONG width) {
+  return (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
+}
+
+// Input pixels: the bytes [begin, end) of the caller's buffer, never read past.
+struct Source {
+  const BYTE* begin;
+  const BYTE* end;
+  std::size_t size() const { return static_cast<std::size_t>(end - begin); }
+};
+
+BITMAPINFOHEADER* AllocOutput(const BITMAPINFOHEADER& in, DWORD colors) {
+  std::size_t bytes =
+      kOutputPixelOffset + Stride8(in.biWidth) * static_cast<std::size_t>(in.biHeight);
+  auto* out = static_cast<BITMAPINFOHEADER*>(ProcessHeapAlloc(bytes, true));
+  if (!out) return nullptr;
+  out->biSize = kHeaderBytes;
+  out->biWidth = in.biWidth;
+  out->biHeight = in.biHeight;
+  out->biPlanes = 1;
+  out->biBitCount = 8;
+  out->biClrUsed = colors;
+  return out;
+}
+
+BYTE* OutputRows(BITMAPINFOHEADER* out) {
+  return reinterpret_cast<BYTE*>(out) + kOutputPixelOffset;
+}
+
+void Unpack1(const BYTE* src, BYTE* dst, LONG width) {
+  // Four pixel bytes per nibble, most significant bit first.
+  static constexpr auto kNibble = [] {
+    std::array<std::array<BYTE, 4>, 16> t{};
+    for (int v = 0; v < 16; ++v)
+      for (int b = 0; b < 4; ++b) t[v][b] = static_cast<BYTE>((v >> (3 - b)) & 1);
+    return t;
+  }();
+  LONG whole = width / 8;
+  for (LONG i = 0; i < whole; ++i, dst += 8) {
+    BYTE b = src[i];
+    std::memcpy(dst, kNibble[b >> 4].data(), 4);
+    std::memcpy(dst + 4, kNibble[b & 15].data(), 4);
+  }
+  for (LONG i = 0; i < width % 8; ++i) dst[i] = static_cast<BYTE>((src[whole] >> (7 - i)) & 1);
+}
+
+void Unpack4(const BYTE* src, BYTE* dst, LONG width) {
+  for (LONG x = 0; x < width; ++x)
+    dst[x] = static_cast<BYTE>((x & 1) ? src[x / 2] & 15 : src[x / 2] >> 4);
+}
+
+bool DecodeRle(const Source& src, int bitCount, LONG width, LONG height, BYTE* rows) {
+  return ExpandRle(src.begin, src.size(), bitCount, width, height, rows, Stride8(width)) ==
+         RleResult::kEnd;
+}
+
+BITMAPINFOHEADER* NormalizeIndexed(const BITMAPINFOHEADER& bi, const BYTE* dib,
+                                   const Source& pixels) {
+  DWORD colors = bi.biClrUsed ? bi.biClrUsed : DWORD{1} << bi.biBitCount;
+  BITMAPINFOHEADER* out = AllocOutput(bi, colors);
+  if (!out) return nullptr;
+  std::memcpy(reinterpret_cast<BYTE*>(out) + kHeaderBytes, dib + kHeaderBytes,
+              colors * sizeof(RGBQUAD));
+  BYTE* rows = OutputRows(out);
+  const std::size_t stride = Stride8(bi.biWidth);
+  const std::size_t srcRow = DibRowBytes(bi.biWidth, bi.biBitCount);
+  bool ok = true;
+  if (bi.biCompression == BI_RGB) {
+    if (pixels.size() / srcRow < static_cast<std::size_t>(bi.biHeight)) {
+      ok = false;
+    } else {
+      for (LONG y = 0; y < bi.biHeight; ++y) {
+        const BYTE* s = pixels.begin + srcRow * y;
+        BYTE* d = rows + stride * y;
+        if (bi.biBitCount == 1)
+          Unpack1(s, d, bi.biWidth);
+        else if (bi.biBitCount == 4)
+          Unpack4(s, d, bi.biWidth);
+        else
+          std::memcpy(d, s, srcRow);
+      }
+    }
+  } else {
+    Source stream = pixels;
+    if (bi.biSizeImage != 0 && bi.biSizeImage < stream.size())
+      stream.end = stream.begin + bi.biSizeImage;
+    ok = DecodeRle(stream, bi.biBitCount, bi.biWidth, bi.biHeight, rows);
+  }
+  if (!ok) {
+    ProcessHeapFree(out);
+    return nullptr;
+  }
+  return out;
+}
+
+struct ChannelShift {
+  DWORD mask;
+  int left;
+  int right;
+};
+
+ChannelShift ShiftFor(DWORD mask) {
+  int top = std::bit_width(mask) - 1;
+  if (mask < 0x80) return {mask, 7 - top, 0};
+  return {mask, 0, top > 7 ? top - 7 : 0};
+}
+
+BYTE Channel(DWORD pixel, const ChannelShift& c) {
+  return static_cast<BYTE>(((pixel & c.mask) << c.left) >> c.right);
+}
+
+BITMAPINFOHEADER* NormalizeTrueColor(const BITMAPINFOHEADER& bi, const BYTE* dib, std::size_t size,
+                                     const Source& pixels) {
+  const std::size_t height = static_cast<std::size_t>(bi.biHeight);
+  const std::size_t srcRow = DibRowBytes(bi.biWidth, bi.biBitCount);
+  if (pixels.size() / srcRow < height) return nullptr;
+
+  const BYTE* rows24 = pixels.begin;
+  BYTE* temp = nullptr;
+  if (bi.biBitCount != 24) {
+    DWORD masks[3];  // red, green, blue
+    if (bi.biCompression == BI_BITFIELDS) {
+      if (size < kHeaderBytes + sizeof masks) return nullptr;
+      std::memcpy(masks, dib + kHeaderBytes, sizeof masks);
+    } else if (bi.biCompression == BI_RGB) {
+      if (bi.biBitCount == 16) {
+        masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+      } else {
+        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+      }
+    } else {
+      return nullptr;
+    }
+    if (!masks[0] || !masks[1] || !masks[2]) return nullptr;
+    const ChannelShift red = ShiftFor(masks[0]), green = ShiftFor(masks[1]),
+                       blue = ShiftFor(masks[2]);
+    const std::size_t row24 = DibRowBytes(bi.biWidth, 24);
+    temp = static_cast<BYTE*>(ProcessHeapAlloc(row24 * height, true));
+    if (!temp) return nullptr;
+    const int bytesPerPixel = bi.biBitCount / 8;
+    for (std::size_t y = 0; y < height; ++y) {
+      const BYTE* s = pixels.begin + srcRow * y;
+      BYTE* d = temp + row24 * y;
+      for (LONG x = 0; x < bi.biWidth; ++x, s += bytesPerPixel, d += 3) {
+        DWORD v = s[0] | (DWORD{s[1]} << 8);
+        if (bytesPerPixel == 4) v |= (DWORD{s[2]} << 16) | (DWORD{s[3]} << 24);
+        d[0] = Channel(v, blue);
+        d[1] = Channel(v, green);
+        d[2] = Channel(v, red);
+      }
+    }
+    rows24 = temp;
+  } else if (bi.biCompression != BI_RGB) {
+    return nullptr;
+  }
+
+  BITMAPINFOHEADER* out = AllocOutput(bi, 0);
+  int colors = -1;
+  if (out) {
+    colors = QuantizeOctree(rows24, OutputRows(out),
+                            reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(out) + kHeaderBytes),
+                            bi.biWidth, bi.biHeight, kMaxTableColors);
+  }
+  ProcessHeapFree(temp);
+  if (colors < 0) {
+    ProcessHeapFree(out);
+    return nullptr;
+  }
+  out->biClrUsed = static_cast<DWORD>(colors);
+  return out;
+}
+
+}  // namespace
+
+BITMAPINFOHEADER* NormalizeTo8Bit(const void* dib, std::size_t size) {
+  if (!dib || size < kHeaderBytes) return nullptr;
+  const BYTE* bytes = static_cast<const BYTE*>(dib);
+  BITMAPINFOHEADER bi;
+  std::memcpy(&bi, bytes, sizeof bi);
+  if (bi.biSize != kHeaderBytes) return nullptr;
+  // Top-down (negative height) images are not part of the packed DIBs this core handles.
+  if (bi.biWidth <= 0 || bi.biHeight <= 0) return nullptr;
+  if (static_cast<std::uint64_t>(bi.biWidth) * static_cast<std::uint64_t>(bi.biHeight) >
+      kMaxDibPixels)
+    return nullptr;
+  if (bi.biClrUsed > kMaxTableColors) return nullptr;
+
+  // A colour table carried by a true-colour image is skipped like any other, so the pixels
+  // are found where every other consumer of the DIB finds them.
+  std::size_t offset = DIBPixelOffset(&bi);
+  if (offset > size) return nullptr;
+  const Source pixels{bytes + offset, bytes + size};
+
+  switch (bi.biBitCount) {
+    case 16:
+    case 24:
+    case 32:
+      return NormalizeTrueColor(bi, bytes, size, pixels);
+    case 1:
+    case 4:
+    case 8:
+      break;
+    default:
+      return nullptr;
+  }
+  bool rle = (bi.biCompression == BI_RLE8 && bi.biBitCount == 8) ||
+             (bi.biCompression == BI_RLE4 && bi.biBitCount == 4);
+  if (bi.biCompression != BI_RGB && !rle) return nullptr;
+  return NormalizeIndexed(bi, bytes, pixels);
+}
+
+HDIB ConvertTo8Bit(const void* dib, std::size_t size) {
+  CScratchHeapScope scratch;
+  if (!scratch) return nullptr;
+  BITMAPINFOHEADER* converted = NormalizeTo8Bit(dib, size);
+  if (!converted) return nullptr;
+  const std::size_t image =
+      Stride8(converted->biWidth) * static_cast<std::size_t>(converted->biHeight);
+  HDIB hDIB = GlobalAlloc(GHND, kOutputPixelOffset + image);
+  if (hDIB) {
+    CGlobalLock lock(hDIB);
+    std::memcpy(lock.get(), converted, kOutputPixelOffset + image);
+    auto* header = lock.as<BITMAPINFOHEADER>();
+    header->biSizeImage = static_cast<DWORD>(image);
+    header->biClrUsed = 256;
+  }
+  ProcessHeapFree(converted);
+  return hDIB;
+}

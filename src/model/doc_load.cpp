@@ -1,0 +1,129 @@
+// Opening files into frames.
+
+#include <algorithm>
+
+#include "gif/gif_reader.h"
+#include "image/dib.h"
+#include "image/normalize.h"
+#include "model/gif_viewer_doc.h"
+#include "platform/file/file.h"
+#include "platform/framework/ui_services.h"
+#include "res/string_ids.h"
+
+namespace {
+void DeleteFrames(CFramePtrArray& arr, std::size_t from) {
+  for (std::size_t i = from; i < arr.size(); ++i) delete arr[i];
+  arr.resize(from);
+}
+}  // namespace
+
+BOOL CGifViewerDoc::LoadFramesFromFile(const std::string& path, CFramePtrArray& arr, int* pWidth,
+                                       int* pHeight, int* pLoopCount) {
+  std::string ext = GetFileExtension(path);
+  if (ext == "gif") return LoadGifFrames(path, arr, pWidth, pHeight, pLoopCount);
+  if (ext == "bmp") return LoadBmpFrame(path, arr, pWidth, pHeight);
+  return FALSE;
+}
+
+BOOL CGifViewerDoc::LoadGifFrames(const std::string& path, CFramePtrArray& arr, int* pWidth,
+                                  int* pHeight, int* pLoopCount) {
+  GIFREADRESULT result;
+  if (!ReadGifFile(path, &result)) return FALSE;
+  std::size_t first = arr.size();
+  for (GIFREADIMAGE& image : result.images) {
+    auto* pFrame = new CGifFrame;
+    pFrame->SetImage(image.hDIB);
+    if (pFrame->m_hDIB != image.hDIB) {  // an image that cannot be locked is no frame
+      delete pFrame;
+      DeleteFrames(arr, first);
+      return FALSE;
+    }
+    image.hDIB = nullptr;
+    pFrame->m_hPalette = CreateDIBPalette(pFrame->m_hDIB);
+    pFrame->m_nDelay = image.nDelay;
+    pFrame->m_bTransparent = image.nTransIndex >= 0;
+    pFrame->m_nTransIndex = std::max(image.nTransIndex, 0);
+    pFrame->m_nDisposal = image.nDisposal;
+    pFrame->m_nLeft = image.nLeft;
+    pFrame->m_nTop = image.nTop;
+    arr.push_back(pFrame);
+  }
+  *pWidth = result.nScreenWidth;
+  *pHeight = result.nScreenHeight;
+  *pLoopCount = result.nLoopCount;
+  return TRUE;
+}
+
+BOOL CGifViewerDoc::LoadBmpFrame(const std::string& path, CFramePtrArray& arr, int* pWidth,
+                                 int* pHeight) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead)) return FALSE;
+  HPALETTE hReadPalette = nullptr;
+  HDIB hDIB = ReadDIBFile(file, &hReadPalette);
+  // The frame builds its palette from its final image below.
+  if (hReadPalette) DeleteObject(hReadPalette);
+  if (!hDIB) return FALSE;
+
+  WORD nBitCount = 0;
+  {
+    CGlobalLock lock(hDIB);
+    if (lock) nBitCount = lock.as<BITMAPINFOHEADER>()->biBitCount;
+  }
+  if (nBitCount > 8) {
+    if (AfxMessageBox(IDS_ASK_REDUCE_COLORS, MB_YESNO) != IDYES) {
+      GlobalFree(hDIB);
+      return FALSE;
+    }
+    HDIB h8 = nullptr;
+    {
+      CWaitCursor wait;
+      CGlobalLock lock(hDIB);
+      if (lock) h8 = ConvertTo8Bit(lock.get(), GlobalSize(hDIB));
+    }
+    GlobalFree(hDIB);
+    if (!h8) return FALSE;
+    hDIB = h8;
+  }
+
+  auto* pFrame = new CGifFrame;
+  pFrame->SetImage(hDIB);
+  if (pFrame->m_hDIB != hDIB) {
+    GlobalFree(hDIB);
+    delete pFrame;
+    return FALSE;
+  }
+  pFrame->m_hPalette = CreateDIBPalette(pFrame->m_hDIB);
+  pFrame->m_nDelay = 1;
+  pFrame->m_bTransparent = FALSE;
+  pFrame->m_nTransIndex = 0;
+  pFrame->m_nDisposal = 0;
+  pFrame->m_nLeft = 0;
+  pFrame->m_nTop = 0;
+  *pWidth = pFrame->m_nWidth;
+  *pHeight = pFrame->m_nHeight;
+  arr.push_back(pFrame);
+  return TRUE;
+}
+
+BOOL CGifViewerDoc::OnOpenDocument(const char* lpszPathName) {
+  if (!CDocument::OnOpenDocument(lpszPathName)) return FALSE;
+  DeleteContents();
+  SetModifiedFlag();
+
+  CFramePtrArray loaded;
+  int nWidth = -1, nHeight = -1, nLoopCount = -1;
+  if (LoadFramesFromFile(lpszPathName, loaded, &nWidth, &nHeight, &nLoopCount) && nWidth > 0 &&
+      nHeight > 0) {
+    m_nScreenWidth = nWidth;
+    m_nScreenHeight = nHeight;
+    SetLoopSettings(LoopSettingsFromCount(nLoopCount));
+    for (std::size_t i = 0; i < loaded.size(); ++i)
+      InsertFrame(static_cast<int>(i), loaded[i], FALSE, 0, 0);
+    UpdateAllViews(nullptr, kHintCanvasChanged);
+    SetModifiedFlag(FALSE);
+    return TRUE;
+  }
+  AfxMessageBox(IDS_OPEN_FAILED, MB_OK);
+  DeleteFrames(loaded, 0);
+  return FALSE;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The document of one animation: the frames in play order, the canvas (the GIF logical screen)
+// and the loop settings. The view, the pages, the preview, the clipboard and undo call its
+// operations and also read and write the public members directly.
+
+#include <string>
+#include <vector>
+
+#include "model/gif_frame.h"
+#include "platform/framework/document.h"
+
+// Frame pointers that do not own their frames, unless a caller says so.
+using CFramePtrArray = std::vector<CGifFrame*>;
+
+// Implemented by the view that can cut a frame's image to the canvas; the document asks its
+// first view for it when saving frames that stick out.
+class CFrameCanvasClipper {
+ public:
+  virtual void ClipFrameToCanvas(int nFrame) = 0;
+
+ protected:
+  ~CFrameCanvasClipper() = default;
+};
+
+// Hints the document passes to UpdateAllViews.
+constexpr LPARAM kHintRedraw = 1;
+constexpr LPARAM kHintFramesChanged = 2;  // positions or transparency of frames
+constexpr LPARAM kHintCanvasChanged = 3;  // canvas size, or a file was opened
+
+// The loop settings a NETSCAPE2.0 loop count stands for, and back; -1: no looping block.
+struct LoopSettings {
+  BOOL bRepeat;
+  BOOL bLoopForever;
+  LONG nRepeatCount;
+};
+LoopSettings LoopSettingsFromCount(int nLoopCount);
+int LoopValueFromSettings(const LoopSettings& settings);
+
+class CGifViewerDoc : public CDocument {
+ public:
+  CGifViewerDoc() = default;
+  ~CGifViewerDoc() override;
+
+  BOOL OnNewDocument() override;
+  // Refuses files that give no frames or a canvas without width or height (string 59142).
+  BOOL OnOpenDocument(const char* lpszPathName) override;
+  // Writes the whole animation as GIF; asks before frames outside the canvas are cut.
+  BOOL OnSaveDocument(const char* lpszPathName) override;
+  // Deletes every frame; the canvas size stays.
+  void DeleteContents() override;
+
+  int GetFrameCount() const { return static_cast<int>(m_frameList.size()); }
+  // Null outside the list.
+  CGifFrame* GetFrame(int nIndex) const;
+  // Appends frames first..last (stopping at the end of the list) without handing them over.
+  void GetFrameRange(int nFirst, int nLast, CFramePtrArray& arr) const;
+
+  // Reads a GIF or BMP file into new frames appended to arr (which then owns them) and reports
+  // the canvas size and loop count; a BMP leaves *pLoopCount alone. Changes nothing of the
+  // document. On failure arr is as it was.
+  BOOL LoadFramesFromFile(const std::string& path, CFramePtrArray& arr, int* pWidth, int* pHeight,
+                          int* pLoopCount);
+  // Inserts every frame of a file before nIndex (at the end when outside the list). Leaves the
+  // modified flag and the views to the caller.
+  BOOL InsertFramesFromFile(int nIndex, const std::string& path, BOOL bGrow);
+  // Takes ownership of pFrame. Width and height, when given, size an empty or growing canvas.
+  void InsertFrame(int nIndex, CGifFrame* pFrame, BOOL bGrow, int nWidth, int nHeight);
+
+  // Indices ascending and distinct.
+  void RemoveFrames(const int* pIndices, int nCount);
+  // Moves frames first..first+count-1 one place towards the start; needs first >= 1.
+  void MoveFramesUp(int nFirst, int nCount);
+  // Moves them one place towards the end; needs first + count below the frame count.
+  void MoveFramesDown(int nFirst, int nCount);
+
+  // Each sets the modified flag only when some frame's value actually changes.
+  void SetFramesLeft(const int* pIndices, int nCount, int nLeft, BOOL bUpdate);
+  void SetFramesTop(const int* pIndices, int nCount, int nTop, BOOL bUpdate);
+  void SetFramesDelay(const int* pIndices, int nCount, int nDelay);
+  void SetFramesTransparent(const int* pIndices, int nCount, BOOL bTransparent, BOOL bUpdate);
+  void SetFramesDisposal(const int* pIndices, int nCount, int nDisposal);
+
+  // The caller sets the modified flag.
+  void SetScreenWidth(int nWidth, BOOL bUpdate);
+  void SetScreenHeight(int nHeight, BOOL bUpdate);
+
+  void MarkFrames(const int* pIndices, int nCount);
+  void ClearFrameMarks();
+
+  BOOL SaveFrame(int nIndex, const std::string& path);
+  // "gif" or "bmp" by the extension, any case; anything else fails.
+  BOOL WriteFrameFile(const std::string& path, CGifFrame* pFrame);
+
+  LoopSettings GetLoopSettings() const { return {m_bRepeat, m_bLoopForever, m_nRepeatCount}; }
+  void SetLoopSettings(const LoopSettings& settings);
+
+  std::vector<CGifFrame*> m_frameList;  // owned
+  LONG m_nScreenWidth = 0;
+  LONG m_nScreenHeight = 0;
+  BOOL m_bRepeat = TRUE;
+  BOOL m_bLoopForever = TRUE;
+  LONG m_nRepeatCount = 0;
+
+ private:
+  template <class Member, class Value>
+  void SetFramesMember(const int* pIndices, int nCount, Member member, Value value);
+  BOOL LoadGifFrames(const std::string& path, CFramePtrArray& arr, int* pWidth, int* pHeight,
+                     int* pLoopCount);
+  BOOL LoadBmpFrame(const std::string& path, CFramePtrArray& arr, int* pWidth, int* pHeight);
+};

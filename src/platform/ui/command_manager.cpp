@@ -1,0 +1,124 @@
+#include "platform/ui/command_manager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/ui/icons.h"
+#include "res/command_table.h"
+
+namespace {
+
+QList<QKeySequence> ParseKeys(const char* keys) {
+  QList<QKeySequence> result;
+  for (const QString& part : QString::fromUtf8(keys).split(", ", Qt::SkipEmptyParts)) {
+    // The portable form has no spelling for keypad keys, which the zoom commands use.
+    if (part == "Num++") {
+      result.append(QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
+    } else if (part == "Num+-") {
+      result.append(QKeySequence(Qt::KeypadModifier | Qt::Key_Minus));
+    } else {
+      result.append(QKeySequence::fromString(part, QKeySequence::PortableText));
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+QString PromptStatusText(const char* prompt) {
+  return QString::fromUtf8(prompt).section('\n', 0, 0);
+}
+
+QString PromptTooltip(const char* prompt) {
+  const QString text = QString::fromUtf8(prompt);
+  return text.contains('\n') ? text.section('\n', 1, 1) : text;
+}
+
+CCommandManager::CCommandManager(QWidget* owner, ChainProvider chain)
+    : QObject(owner), m_pOwner(owner), m_chain(std::move(chain)), m_pIdleTimer(new QTimer(this)) {
+  m_pIdleTimer->setSingleShot(true);
+  m_pIdleTimer->setInterval(0);
+  connect(m_pIdleTimer, &QTimer::timeout, this, &CCommandManager::UpdateAll);
+  qApp->installEventFilter(this);
+}
+
+CCommandManager::~CCommandManager() { qApp->removeEventFilter(this); }
+
+QAction* CCommandManager::Action(UINT id) {
+  if (auto it = m_actions.find(id); it != m_actions.end()) return it->second;
+  const COMMANDDEF* def = FindCommand(id);
+  if (!def) return nullptr;
+  auto* action = new QAction(CommandIcon(*def), QString::fromUtf8(def->pszMenuText), m_pOwner);
+  action->setStatusTip(PromptStatusText(def->pszPrompt));
+  action->setToolTip(PromptTooltip(def->pszPrompt));
+  action->setShortcuts(ParseKeys(def->pszKeys));
+  // Shortcuts of the main window reach it from every document window and floating bar.
+  action->setShortcutContext(Qt::ApplicationShortcut);
+  connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+  m_pOwner->addAction(action);
+  m_actions[id] = action;
+  return action;
+}
+
+QAction* CCommandManager::CustomAction(UINT id, const QString& text) {
+  QAction* action = m_actions.count(id) ? m_actions[id] : nullptr;
+  if (!action) {
+    action = new QAction(text, m_pOwner);
+    connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+    m_actions[id] = action;
+  }
+  action->setText(text);
+  return action;
+}
+
+bool CCommandManager::Execute(UINT id) {
+  const std::vector<CCmdTarget*> chain = m_chain();
+  // A command may be triggered by a shortcut while its state is stale; it runs only when the
+  // update handlers agree, as a disabled menu item would not run either.
+  if (!RouteUpdate(chain, id).m_bEnabled) return false;
+  const bool handled = RouteCommand(chain, id);
+  ScheduleIdleUpdate();
+  return handled;
+}
+
+CCmdUI CCommandManager::QueryState(UINT id) const { return RouteUpdate(m_chain(), id); }
+
+void CCommandManager::Apply(QAction* action, const CCmdUI& state) {
+  action->setEnabled(state.m_bEnabled);
+  const bool checkable = state.m_nCheck != 0 || action->isCheckable();
+  action->setCheckable(checkable);
+  if (checkable) action->setChecked(state.m_nCheck != 0);
+}
+
+void CCommandManager::UpdateAll() {
+  const std::vector<CCmdTarget*> chain = m_chain();
+  for (auto& [id, action] : m_actions) Apply(action, RouteUpdate(chain, id));
+}
+
+void CCommandManager::UpdateMenu(QMenu* menu) {
+  const std::vector<CCmdTarget*> chain = m_chain();
+  for (auto& [id, action] : m_actions)
+    if (menu->actions().contains(action)) Apply(action, RouteUpdate(chain, id));
+}
+
+void CCommandManager::ScheduleIdleUpdate() {
+  if (!m_pIdleTimer->isActive()) m_pIdleTimer->start();
+}
+
+bool CCommandManager::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::WindowActivate:
+    case QEvent::FocusIn:
+      ScheduleIdleUpdate();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// One QAction per command id, built from the command table, shared by menus, toolbar and
+// shortcuts. Triggering routes the command through the chain the owner supplies; update
+// handlers run when a menu opens and once the event queue has settled after input.
+
+#include <QObject>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/ui/cmd_target.h"
+
+class QAction;
+class QMenu;
+class QTimer;
+class QWidget;
+
+class CCommandManager : public QObject {
+  Q_OBJECT
+
+ public:
+  using ChainProvider = std::function<std::vector<CCmdTarget*>()>;
+
+  CCommandManager(QWidget* owner, ChainProvider chain);
+  ~CCommandManager() override;
+
+  // The command's action, made on first use; null for an id the table does not know.
+  QAction* Action(UINT id);
+  // Actions for ids outside the table (the recent-file entries), with the given text.
+  QAction* CustomAction(UINT id, const QString& text);
+  bool Execute(UINT id);
+  CCmdUI QueryState(UINT id) const;
+  // Runs the update handlers of every action now.
+  void UpdateAll();
+  void UpdateMenu(QMenu* menu);
+  // Asks for UpdateAll once the pending events have been handled.
+  void ScheduleIdleUpdate();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Apply(QAction* action, const CCmdUI& state);
+
+  QWidget* m_pOwner;
+  ChainProvider m_chain;
+  std::map<UINT, QAction*> m_actions;
+  QTimer* m_pIdleTimer;
+};
+
+// Splits a command prompt "status\ntooltip"; the tooltip falls back to the status text.
+QString PromptStatusText(const char* prompt);
+QString PromptTooltip(const char* prompt);

@@ -1,0 +1,20 @@
+#pragma once
+// The help viewer: an HTML help file shown in a window of our own. Topics are reached by
+// context number through anchors named "ctx-" and the number in hex (upper case).
+
+#include <QString>
+#include <functional>
+
+#include "platform/wintypes.h"
+
+constexpr UINT HH_DISPLAY_TOPIC = 0;
+constexpr UINT HH_HELP_CONTEXT = 15;
+
+// Shows the default topic or the topic of a context number; FALSE when the file cannot be read.
+BOOL HtmlHelp(const QString& helpFile, UINT uCommand, DWORD dwData);
+
+// Replaces the viewer (tests record the requests); an empty function restores it.
+using HtmlHelpHandler = std::function<BOOL(const QString& helpFile, UINT uCommand, DWORD dwData)>;
+void SetHtmlHelpHandler(HtmlHelpHandler handler);
+
+QString HelpAnchor(DWORD contextId);

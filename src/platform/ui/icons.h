@@ -1,0 +1,21 @@
+#pragma once
+// Images and cursors drawn for this program. Commands prefer the desktop theme's icon; where the
+// theme has none, the 16 x 15 toolbar image painted here is used.
+
+#include <QCursor>
+#include <QIcon>
+#include <QPixmap>
+
+struct COMMANDDEF;
+
+constexpr int kToolImageWidth = 16;
+constexpr int kToolImageHeight = 15;
+
+QIcon CommandIcon(const COMMANDDEF& def);
+// The painted toolbar image of a command; a null pixmap when the program has none.
+QPixmap DrawToolImage(unsigned id);
+QIcon ApplicationIcon();
+
+// Cursor resources of the program.
+enum : unsigned { IDC_PICK_COLOR = 135, IDC_CROP = 160, IDC_MOVE = 162 };
+QCursor LoadProgramCursor(unsigned id);

@@ -1,0 +1,100 @@
+#include "platform/ui/qt_ui_services.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "platform/ui/strings.h"
+#include "res/string_ids.h"
+
+int ShowMessageBox(const QString& text, UINT nType) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(LoadStringText(AFX_IDS_APP_TITLE));
+  box.setText(text);
+  switch (nType & MB_ICONMASK) {
+    case MB_ICONHAND:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MB_ICONQUESTION:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MB_ICONEXCLAMATION:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MB_ICONASTERISK:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      // A box without its own icon still tells questions from notices.
+      box.setIcon((nType & MB_TYPEMASK) == MB_OK ? QMessageBox::Warning : QMessageBox::Question);
+      break;
+  }
+  switch (nType & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case MB_YESNOCANCEL:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+    case MB_YESNO:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+    default:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+  }
+  // A wait cursor left over from the operation that failed must not hide the pointer.
+  const bool waiting = QApplication::overrideCursor() != nullptr;
+  if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int button = box.exec();
+  if (waiting) QApplication::restoreOverrideCursor();
+  switch (button) {
+    case QMessageBox::Yes:
+      return IDYES;
+    case QMessageBox::No:
+      return IDNO;
+    case QMessageBox::Cancel:
+      return IDCANCEL;
+    default:
+      // Closing a Yes/No box with Escape means No; any other box reports its safe button.
+      if ((nType & MB_TYPEMASK) == MB_YESNO) return IDNO;
+      return (nType & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+  }
+}
+
+CQtUiServices::CQtUiServices() : m_pPrevious(SetUiServices(this)) {}
+
+CQtUiServices::~CQtUiServices() {
+  while (m_nWaitDepth > 0) EndWaitCursor();
+  SetUiServices(m_pPrevious);
+}
+
+int CQtUiServices::MessageBox(const std::string& text, UINT nType, UINT) {
+  return ShowMessageBox(QString::fromStdString(text), nType);
+}
+
+void CQtUiServices::BeginWaitCursor() {
+  ++m_nWaitDepth;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CQtUiServices::EndWaitCursor() {
+  if (m_nWaitDepth == 0) return;
+  --m_nWaitDepth;
+  QApplication::restoreOverrideCursor();
+}
+
+BOOL CQtUiServices::SetTimer(CTimerTarget* target, UINT_PTR nIDEvent, UINT nElapse) {
+  if (!target) return FALSE;
+  auto it = m_timers.find(target);
+  if (it == m_timers.end())
+    it = m_timers
+             .emplace(target, CTimerSet([target](UINT id) { target->OnTimer(id); }))
+             .first;
+  it->second.Set(static_cast<UINT>(nIDEvent), static_cast<int>(nElapse));
+  return TRUE;
+}
+
+void CQtUiServices::KillTimer(CTimerTarget* target, UINT_PTR nIDEvent) {
+  auto it = m_timers.find(target);
+  if (it != m_timers.end()) it->second.Kill(static_cast<UINT>(nIDEvent));
+}

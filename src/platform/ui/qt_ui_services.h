@@ -1,0 +1,30 @@
+#pragma once
+// The user-interface services of toolkit-free code on real windows: message boxes captioned
+// with the application title, the wait cursor as an override cursor, timers on QTimer.
+
+#include <map>
+
+#include "platform/framework/ui_services.h"
+#include "platform/ui/timer_set.h"
+
+class CQtUiServices : public CUiServices {
+ public:
+  CQtUiServices();
+  ~CQtUiServices() override;
+  CQtUiServices(const CQtUiServices&) = delete;
+  CQtUiServices& operator=(const CQtUiServices&) = delete;
+
+  int MessageBox(const std::string& text, UINT nType, UINT nIDPrompt) override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  BOOL SetTimer(CTimerTarget* target, UINT_PTR nIDEvent, UINT nElapse) override;
+  void KillTimer(CTimerTarget* target, UINT_PTR nIDEvent) override;
+
+ private:
+  CUiServices* m_pPrevious;
+  int m_nWaitDepth = 0;
+  std::map<CTimerTarget*, CTimerSet> m_timers;
+};
+
+// The message box itself, for window code that has no string id.
+int ShowMessageBox(const QString& text, UINT nType);

@@ -1,0 +1,22 @@
+#include "platform/ui/status_bar.h"
+
+#include <QLabel>
+
+CStatusBar::CStatusBar(QWidget* parent, const QString& idleText)
+    : QStatusBar(parent), m_pPane(new QLabel(idleText, this)), m_strIdle(idleText) {
+  Attach(this);
+  setSizeGripEnabled(true);
+  addWidget(m_pPane, 1);
+  connect(this, &QStatusBar::messageChanged, this, &CStatusBar::OnMessageChanged);
+}
+
+void CStatusBar::SetPaneText(const QString& text) { m_pPane->setText(text); }
+
+QString CStatusBar::GetPaneText() const {
+  const QString prompt = currentMessage();
+  return prompt.isEmpty() ? m_pPane->text() : prompt;
+}
+
+void CStatusBar::OnMessageChanged(const QString& message) {
+  if (message.isEmpty()) m_pPane->setText(m_strIdle);
+}

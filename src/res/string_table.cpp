@@ -1,0 +1,67 @@
+#include "res/string_table.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+struct StringEntry {
+  UINT id;
+  const char* text;
+};
+
+// Sorted by id. Command strings hold the status text, then "\n" and the tooltip.
+constexpr StringEntry kStrings[] = {
+    {128, "Ludra Torvane"},
+    {129, "\n未命名\nTorva\nGIF 文件 (*.gif)\n.gif\nTorva.Document\nGIF 动画"},
+    {32775, "将选定帧上移一步。\n上移"},
+    {57344, "Ludra Torvane 2"},
+    {57345, "按 F1 键查看帮助。"},
+    {57346, "放大"},
+    {57347, "缩小"},
+    {57348, "实际像素"},
+    {57350,
+     "在 Ludra Torvane 中使用的图像最多只能包含 256 色。\n\n你想将图像颜色缩减至 256 色或更少吗？"},
+    {57351, "属性"},
+    {57352, "帧"},
+    {57353, "动画"},
+    {57354,
+     "某些帧包含的图像超过了 Torvane "
+     "所允许的尺寸，如果你存盘，图像中的超出部分将丢失。\n\n你想继续吗？"},
+    {57355, "保存帧失败"},
+    {57356, "保存帧"},
+    {57638, "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|所有被支持的文件|*.gif;*.bmp||"},
+    {57639, "插入帧"},
+    {57645, "打开要插入的文件失败"},
+    {57646, "播放"},
+    {57647, "倒带"},
+    {57654, "停止"},
+    {57655, "上一帧"},
+    {57656, "下一帧"},
+    {57657, "转到尾帧"},
+    {57658, "帧 %d"},
+    {57660, "编辑调色板"},
+    {57662, "选择透明色"},
+    {57663, "不选择"},
+    {57666, "未知"},
+    {59142, "打开文件失败。"},
+    {59143, "保存动画失败。"},
+    {61697, "无法打开文档。"},
+};
+
+static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
+                             [](const StringEntry& a, const StringEntry& b) {
+                               return a.id < b.id;
+                             }),
+              "the string table must stay sorted by id");
+}  // namespace
+
+const char* FindStringResource(UINT id) {
+  auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
+                             [](const StringEntry& e, UINT key) { return e.id < key; });
+  return it != std::end(kStrings) && it->id == id ? it->text : nullptr;
+}
+
+std::string LoadStringResource(UINT id) {
+  const char* text = FindStringResource(id);
+  return text ? text : std::string();
+}
