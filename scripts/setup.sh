@@ -11,7 +11,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgif-dev clang libclang-rt-14-dev
+  libgif-dev libpng-dev clang libclang-rt-14-dev
+  imagemagick lomiri-wallpapers-20.04  # inputs of bench/make_inputs.sh
 )
 
 as_root() {
