@@ -57,6 +57,16 @@ Bytes OneImageFile(const Image& im, int globalBits = 1) {
   return b.take();
 }
 
+// A 1 x 1 screen, the given blocks, then images 1 x 1 of index 1 and the trailer.
+Bytes BlocksThenImages(const Bytes& blocks, int images) {
+  Image im;
+  im.pixels = {1};
+  ByteBuilder b = Header(1, 1);
+  b.bytes(blocks);
+  for (int i = 0; i < images; ++i) AddImage(b, im);
+  return b.u8(0x3B).take();
+}
+
 TEST(GifReader, Gif87aImageGivesExactPackedDib) {
   Image im;
   im.width = 3;
@@ -194,14 +204,10 @@ TEST(GifReader, LoopCountFollowsTheLastApplicationOrPlainTextExtension) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Image im;
-    im.pixels = {1};
-    ByteBuilder b = Header(1, 1);
-    c.add(b);
-    AddImage(b, im);
-    b.u8(0x3B);
+    ByteBuilder blocks;
+    c.add(blocks);
     GIFREADRESULT r;
-    ASSERT_TRUE(Read(b.take(), &r));
+    ASSERT_TRUE(Read(BlocksThenImages(blocks.data(), 1), &r));
     EXPECT_EQ(r.nLoopCount, c.loop);
     ASSERT_EQ(r.images.size(), 1u);
     EXPECT_EQ(Row(r.images[0].hDIB, 0), Bytes{1});
@@ -231,15 +237,8 @@ TEST(GifReader, ShortExtensionBlocks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Image im;
-    im.pixels = {1};
-    ByteBuilder b = Header(1, 1);
-    b.bytes(c.ext);
-    AddImage(b, im);
-    AddImage(b, im);
-    b.u8(0x3B);
     GIFREADRESULT r;
-    ASSERT_TRUE(Read(b.take(), &r));
+    ASSERT_TRUE(Read(BlocksThenImages(c.ext, 2), &r));
     ASSERT_EQ(r.images.size(), 2u);
     EXPECT_EQ(r.images[0].nDisposal, c.disposal);
     EXPECT_EQ(r.images[0].nDelay, c.delay);
