@@ -1,5 +1,6 @@
 #include "image/quantize.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstdint>
@@ -169,50 +170,55 @@ void AddRepeats(BYTE red, BYTE green, BYTE blue, DWORD repeats) {
   node->blueSum += std::uint64_t{repeats} * blue;
 }
 
-// The folding passes over a flat post-order copy of the tree (weights, counts, parents),
-// visiting exactly what a walk of the tree would and in the same order: a folded node's
-// subtree is always folded before it, as a parent never weighs less than its child.
+// The folding passes, computed from the nodes sorted by weight instead of walking the tree
+// once per pass. A pass with threshold T folds every node of weight <= T, and T is the
+// smallest weight the previous pass saw; so a pass that folds takes exactly the lightest
+// weight left, and the next one only recounts. A parent never weighs less than its child,
+// so folding by (weight, post-order position) folds children first, as the walk does. The
+// count a pass reports is the colour nodes left after it plus the folded nodes that had
+// pixels when visited.
 bool ReduceTo(DWORD maxColors) {
   g_q.smallestWeight = 1;
   if (g_q.colorNodes <= maxColors) return true;
   const DWORD n = g_q.liveNodes;
   auto** nodes = static_cast<OctreeNode**>(ScratchAlloc(sizeof(OctreeNode*) * n));
-  auto* weight = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
   auto* count = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
-  auto* parent = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
-  auto* live = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
+  auto* byWeight = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * n));
   auto* folded = static_cast<BYTE*>(ScratchAllocZero(n));
-  if (!nodes || !weight || !count || !parent || !live || !folded) return false;
+  if (!nodes || !count || !byWeight || !folded) return false;
   DWORD total = 0;
+  DWORD colors = 0;
   PostOrder(g_q.root, [&](OctreeNode* node) {
     node->order = total;
     nodes[total] = node;
-    weight[total] = node->weight;
     count[total] = node->pixelCount;
-    live[total] = total;
+    if (node->pixelCount) ++colors;
+    if (node != g_q.root) byWeight[total] = (std::uint64_t{node->weight} << 32) | total;
     ++total;
   });
   assert(total == n);
-  for (DWORD i = 0; i < total; ++i) parent[i] = nodes[i]->parent->order;
+  const DWORD others = total - 1;  // the root comes last and is never folded
+  std::sort(byWeight, byWeight + others);
+  auto weightAt = [&](DWORD k) { return static_cast<DWORD>(byWeight[k] >> 32); };
 
-  DWORD liveCount = total;
+  DWORD next = 0;  // first node of byWeight still in the tree
   while (g_q.colorNodes > maxColors) {
     g_q.previousThreshold = g_q.smallestWeight;
-    g_q.colorNodes = 0;
     g_q.smallestWeight = g_q.root->weight - 1;
-    DWORD kept = 0;
-    for (DWORD k = 0; k < liveCount; ++k) {
-      DWORD i = live[k];
-      if (count[i] != 0) ++g_q.colorNodes;
-      if (weight[i] < g_q.smallestWeight) g_q.smallestWeight = weight[i];
-      if (weight[i] <= g_q.previousThreshold) {
-        count[parent[i]] += count[i];
-        folded[i] = 1;
-      } else {
-        live[kept++] = i;
+    if (next < others && weightAt(next) < g_q.smallestWeight) g_q.smallestWeight = weightAt(next);
+    DWORD foldedWithPixels = 0;
+    for (; next < others && weightAt(next) <= g_q.previousThreshold; ++next) {
+      DWORD i = static_cast<DWORD>(byWeight[next]);
+      DWORD parent = nodes[i]->parent->order;
+      if (count[i]) {
+        ++foldedWithPixels;
+        --colors;
+        if (!count[parent]) ++colors;
       }
+      count[parent] += count[i];
+      folded[i] = 1;
     }
-    liveCount = kept;
+    g_q.colorNodes = colors + foldedWithPixels;
   }
 
   // Children come before parents, so each fold passes on everything folded into it.
@@ -221,9 +227,10 @@ bool ReduceTo(DWORD maxColors) {
     if (folded[i]) {
       node->pixelCount = 0;
       FoldIntoParent(node);
+    } else {
+      node->pixelCount = count[i];
     }
   }
-  for (DWORD k = 0; k < liveCount; ++k) nodes[live[k]]->pixelCount = count[live[k]];
   return true;
 }
 
