@@ -351,8 +351,11 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
   const std::size_t srcStride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
   const std::size_t dstStride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
 
+  // Runs of one colour, common in drawings and screenshots, skip the table: the previous
+  // pixel's slot stays valid, as the table never moves.
   ColorSet colors;
   if (!colors.Init(pixels)) return -1;
+  ColorSlot* last = nullptr;
   for (int y = 0; y < height; ++y) {
     const BYTE* p = src24 + srcStride * y;
     for (int x = 0; x < width; ++x, p += 3) {
@@ -361,10 +364,15 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
         FoldLevel(g_q.depth);
         --g_q.depth;
       }
+      const DWORD key = Key(p);
+      if (last && last->key == key) {
+        ++last->value;
+        continue;
+      }
       bool fresh;
-      ColorSlot& slot = colors.Find(Key(p), &fresh);
+      last = &colors.Find(key, &fresh);
       if (!fresh)
-        ++slot.value;
+        ++last->value;
       else if (!AddPixel(p[2], p[1], p[0]))
         return -1;
     }
@@ -380,15 +388,19 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
 
   if (!ReduceTo(static_cast<DWORD>(maxColors)) || !MakePalette()) return -1;
 
+  last = nullptr;
   for (int y = 0; y < height; ++y) {
     const BYTE* p = src24 + srcStride * y;
     BYTE* out = dst8 + dstStride * y;
     for (int x = 0; x < width; ++x, p += 3) {
-      if (x + kPrefetchAhead < width) colors.Prefetch(Key(p + 3 * kPrefetchAhead));
-      bool fresh;
-      ColorSlot& slot = colors.Find(Key(p), &fresh);
-      if (!slot.value) slot.value = NearestIndex(p[2], p[1], p[0]) + 1;
-      out[x] = static_cast<BYTE>(slot.value - 1);
+      const DWORD key = Key(p);
+      if (!last || last->key != key) {
+        if (x + kPrefetchAhead < width) colors.Prefetch(Key(p + 3 * kPrefetchAhead));
+        bool fresh;
+        last = &colors.Find(key, &fresh);
+        if (!last->value) last->value = NearestIndex(p[2], p[1], p[0]) + 1;
+      }
+      out[x] = static_cast<BYTE>(last->value - 1);
     }
   }
 
