@@ -38,7 +38,7 @@ build_main() {
 
 build_fuzz() {
   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTORVANE_WERROR=ON -DTORVANE_BUILD_TESTS=OFF -DTORVANE_BUILD_FUZZ=ON
+    -DTORVANE_WERROR=ON -DTORVANE_BUILD_TESTS=OFF -DTORVANE_BUILD_FUZZ=ON -DTORVANE_BUILD_GUI=OFF
   cmake --build build-fuzz -j "$jobs"
 }
 

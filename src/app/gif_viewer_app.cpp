@@ -46,6 +46,7 @@ CGifViewerApp::CGifViewerApp() : m_openPrompt(RunOpenDialog) {
 
 CGifViewerApp::~CGifViewerApp() {
   ExitInstance();
+  if (GetDocTemplate()) GetDocTemplate()->SetMainFrame(nullptr);
   delete m_pMainWnd;
   m_pMainWnd = nullptr;
 }

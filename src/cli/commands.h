@@ -11,3 +11,5 @@ int RunTo8Bit(int argc, char** argv);
 int PrintBmpInfo(const std::string& path, bool json);
 // Reads a GIF and writes it back as this program saves animations.
 int RunRegif(int argc, char** argv);
+int RunRender(int argc, char** argv);
+int RunConvert(int argc, char** argv);

@@ -68,6 +68,11 @@ void Unpack4(const BYTE* src, BYTE* dst, LONG width) {
     dst[x] = static_cast<BYTE>((x & 1) ? src[x / 2] & 15 : src[x / 2] >> 4);
 }
 
+bool DecodeRle(const Source& src, int bitCount, LONG width, LONG height, BYTE* rows) {
+  return ExpandRle(src.begin, src.size(), bitCount, width, height, rows, Stride8(width)) ==
+         RleResult::kEnd;
+}
+
 BITMAPINFOHEADER* NormalizeIndexed(const BITMAPINFOHEADER& bi, const BYTE* dib,
                                    const Source& pixels) {
   DWORD colors = bi.biClrUsed ? bi.biClrUsed : DWORD{1} << bi.biBitCount;
@@ -98,10 +103,7 @@ BITMAPINFOHEADER* NormalizeIndexed(const BITMAPINFOHEADER& bi, const BYTE* dib,
     Source stream = pixels;
     if (bi.biSizeImage != 0 && bi.biSizeImage < stream.size())
       stream.end = stream.begin + bi.biSizeImage;
-    // Runs and deltas that would leave the image are clipped to it; a stream that passes
-    // the last row may only end the bitmap.
-    ok = ExpandRle(stream.begin, stream.size(), bi.biBitCount, bi.biWidth, bi.biHeight, rows,
-                   stride) == RleResult::kEnd;
+    ok = DecodeRle(stream, bi.biBitCount, bi.biWidth, bi.biHeight, rows);
   }
   if (!ok) {
     ProcessHeapFree(out);
