@@ -284,39 +284,58 @@ struct ColorSlot {
 };
 
 struct ColorSet {
-  ColorSlot* slots;
-  DWORD mask;
-  int shift;
+  ColorSlot* slots = nullptr;
+  DWORD mask = 0;
+  DWORD used = 0;
+  DWORD limit = 0;  // the most slots the image's colours can need
+  int shift = 0;
 
+  // Starts small and doubles while more than half full, so that images of few colours keep
+  // the table in the caches.
   bool Init(std::uint64_t pixels) {
     std::uint64_t distinct = pixels < (1u << 24) ? pixels : (1u << 24);
     int bits = std::bit_width(distinct * 2 - 1);
-    if (bits < 4) bits = 4;
+    limit = DWORD{1} << (bits < 4 ? 4 : bits);
+    return Allocate(bits < 16 ? (bits < 4 ? 4 : bits) : 16);
+  }
+  bool Allocate(int bits) {
+    slots = static_cast<ColorSlot*>(ScratchAllocZero(sizeof(ColorSlot) << bits));
     mask = (DWORD{1} << bits) - 1;
     shift = 32 - bits;
-    slots = static_cast<ColorSlot*>(ScratchAllocZero(sizeof(ColorSlot) << bits));
     return slots != nullptr;
+  }
+  // The old table stays in the scratch heap until it closes; all tables made on the way add
+  // up to less than the last one.
+  bool Grow() {
+    const ColorSlot* old = slots;
+    const DWORD oldSize = mask + 1;
+    if (!Allocate(std::bit_width(mask) + 1)) return false;
+    for (DWORD i = 0; i < oldSize; ++i)
+      if (old[i].key) *Probe(old[i].key) = old[i];
+    return true;
   }
   DWORD Hash(DWORD key) const { return (key * 2654435761u) >> shift; }
   // Lookups jump around a table larger than the caches; asking for a slot some pixels ahead
   // hides most of that latency.
   void Prefetch(DWORD key) const { __builtin_prefetch(&slots[Hash(key)]); }
-  // The slot of the colour; a fresh slot (key set, value 0) when it was not there.
-  ColorSlot& Find(DWORD key, bool* fresh) {
+  ColorSlot* Probe(DWORD key) {
     DWORD h = Hash(key);
-    for (;;) {
-      ColorSlot& s = slots[h];
-      if (s.key == key) {
-        *fresh = false;
-        return s;
-      }
-      if (s.key == 0) {
-        s.key = key;
-        *fresh = true;
-        return s;
-      }
-      h = (h + 1) & mask;
+    while (slots[h].key != key && slots[h].key != 0) h = (h + 1) & mask;
+    return &slots[h];
+  }
+  // The colour's slot; a fresh one (key set, value 0) when it was not there, null when
+  // memory ran out.
+  ColorSlot* Find(DWORD key, bool* fresh) {
+    ColorSlot* s = Probe(key);
+    *fresh = s->key == 0;
+    if (!*fresh) return s;
+    if (2 * (used + 1) > mask + 1 && mask + 1 < limit) {
+      if (!Grow()) return nullptr;
+      s = Probe(key);
     }
+    ++used;
+    s->key = key;
+    return s;
   }
 };
 
@@ -370,7 +389,8 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
         continue;
       }
       bool fresh;
-      last = &colors.Find(key, &fresh);
+      last = colors.Find(key, &fresh);
+      if (!last) return -1;
       if (!fresh)
         ++last->value;
       else if (!AddPixel(p[2], p[1], p[0]))
@@ -396,8 +416,7 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
       const DWORD key = Key(p);
       if (!last || last->key != key) {
         if (x + kPrefetchAhead < width) colors.Prefetch(Key(p + 3 * kPrefetchAhead));
-        bool fresh;
-        last = &colors.Find(key, &fresh);
+        last = colors.Probe(key);
         if (!last->value) last->value = NearestIndex(p[2], p[1], p[0]) + 1;
       }
       out[x] = static_cast<BYTE>(last->value - 1);
