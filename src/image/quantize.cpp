@@ -32,10 +32,16 @@ struct OctreeNode {
   DWORD paletteFirst, paletteEnd;
 };
 
+// Blocks are chained, newest first, and released together when the scratch heap closes.
+struct NodeBlock {
+  NodeBlock* next;
+  OctreeNode nodes[kNodesPerBlock];
+};
+
 // Process-wide like the scratch heap it lives on: one conversion runs at a time.
 struct QuantizerState {
   OctreeNode* root;
-  OctreeNode* block;  // node blocks come from the scratch heap and go when it closes
+  NodeBlock* block;
   int usedInBlock;
   DWORD liveNodes;
   int depth;
@@ -52,11 +58,13 @@ QuantizerState g_q;
 
 OctreeNode* NewNode() {
   if (!g_q.block || g_q.usedInBlock == kNodesPerBlock) {
-    g_q.block = static_cast<OctreeNode*>(ScratchAlloc(sizeof(OctreeNode) * kNodesPerBlock));
-    if (!g_q.block) return nullptr;
+    auto* block = static_cast<NodeBlock*>(ScratchAlloc(sizeof(NodeBlock)));
+    if (!block) return nullptr;
+    block->next = g_q.block;
+    g_q.block = block;
     g_q.usedInBlock = 0;
   }
-  OctreeNode* node = &g_q.block[g_q.usedInBlock++];
+  OctreeNode* node = &g_q.block->nodes[g_q.usedInBlock++];
   std::memset(node, 0, sizeof *node);
   ++g_q.liveNodes;
   return node;
@@ -110,10 +118,14 @@ void PostOrder(OctreeNode* top, Visit&& visit) {
       top, [](OctreeNode*) {}, visit);
 }
 
+// Every node at the deepest level is live (only deeper nodes were ever folded) and a leaf,
+// and folding adds up, so going through the blocks in memory order folds the same as a walk
+// of the tree, and faster.
 void FoldLevel(int level) {
-  PostOrder(g_q.root, [level](OctreeNode* node) {
-    if (node->level == level) FoldIntoParent(node);
-  });
+  int used = g_q.usedInBlock;
+  for (NodeBlock* b = g_q.block; b; b = b->next, used = kNodesPerBlock)
+    for (int i = 0; i < used; ++i)
+      if (b->nodes[i].level == level) FoldIntoParent(&b->nodes[i]);
 }
 
 bool AddPixel(BYTE red, BYTE green, BYTE blue) {
