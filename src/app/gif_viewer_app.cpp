@@ -65,7 +65,6 @@ BOOL CGifViewerApp::InitInstance() {
     return FALSE;
   }
   m_pMainWnd = frame;
-  frame->setWindowTitle(LoadStringText(IDR_MAINFRAME));
   frame->SetFinalTarget(this);
   GetDocTemplate()->SetMainFrame(frame);
 

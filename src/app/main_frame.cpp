@@ -14,6 +14,7 @@
 #include "panels/anim_prop_page.h"
 #include "panels/frame_prop_page.h"
 #include "platform/ui/command_manager.h"
+#include "platform/ui/dialog_units.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/profile.h"
 #include "platform/ui/property_bar.h"
@@ -27,7 +28,10 @@
 
 namespace {
 constexpr QPoint kPropBarFirstPosition(200, 200);
-}
+// The tab control of the property bar, in dialog units.
+constexpr int kPropTabWidthDlu = 120;
+constexpr int kPropTabHeightDlu = 205;
+}  // namespace
 
 CMainFrame::CMainFrame() : m_pFramePage(new CFramePropPage), m_pAnimPage(new CAnimPropPage) {
   setObjectName(QStringLiteral("MainFrame"));
@@ -74,6 +78,7 @@ BOOL CMainFrame::LoadFrame() {
   m_wndPropBar->AddPage(m_pAnimPage, LoadStringText(IDS_ANIMATION));
   m_pCurPage = m_pFramePage;
   QTabWidget* tabs = m_wndPropBar->GetTabControl();
+  tabs->setMinimumSize(DialogUnitsToPixels(tabs, QSize(kPropTabWidthDlu, kPropTabHeightDlu)));
   tabs->setCurrentIndex(0);
   connect(tabs, &QTabWidget::currentChanged, this, &CMainFrame::OnSelchangePropTab);
 
@@ -171,6 +176,9 @@ void CMainFrame::AddRecentFiles(QMenu* menu) {
 
 void CMainFrame::UpdateMenus() {
   const bool hasDocument = MDIGetActive() != nullptr;
+  const QString title = LoadStringText(IDR_MAINFRAME);
+  setWindowTitle(hasDocument ? title + QStringLiteral(" - ") + MDIGetActive()->windowTitle()
+                             : title);
   m_pFileMenu->clear();
   AddCommands(m_pFileMenu, {ID_FILE_NEW, ID_FILE_OPEN});
   if (hasDocument)

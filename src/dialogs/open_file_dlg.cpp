@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "model/gif_frame.h"
 #include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
+#include "platform/ui/dialog_units.h"
 
 namespace {
 
@@ -24,9 +24,6 @@ const char* const kPreviewCaption = "图像预览";
 // Template 146 in dialog units: the pane, and the preview button inside it.
 constexpr int kPaneHeightDlu = 104;
 constexpr RECT kButtonDlu{48, 14, 48 + 162, 14 + 74};
-
-int DluX(const QWidget* w, int dlu) { return dlu * QFontMetrics(w->font()).averageCharWidth() / 4; }
-int DluY(const QWidget* w, int dlu) { return dlu * QFontMetrics(w->font()).height() / 8; }
 
 QStringList ToNameFilters(const QString& filter) {
   QStringList result;
@@ -83,11 +80,11 @@ COpenFileDlg::COpenFileDlg(BOOL bOpenFileDialog, const QString& defExt, const QS
 
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
     m_pPane->setParent(this);
-    m_pPane->setFixedHeight(DluY(this, kPaneHeightDlu));
+    m_pPane->setFixedHeight(DluToPixelsY(this, kPaneHeightDlu));
     grid->addWidget(m_pPane, grid->rowCount(), 0, 1, grid->columnCount());
   }
-  m_rcButton = RECT{DluX(this, kButtonDlu.left), DluY(this, kButtonDlu.top),
-                    DluX(this, kButtonDlu.right), DluY(this, kButtonDlu.bottom)};
+  m_rcButton = RECT{DluToPixelsX(this, kButtonDlu.left), DluToPixelsY(this, kButtonDlu.top),
+                    DluToPixelsX(this, kButtonDlu.right), DluToPixelsY(this, kButtonDlu.bottom)};
 
   connect(this, &QFileDialog::currentChanged, this, &COpenFileDlg::OnFileNameChange);
   connect(this, &QFileDialog::directoryEntered, this, &COpenFileDlg::OnFolderChange);

@@ -9,6 +9,7 @@
 
 #include "platform/ui/icons.h"
 #include "res/command_table.h"
+#include "res/string_table.h"
 
 namespace {
 
@@ -53,8 +54,11 @@ QAction* CCommandManager::Action(UINT id) {
   const COMMANDDEF* def = FindCommand(id);
   if (!def) return nullptr;
   auto* action = new QAction(CommandIcon(*def), QString::fromUtf8(def->pszMenuText), m_pOwner);
-  action->setStatusTip(PromptStatusText(def->pszPrompt));
-  action->setToolTip(PromptTooltip(def->pszPrompt));
+  // A prompt in the string table wins over the command table's own.
+  const char* resource = FindStringResource(id);
+  const char* prompt = resource ? resource : def->pszPrompt;
+  action->setStatusTip(PromptStatusText(prompt));
+  action->setToolTip(PromptTooltip(prompt));
   action->setShortcuts(ParseKeys(def->pszKeys));
   // Shortcuts of the main window reach it from every document window and floating bar.
   action->setShortcutContext(Qt::ApplicationShortcut);
