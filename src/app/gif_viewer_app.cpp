@@ -51,7 +51,9 @@ CGifViewerApp::~CGifViewerApp() {
   m_pMainWnd = nullptr;
 }
 
-CMainFrame* CGifViewerApp::GetMainFrame() const { return static_cast<CMainFrame*>(m_pMainWnd); }
+CMainFrame* CGifViewerApp::GetMainFrame() const {
+  return static_cast<CMainFrame*>(m_pMainWnd);
+}
 
 BOOL CGifViewerApp::InitInstance() {
   LoadStdProfileSettings(kRecentFileCount);
@@ -90,8 +92,8 @@ void CGifViewerApp::WinHelp(DWORD dwData, UINT nCmd) {
   if (m_pszHelpFilePath.isEmpty()) return;
   CWaitCursor wait;
   if (nCmd == HELP_CONTEXT) {
-    const bool known = std::find(std::begin(kHelpContextIds), std::end(kHelpContextIds),
-                                 dwData) != std::end(kHelpContextIds);
+    const bool known = std::find(std::begin(kHelpContextIds), std::end(kHelpContextIds), dwData) !=
+                       std::end(kHelpContextIds);
     if (known)
       HtmlHelp(m_pszHelpFilePath, HH_HELP_CONTEXT, dwData);
     else

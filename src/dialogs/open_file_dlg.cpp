@@ -33,8 +33,7 @@ QStringList ToNameFilters(const QString& filter) {
     if (name.isEmpty()) break;
     const QString patterns = parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ');
     // Qt reads the patterns from the last parentheses; a name that already shows them is kept.
-    result.append(name.endsWith(')') && name.contains('(') ? name
-                                                          : name + " (" + patterns + ")");
+    result.append(name.endsWith(')') && name.contains('(') ? name : name + " (" + patterns + ")");
   }
   return result;
 }
@@ -56,7 +55,9 @@ void COpenPreviewPane::OnPaint(HDC hdc) {
   m_pOwner->DrawPreview(hdc);
 }
 
-void COpenPreviewPane::OnTimer(UINT id) { m_pOwner->OnTimer(id); }
+void COpenPreviewPane::OnTimer(UINT id) {
+  m_pOwner->OnTimer(id);
+}
 
 void COpenPreviewPane::OnSize(UINT, int, int) {
   m_pOwner->PositionPreview();
@@ -113,17 +114,24 @@ void COpenFileDlg::DeleteFrames() {
   m_arrFrames.clear();
 }
 
-int COpenFileDlg::DoModal() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
+int COpenFileDlg::DoModal() {
+  return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
 
-QStringList COpenFileDlg::GetPathNames() const { return selectedFiles(); }
+QStringList COpenFileDlg::GetPathNames() const {
+  return selectedFiles();
+}
 
-void COpenFileDlg::OnInitDone() { PositionPreview(); }
+void COpenFileDlg::OnInitDone() {
+  PositionPreview();
+}
 
-void COpenFileDlg::OnFolderChange() { m_pPane->KillTimer(kPreviewTimer); }
+void COpenFileDlg::OnFolderChange() {
+  m_pPane->KillTimer(kPreviewTimer);
+}
 
 int COpenFileDlg::GetPathKind(const QString& path) {
-  if (path.size() == 3 && path[1] == ':' && path[2] == '\\')
-    return QDir(path).exists() ? 2 : 0;
+  if (path.size() == 3 && path[1] == ':' && path[2] == '\\') return QDir(path).exists() ? 2 : 0;
   QString copy = path.left(kMaxPathCopy);
   if (copy.size() > 1 && copy.endsWith('/')) copy.chop(1);
   const QFileInfo info(copy);
@@ -267,8 +275,8 @@ void COpenFileDlg::DrawFrame(HDC hdc) {
     } else {
       HDC src = CreateCompatibleDC(hdc);
       HGDIOBJ old = SelectObject(src, section);
-      StretchBlt(hdc, left + x, top + y, std::max(w, 1), std::max(h, 1), src, 0, 0,
-                 section->width, section->height, SRCCOPY);
+      StretchBlt(hdc, left + x, top + y, std::max(w, 1), std::max(h, 1), src, 0, 0, section->width,
+                 section->height, SRCCOPY);
       SelectObject(src, old);
       DeleteDC(src);
     }

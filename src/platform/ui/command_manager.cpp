@@ -47,7 +47,9 @@ CCommandManager::CCommandManager(QWidget* owner, ChainProvider chain)
   qApp->installEventFilter(this);
 }
 
-CCommandManager::~CCommandManager() { qApp->removeEventFilter(this); }
+CCommandManager::~CCommandManager() {
+  qApp->removeEventFilter(this);
+}
 
 QAction* CCommandManager::Action(UINT id) {
   if (auto it = m_actions.find(id); it != m_actions.end()) return it->second;
@@ -89,7 +91,9 @@ bool CCommandManager::Execute(UINT id) {
   return handled;
 }
 
-CCmdUI CCommandManager::QueryState(UINT id) const { return RouteUpdate(m_chain(), id); }
+CCmdUI CCommandManager::QueryState(UINT id) const {
+  return RouteUpdate(m_chain(), id);
+}
 
 void CCommandManager::Apply(QAction* action, const CCmdUI& state) {
   action->setEnabled(state.m_bEnabled);

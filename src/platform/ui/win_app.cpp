@@ -11,7 +11,9 @@ namespace {
 CWinApp* g_pApp = nullptr;
 }
 
-CWinApp* AfxGetApp() { return g_pApp; }
+CWinApp* AfxGetApp() {
+  return g_pApp;
+}
 
 CWinApp::CWinApp() {
   assert(!g_pApp && "one application object per process");
@@ -31,7 +33,9 @@ CWinApp::~CWinApp() {
   g_pApp = nullptr;
 }
 
-BOOL CWinApp::SaveAllModified() { return !m_pDocTemplate || m_pDocTemplate->SaveAllModified(); }
+BOOL CWinApp::SaveAllModified() {
+  return !m_pDocTemplate || m_pDocTemplate->SaveAllModified();
+}
 
 void CWinApp::WinHelp(DWORD, UINT) {}
 
