@@ -11,8 +11,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgif-dev clang libclang-rt-14-dev
+  libgif-dev libpng-dev clang libclang-rt-14-dev
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei xvfb
+  imagemagick lomiri-wallpapers-20.04  # inputs of bench/make_inputs.sh
 )
 
 as_root() {
@@ -38,7 +39,7 @@ build_main() {
 
 build_fuzz() {
   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTORVANE_WERROR=ON -DTORVANE_BUILD_TESTS=OFF -DTORVANE_BUILD_GUI=OFF -DTORVANE_BUILD_FUZZ=ON
+    -DTORVANE_WERROR=ON -DTORVANE_BUILD_TESTS=OFF -DTORVANE_BUILD_FUZZ=ON -DTORVANE_BUILD_GUI=OFF
   cmake --build build-fuzz -j "$jobs"
 }
 

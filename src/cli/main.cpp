@@ -14,7 +14,11 @@ struct Command {
 
 const Command kCommands[] = {
     {"info", RunInfo, "info [--json] [--hash] FILE"},
+    {"to8bit", RunTo8Bit, "to8bit IN.bmp OUT.bmp"},
     {"regif", RunRegif, "regif IN.gif OUT.gif"},
+    {"render", RunRender, "render IN.gif OUTDIR [--background RRGGBB]"},
+    {"convert", RunConvert,
+     "convert [--delay N] [--loop N|forever|none] [--no-reduce] -o OUT.gif IN..."},
 };
 
 void PrintUsage(std::FILE* to) {

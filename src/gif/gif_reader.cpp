@@ -193,7 +193,7 @@ bool CGifParser::ReadImage() {
   }
   BYTE* bits = lock.as<BYTE>() + kDibHeadBytes;
 
-  m_decoder->Begin(minCodeSize);
+  m_decoder->Begin(minCodeSize, lock.as<BYTE>() + blockBytes);
   return DecodePixels(bits, width, height, static_cast<int>(stride), packed & kInterlaceFlag);
 }
 

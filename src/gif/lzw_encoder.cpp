@@ -43,7 +43,17 @@ class CLzwEncoder {
       unsigned ent = rows[0][0];
       for (int y = 0; y < rowCount && m_ok; ++y) {
         const BYTE* row = rows[y];
-        for (int x = (y == 0) ? 1 : 0; x < width; ++x) ent = Add(ent, row[x]);
+        const HashSlot* const slots = m_slots;
+        for (int x = (y == 0) ? 1 : 0; x < width; ++x) {
+          const unsigned p = row[x];
+          int h = static_cast<int>(p * 16 + ent);
+          if (h >= kHashSize) h -= kHashSize;
+          // Most pixels extend a string found in its first slot; the rest take the long way.
+          if (slots[h].key == SlotKey(ent, p))
+            ent = slots[h].code;
+          else
+            ent = Add(ent, p, h);
+        }
       }
       Emit(ent, m_codeBits);
       // The decoder adds an entry for the code just sent and may grow its code size with it.
@@ -58,12 +68,10 @@ class CLzwEncoder {
   }
 
  private:
-  // Extends the string `ent` by pixel p; returns the new current string.
-  unsigned Add(unsigned ent, unsigned p) {
-    int h = static_cast<int>(p * 16 + ent);
-    if (h >= kHashSize) h -= kHashSize;
+  // Extends the string `ent` by pixel p whose first slot h did not hold it; returns the new
+  // current string.
+  unsigned Add(unsigned ent, unsigned p, int h) {
     const std::uint32_t key = SlotKey(ent, p);
-    if (m_slots[h].key == key) return m_slots[h].code;
     if (m_slots[h].key) {
       const int step = h == 0 ? 1 : kHashSize - h;
       for (;;) {

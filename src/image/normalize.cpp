@@ -7,6 +7,7 @@
 
 #include "image/dib.h"
 #include "image/quantize.h"
+#include "image/rle.h"
 #include "platform/memory/scratch_heap.h"
 
 namespace {
@@ -67,52 +68,9 @@ void Unpack4(const BYTE* src, BYTE* dst, LONG width) {
     dst[x] = static_cast<BYTE>((x & 1) ? src[x / 2] & 15 : src[x / 2] >> 4);
 }
 
-// Pixels outside the image (runs past a row's end, deltas beyond it) are dropped; a stream
-// that leaves the last row may only end the bitmap.
 bool DecodeRle(const Source& src, int bitCount, LONG width, LONG height, BYTE* rows) {
-  const std::size_t stride = Stride8(width);
-  const BYTE* p = src.begin;
-  LONG x = 0;
-  LONG y = 0;
-  auto put = [&](BYTE v) { rows[stride * y + x++] = v; };
-  for (;;) {
-    if (src.end - p < 2) return false;
-    BYTE n = p[0];
-    BYTE v = p[1];
-    p += 2;
-    if (y >= height && !(n == 0 && v == 1)) return false;
-    if (n > 0) {
-      for (int i = 0; i < n && x < width; ++i)
-        put(bitCount == 8 ? v : static_cast<BYTE>((i & 1) ? v & 15 : v >> 4));
-      continue;
-    }
-    switch (v) {
-      case 0:
-        x = 0;
-        ++y;
-        break;
-      case 1:
-        return true;
-      case 2: {
-        if (src.end - p < 2) return false;
-        LONG dx = p[0];
-        LONG dy = p[1];
-        p += 2;
-        x = x + dx < width ? x + dx : width;
-        y = y + dy < height ? y + dy : height;
-        break;
-      }
-      default: {
-        std::size_t bytes = bitCount == 8 ? v : (v + 1u) / 2;
-        std::size_t padded = bytes + (bytes & 1);
-        if (static_cast<std::size_t>(src.end - p) < bytes) return false;
-        for (int i = 0; i < v && x < width; ++i)
-          put(bitCount == 8 ? p[i] : static_cast<BYTE>((i & 1) ? p[i / 2] & 15 : p[i / 2] >> 4));
-        p += static_cast<std::size_t>(src.end - p) < padded ? bytes : padded;
-        break;
-      }
-    }
-  }
+  return ExpandRle(src.begin, src.size(), bitCount, width, height, rows, Stride8(width)) ==
+         RleResult::kEnd;
 }
 
 BITMAPINFOHEADER* NormalizeIndexed(const BITMAPINFOHEADER& bi, const BYTE* dib,

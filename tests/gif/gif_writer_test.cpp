@@ -112,7 +112,7 @@ HDIB MakeDib(int width, int height, int bits, const std::vector<RGBQUAD>& colour
   bi->biBitCount = static_cast<WORD>(bits);
   bi->biClrUsed = static_cast<DWORD>(colours.size());
   BYTE* p = reinterpret_cast<BYTE*>(bi + 1);
-  std::memcpy(p, colours.data(), colours.size() * 4);
+  if (!colours.empty()) std::memcpy(p, colours.data(), colours.size() * 4);
   std::memcpy(p + colours.size() * 4, rows.data(), rows.size());
   return h;
 }

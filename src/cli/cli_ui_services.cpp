@@ -1,0 +1,14 @@
+#include "cli/cli_ui_services.h"
+
+#include "res/string_ids.h"
+
+int CCliUiServices::MessageBox(const std::string& text, UINT nType, UINT nIDPrompt) {
+  switch (nIDPrompt) {
+    case IDS_ASK_REDUCE_COLORS:
+      return m_bReduceColors ? IDYES : IDNO;
+    case IDS_ASK_CLIP_FRAMES:
+      return IDYES;
+    default:
+      return CConsoleUiServices::MessageBox(text, nType, nIDPrompt);
+  }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The answers a command-line run gives the document's questions: colour reduction as the user
+// chose on the command line, frames outside the canvas written as they are, every message
+// printed to standard error.
+
+#include "platform/framework/ui_services.h"
+
+class CCliUiServices : public CConsoleUiServices {
+ public:
+  explicit CCliUiServices(bool bReduceColors)
+      : m_bReduceColors(bReduceColors), m_previous(SetUiServices(this)) {}
+  ~CCliUiServices() override { SetUiServices(m_previous); }
+  CCliUiServices(const CCliUiServices&) = delete;
+  CCliUiServices& operator=(const CCliUiServices&) = delete;
+
+  int MessageBox(const std::string& text, UINT nType, UINT nIDPrompt) override;
+
+ private:
+  bool m_bReduceColors;
+  CUiServices* m_previous;
+};

@@ -1,0 +1,90 @@
+// convert: builds a new animation from GIF and BMP files, in the order given.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "cli/cli_ui_services.h"
+#include "cli/commands.h"
+#include "model/gif_viewer_doc.h"
+
+namespace {
+int Usage() {
+  std::fprintf(stderr,
+               "usage: torvane-cli convert [--delay N] [--loop N|forever|none] [--no-reduce] "
+               "-o OUT.gif IN...\n");
+  return 2;
+}
+
+bool ParseInt(const char* text, long lo, long hi, long* value) {
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (!*text || *end || v < lo || v > hi) return false;
+  *value = v;
+  return true;
+}
+}  // namespace
+
+int RunConvert(int argc, char** argv) {
+  long nDelay = -1;
+  bool bLoopGiven = false;
+  LoopSettings loop{};
+  bool bReduce = true;
+  const char* out = nullptr;
+  std::vector<const char*> inputs;
+  for (int i = 0; i < argc; ++i) {
+    const char* arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (!std::strcmp(arg, "--delay")) {
+      if (!hasValue || !ParseInt(argv[++i], 0, 65535, &nDelay)) return Usage();
+    } else if (!std::strcmp(arg, "--loop")) {
+      if (!hasValue) return Usage();
+      const char* v = argv[++i];
+      long count = 0;
+      if (!std::strcmp(v, "forever"))
+        count = 0;
+      else if (!std::strcmp(v, "none"))
+        count = -1;
+      else if (!ParseInt(v, 0, 65535, &count))
+        return Usage();
+      loop = LoopSettingsFromCount(static_cast<int>(count));
+      bLoopGiven = true;
+    } else if (!std::strcmp(arg, "--no-reduce")) {
+      bReduce = false;
+    } else if (!std::strcmp(arg, "-o")) {
+      if (!hasValue) return Usage();
+      out = argv[++i];
+    } else if (arg[0] == '-' && arg[1]) {
+      return Usage();
+    } else {
+      inputs.push_back(arg);
+    }
+  }
+  if (!out || inputs.empty()) return Usage();
+
+  CCliUiServices ui(bReduce);
+  CGifViewerDoc doc;
+  doc.OnNewDocument();
+  for (const char* in : inputs) {
+    if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in, TRUE)) {
+      std::fprintf(stderr, "torvane-cli convert: cannot read %s\n", in);
+      return 1;
+    }
+  }
+  if (nDelay >= 0) {
+    std::vector<int> all(doc.GetFrameCount());
+    std::iota(all.begin(), all.end(), 0);
+    doc.SetFramesDelay(all.data(), doc.GetFrameCount(), static_cast<int>(nDelay));
+  }
+  if (bLoopGiven) doc.SetLoopSettings(loop);
+  if (!doc.OnSaveDocument(out)) {
+    std::fprintf(stderr, "torvane-cli convert: cannot write %s\n", out);
+    return 1;
+  }
+  std::printf("%s: %d frames, %dx%d\n", out, doc.GetFrameCount(), doc.m_nScreenWidth,
+              doc.m_nScreenHeight);
+  return 0;
+}

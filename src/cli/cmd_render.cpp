@@ -1,0 +1,123 @@
+// render: what the preview shows after each frame, from frame 0 on, as 24-bit BMP files.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "cli/cli_ui_services.h"
+#include "cli/commands.h"
+#include "image/dib.h"
+#include "image/dib_draw.h"
+#include "model/gif_viewer_doc.h"
+#include "platform/file/file.h"
+#include "preview/engine/playback_engine.h"
+
+namespace {
+int Usage() {
+  std::fprintf(stderr, "usage: torvane-cli render IN.gif OUTDIR [--background RRGGBB]\n");
+  return 2;
+}
+
+bool ParseColor(const char* text, COLORREF* color) {
+  if (std::strlen(text) != 6) return false;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(text, &end, 16);
+  if (*end) return false;
+  *color = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  return true;
+}
+
+bool WriteBitmapFile(const std::string& path, HBITMAP hBitmap) {
+  HDIB hDIB = BitmapToDIB(hBitmap, BI_RGB, 24, nullptr);
+  if (!hDIB) return false;
+  CSafeFileWriter file;
+  bool ok = file.Create(path) && WriteDIBFile(file, hDIB) && file.Commit();
+  GlobalFree(hDIB);
+  return ok;
+}
+
+// Puts the button-face colour back when the render ends.
+class CButtonFaceColor {
+ public:
+  explicit CButtonFaceColor(COLORREF color) : m_old(GetSysColor(COLOR_BTNFACE)) { Set(color); }
+  ~CButtonFaceColor() { Set(m_old); }
+  CButtonFaceColor(const CButtonFaceColor&) = delete;
+  CButtonFaceColor& operator=(const CButtonFaceColor&) = delete;
+
+ private:
+  static void Set(COLORREF color) {
+    const int index = COLOR_BTNFACE;
+    SetSysColors(1, &index, &color);
+  }
+  COLORREF m_old;
+};
+}  // namespace
+
+int RunRender(int argc, char** argv) {
+  COLORREF background = RGB(0xC0, 0xC0, 0xC0);
+  const char* positional[2] = {nullptr, nullptr};
+  int nPositional = 0;
+  for (int i = 0; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--background")) {
+      if (i + 1 >= argc || !ParseColor(argv[++i], &background)) return Usage();
+    } else if (argv[i][0] == '-' && argv[i][1]) {
+      return Usage();
+    } else if (nPositional < 2) {
+      positional[nPositional++] = argv[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (nPositional != 2) return Usage();
+  const std::string in = positional[0];
+  const std::filesystem::path outDir = positional[1];
+
+  CCliUiServices ui(true);
+  CGifViewerDoc doc;
+  if (!doc.OnOpenDocument(in.c_str())) {
+    std::fprintf(stderr, "torvane-cli render: cannot open %s\n", in.c_str());
+    return 1;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(outDir, ec);
+  if (!std::filesystem::is_directory(outDir)) {
+    std::fprintf(stderr, "torvane-cli render: cannot create %s\n", outDir.string().c_str());
+    return 1;
+  }
+
+  CButtonFaceColor face(background);
+  CPlaybackEngine engine;
+  engine.TakeSettings(&doc);
+  engine.m_rcImage = {0, 0, engine.m_nCanvasWidth, engine.m_nCanvasHeight};
+  HDC hdcScreen = GetDC(nullptr);
+  HBITMAP hShown = CreateCompatibleBitmap(hdcScreen, engine.m_nCanvasWidth, engine.m_nCanvasHeight);
+  HDC hdcShown = CreateCompatibleDC(hdcScreen);
+  int status = 0;
+  if (!hShown || !hdcShown || !engine.CreateCanvas(hdcScreen)) {
+    std::fprintf(stderr, "torvane-cli render: not enough memory for the canvas\n");
+    status = 1;
+  } else {
+    HGDIOBJ hOld = SelectObject(hdcShown, hShown);
+    for (int i = 0; i < static_cast<int>(engine.m_arrFrames.size()); ++i) {
+      engine.m_nPlayFrame = i;
+      engine.ComposeFrame(hdcShown, engine.m_rcImage, engine.m_arrFrames[i]);
+      char name[32];
+      std::snprintf(name, sizeof name, "frame%03d.bmp", i + 1);
+      std::string path = (outDir / name).string();
+      if (!WriteBitmapFile(path, hShown)) {
+        std::fprintf(stderr, "torvane-cli render: cannot write %s\n", path.c_str());
+        status = 1;
+        break;
+      }
+      std::printf("%s delay %d\n", name, engine.m_arrFrames[i]->m_nDelay);
+    }
+    SelectObject(hdcShown, hOld);
+  }
+  engine.DestroyCanvas();
+  if (hdcShown) DeleteDC(hdcShown);
+  if (hShown) DeleteObject(hShown);
+  ReleaseDC(nullptr, hdcScreen);
+  return status;
+}

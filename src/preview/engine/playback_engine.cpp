@@ -1,0 +1,224 @@
+#include "preview/engine/playback_engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "image/dib_draw.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
+
+namespace {
+// Selects a palette as a background palette and realises it; puts the old one back on exit.
+class CBackgroundPalette {
+ public:
+  CBackgroundPalette(HDC hdc, HPALETTE hPal) : m_hdc(hdc) {
+    if (hPal) {
+      m_hOld = SelectPalette(hdc, hPal, TRUE);
+      RealizePalette(hdc);
+    }
+  }
+  ~CBackgroundPalette() {
+    if (m_hOld) SelectPalette(m_hdc, m_hOld, TRUE);
+  }
+  CBackgroundPalette(const CBackgroundPalette&) = delete;
+  CBackgroundPalette& operator=(const CBackgroundPalette&) = delete;
+
+ private:
+  HDC m_hdc;
+  HPALETTE m_hOld = nullptr;
+};
+
+// A memory DC with one bitmap selected for its lifetime; both are deleted on exit.
+class CMemoryBitmapDC {
+ public:
+  CMemoryBitmapDC(HDC hdcCompatible, HBITMAP hBitmap)
+      : m_hdc(CreateCompatibleDC(hdcCompatible)), m_hBitmap(hBitmap) {
+    if (m_hdc && m_hBitmap) m_hOld = SelectObject(m_hdc, m_hBitmap);
+  }
+  ~CMemoryBitmapDC() {
+    if (m_hdc) {
+      if (m_hOld) SelectObject(m_hdc, m_hOld);
+      DeleteDC(m_hdc);
+    }
+    if (m_hBitmap) DeleteObject(m_hBitmap);
+  }
+  CMemoryBitmapDC(const CMemoryBitmapDC&) = delete;
+  CMemoryBitmapDC& operator=(const CMemoryBitmapDC&) = delete;
+  HDC dc() const { return m_hdc; }
+  explicit operator bool() const { return m_hdc && m_hOld; }
+
+ private:
+  HDC m_hdc;
+  HBITMAP m_hBitmap;
+  HGDIOBJ m_hOld = nullptr;
+};
+
+void FillButtonFace(HDC hdc, const RECT& rc) {
+  FillRect(hdc, &rc, GetSysColorBrush(COLOR_BTNFACE));
+}
+}  // namespace
+
+CPlaybackEngine::~CPlaybackEngine() {
+  if (m_bPlaying) GetUiServices().KillTimer(this, kPlayTimer);
+  DestroyCanvas();
+}
+
+void CPlaybackEngine::TakeSettings(CGifViewerDoc* pDoc) {
+  m_pDoc = pDoc;
+  m_nCanvasWidth = pDoc->m_nScreenWidth;
+  m_nCanvasHeight = pDoc->m_nScreenHeight;
+  m_bLoopForever = pDoc->m_bRepeat && pDoc->m_bLoopForever;
+  m_nRepeatCount = pDoc->m_bRepeat ? pDoc->m_nRepeatCount : 1;
+  ReloadFrames(pDoc->GetFrameCount());
+}
+
+void CPlaybackEngine::ReloadFrames(int nCount) {
+  m_arrFrames.clear();
+  if (m_pDoc) m_pDoc->GetFrameRange(0, nCount - 1, m_arrFrames);
+  ClampPlayFrame();
+}
+
+void CPlaybackEngine::ClampPlayFrame() {
+  LONG nLast = std::max<LONG>(static_cast<LONG>(m_arrFrames.size()) - 1, 0);
+  m_nPlayFrame = std::clamp<LONG>(m_nPlayFrame, 0, nLast);
+}
+
+BOOL CPlaybackEngine::CreateCanvas(HDC hdcRef) {
+  DestroyCanvas();
+  int w = m_rcImage.right - m_rcImage.left, h = m_rcImage.bottom - m_rcImage.top;
+  m_bmpCanvas = CreateCompatibleBitmap(hdcRef, w, h);
+  m_dcCanvas = CreateCompatibleDC(hdcRef);
+  if (!m_bmpCanvas || !m_dcCanvas) {
+    DestroyCanvas();
+    return FALSE;
+  }
+  m_pOldCanvasBitmap = SelectObject(m_dcCanvas, m_bmpCanvas);
+  FillButtonFace(m_dcCanvas, RECT{0, 0, w, h});
+  return TRUE;
+}
+
+void CPlaybackEngine::DestroyCanvas() {
+  if (m_dcCanvas) {
+    if (m_pOldCanvasBitmap) SelectObject(m_dcCanvas, m_pOldCanvasBitmap);
+    DeleteDC(m_dcCanvas);
+  }
+  if (m_bmpCanvas) DeleteObject(m_bmpCanvas);
+  m_dcCanvas = nullptr;
+  m_bmpCanvas = nullptr;
+  m_pOldCanvasBitmap = nullptr;
+}
+
+void CPlaybackEngine::ComposeFrame(HDC hdcTarget, const RECT& rcDest, CGifFrame* pFrame) {
+  if (!m_dcCanvas || !pFrame) return;
+  const int w = rcDest.right - rcDest.left, h = rcDest.bottom - rcDest.top;
+  const CGifFrame& f = *pFrame;
+  HPALETTE hPal = f.m_hPalette;
+
+  void* pBits = nullptr;
+  CMemoryBitmapDC frameDC(hdcTarget, CreateDIBSectionFromDIB(f.m_hDIB, hPal, &pBits));
+  CMemoryBitmapDC workDC(hdcTarget, CreateCompatibleBitmap(hdcTarget, w, h));
+  if (!frameDC || !workDC) return;
+  CBackgroundPalette workPal(workDC.dc(), hPal);
+
+  if (m_nPlayFrame > 0) {
+    BitBlt(workDC.dc(), 0, 0, w, h, m_dcCanvas, 0, 0, SRCCOPY);
+  } else {
+    // A new pass starts from an empty canvas.
+    FillButtonFace(workDC.dc(), RECT{0, 0, w, h});
+    FillButtonFace(m_dcCanvas, RECT{0, 0, w, h});
+  }
+  CBackgroundPalette targetPal(hdcTarget, hPal);
+
+  PALETTEENTRY trans{};
+  bool bTransparent = f.m_bTransparent == 1 && f.m_nTransIndex >= 0 &&
+                      GetPaletteEntries(hPal, f.m_nTransIndex, 1, &trans) == 1;
+  if (!bTransparent) {
+    BitBlt(workDC.dc(), f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, frameDC.dc(), 0, 0, SRCCOPY);
+  } else {
+    // Transparency goes by colour: every pixel whose colour equals the transparent entry's
+    // shows the canvas, whatever its index.
+    CMemoryBitmapDC imageDC(hdcTarget, CreateCompatibleBitmap(hdcTarget, f.m_nWidth, f.m_nHeight));
+    CMemoryBitmapDC maskDC(hdcTarget, CreateBitmap(f.m_nWidth, f.m_nHeight, 1, 1, nullptr));
+    if (!imageDC || !maskDC) return;
+    CBackgroundPalette imagePal(imageDC.dc(), hPal);
+    BitBlt(imageDC.dc(), 0, 0, f.m_nWidth, f.m_nHeight, frameDC.dc(), 0, 0, SRCCOPY);
+    SetBkColor(imageDC.dc(), RGB(trans.peRed, trans.peGreen, trans.peBlue));
+    BitBlt(maskDC.dc(), 0, 0, f.m_nWidth, f.m_nHeight, imageDC.dc(), 0, 0, SRCCOPY);
+    SetBkColor(imageDC.dc(), RGB(0, 0, 0));
+    SetTextColor(imageDC.dc(), RGB(255, 255, 255));
+    BitBlt(imageDC.dc(), 0, 0, f.m_nWidth, f.m_nHeight, maskDC.dc(), 0, 0, SRCAND);
+    BitBlt(workDC.dc(), f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, maskDC.dc(), 0, 0, SRCAND);
+    BitBlt(workDC.dc(), f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, imageDC.dc(), 0, 0, SRCPAINT);
+  }
+
+  BitBlt(hdcTarget, rcDest.left, rcDest.top, w, h, workDC.dc(), 0, 0, SRCCOPY);
+
+  CBackgroundPalette canvasPal(m_dcCanvas, hPal);
+  switch (f.m_nDisposal) {
+    case 0:
+    case 1:
+      BitBlt(m_dcCanvas, 0, 0, w, h, workDC.dc(), 0, 0, SRCCOPY);
+      break;
+    case 2:
+      // Outside the frame's rectangle the canvas already equals what was just shown.
+      FillButtonFace(m_dcCanvas,
+                     RECT{f.m_nLeft, f.m_nTop, f.m_nLeft + f.m_nWidth, f.m_nTop + f.m_nHeight});
+      break;
+    default:  // 3 and the undefined 4..7 restore what was there before the frame
+      break;
+  }
+}
+
+void CPlaybackEngine::ShowFrame(HDC hdcTarget, const RECT& rcDest) {
+  if (m_arrFrames.empty()) return;
+  ClampPlayFrame();
+  ComposeFrame(hdcTarget, rcDest, m_arrFrames[m_nPlayFrame]);
+  if (!m_pHost) return;
+  m_pHost->SetSliderPos(m_nPlayFrame);
+  char label[64];
+  std::snprintf(label, sizeof label, FindStringResource(IDS_PREVIEW_FRAME), m_nPlayFrame + 1);
+  m_pHost->SetFrameLabel(label);
+}
+
+void CPlaybackEngine::Play() {
+  if (m_bPlaying) return;
+  m_bPlaying = TRUE;
+  m_nLoopsDone = 0;
+  GetUiServices().SetTimer(this, kPlayTimer, 10);
+  if (m_pHost) m_pHost->SetPlayButtons(TRUE);
+}
+
+void CPlaybackEngine::Stop() {
+  if (!m_bPlaying) return;
+  if (m_pHost) m_pHost->SetPlayButtons(FALSE);
+  m_bPlaying = FALSE;
+  GetUiServices().KillTimer(this, kPlayTimer);
+}
+
+void CPlaybackEngine::OnTimer(UINT_PTR /*nIDEvent*/) {
+  GetUiServices().KillTimer(this, kPlayTimer);
+  if (m_arrFrames.empty()) {
+    Stop();
+    return;
+  }
+  ClampPlayFrame();
+  CGifFrame* pShown = m_arrFrames[m_nPlayFrame];
+  if (m_pHost) {
+    HDC hdc = m_pHost->GetClientDC();
+    if (hdc) {
+      ShowFrame(hdc, m_rcImage);
+      m_pHost->ReleaseClientDC(hdc);
+    }
+  }
+  if (++m_nPlayFrame >= static_cast<LONG>(m_arrFrames.size())) {
+    m_nPlayFrame = 0;
+    ++m_nLoopsDone;
+    if (!m_bLoopForever && m_nLoopsDone >= m_nRepeatCount) {
+      Stop();
+      return;
+    }
+  }
+  // The delay is in hundredths of a second; the frame just shown stays for it.
+  GetUiServices().SetTimer(this, kPlayTimer,
+                           static_cast<UINT>(std::max<LONG>(pShown->m_nDelay, 0)) * 10);
+}

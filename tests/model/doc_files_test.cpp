@@ -1,0 +1,320 @@
+// The document against real files: opening, inserting and saving through the codecs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "gif/gif_reader.h"
+#include "image/dib.h"
+#include "model/doc_fixtures.h"
+#include "model/gif_viewer_doc.h"
+#include "res/string_ids.h"
+#include "support/scripted_ui_services.h"
+
+namespace {
+
+using fixtures::GifImageRecipe;
+using fixtures::MakeBmp;
+using fixtures::MakeGif;
+using testsupport::Bytes;
+using testsupport::ScriptedUiServices;
+using testsupport::TempDir;
+
+bool Contains(const Bytes& bytes, const std::string& text) {
+  return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+std::string WriteFile(const TempDir& dir, const char* name, const Bytes& bytes) {
+  std::string path = dir.file(name);
+  EXPECT_TRUE(testsupport::WriteFileBytes(path, bytes));
+  return path;
+}
+
+class ClipRecorder : public CView, public CFrameCanvasClipper {
+ public:
+  // Enough of the view's cut for the writer: the 1x1 test frames only need moving inside.
+  void ClipFrameToCanvas(int nFrame) override {
+    clipped.push_back(nFrame);
+    auto* doc = static_cast<CGifViewerDoc*>(GetDocument());
+    doc->m_frameList[nFrame]->m_nLeft = 0;
+    doc->m_frameList[nFrame]->m_nTop = 0;
+  }
+  std::vector<int> clipped;
+};
+
+TEST(DocFilesTest, LoopCountSurvivesOpenAndSave) {
+  TempDir dir;
+  struct Case {
+    int fileCount;
+    LoopSettings settings;
+  };
+  for (const Case& c : {Case{-1, {0, 0, 1}}, Case{0, {1, 1, 0}}, Case{3, {1, 0, 4}}}) {
+    ScriptedUiServices ui;
+    std::string in = WriteFile(dir, "in.gif", MakeGif(2, 2, c.fileCount, {{}, {}}));
+    CGifViewerDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(in.c_str())) << c.fileCount;
+    EXPECT_EQ(doc.m_bRepeat, c.settings.bRepeat) << c.fileCount;
+    EXPECT_EQ(doc.m_bLoopForever, c.settings.bLoopForever) << c.fileCount;
+    EXPECT_EQ(doc.m_nRepeatCount, c.settings.nRepeatCount) << c.fileCount;
+    EXPECT_FALSE(doc.IsModified());
+
+    std::string out = dir.file("out.gif");
+    doc.SetModifiedFlag();
+    ASSERT_TRUE(doc.OnSaveDocument(out.c_str())) << c.fileCount;
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_GT(ui.WaitCount(), 0);
+    GIFREADRESULT back;
+    ASSERT_TRUE(ReadGifFile(out, &back));
+    EXPECT_EQ(back.nLoopCount, c.fileCount);
+    EXPECT_EQ(Contains(testsupport::ReadFileBytes(out), "NETSCAPE2.0"), c.fileCount >= 0);
+  }
+}
+
+TEST(DocFilesTest, RepeatCountsOfOneOrZeroWriteNoLoopingBlock) {
+  TempDir dir;
+  for (LONG count : {0, 1}) {
+    CGifViewerDoc doc;
+    std::string in = WriteFile(dir, "in.gif", MakeGif(1, 1, 5, {{}}));
+    ASSERT_TRUE(doc.OnOpenDocument(in.c_str()));
+    doc.SetLoopSettings({TRUE, FALSE, count});
+    std::string out = dir.file("out.gif");
+    ASSERT_TRUE(doc.OnSaveDocument(out.c_str()));
+    EXPECT_FALSE(Contains(testsupport::ReadFileBytes(out), "NETSCAPE2.0")) << count;
+  }
+}
+
+TEST(DocFilesTest, GifFramesTakeTheImageSettings) {
+  TempDir dir;
+  GifImageRecipe a{1, 2, 3, 1, 25, 2, 2, {0, 1, 2}};
+  GifImageRecipe b{0, 0, 1, 1, 7, 1, -1, {}};
+  std::string path = WriteFile(dir, "two.GIF", MakeGif(6, 4, -1, {a, b}));
+  CGifViewerDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+  ASSERT_EQ(doc.GetFrameCount(), 2);
+  EXPECT_EQ(doc.m_nScreenWidth, 6);
+  EXPECT_EQ(doc.m_nScreenHeight, 4);
+  const CGifFrame& f = *doc.m_frameList[0];
+  EXPECT_EQ(f.m_nWidth, 3);
+  EXPECT_EQ(f.m_nHeight, 1);
+  EXPECT_EQ(f.m_nLeft, 1);
+  EXPECT_EQ(f.m_nTop, 2);
+  EXPECT_EQ(f.m_nDelay, 25);
+  EXPECT_EQ(f.m_nDisposal, 2);
+  EXPECT_EQ(f.m_bTransparent, 1);
+  EXPECT_EQ(f.m_nTransIndex, 2);
+  EXPECT_NE(f.m_hPalette, nullptr);
+  EXPECT_EQ(doc.m_frameList[1]->m_bTransparent, 0);
+  EXPECT_EQ(doc.m_frameList[1]->m_nTransIndex, 0);
+}
+
+TEST(DocFilesTest, OpenRefusesWhatGivesNoCanvas) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"zero.gif", MakeGif(0, 4, -1, {{}})},
+      {"broken.gif", Bytes{'G', 'I', 'F', '8', '9', 'a'}},
+      {"picture.png", MakeGif(2, 2, -1, {{}})},  // the extension decides, not the content
+  };
+  for (const Case& c : cases) {
+    ScriptedUiServices ui;
+    std::string path = WriteFile(dir, c.name, c.bytes);
+    CGifViewerDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(path.c_str())) << c.name;
+    EXPECT_EQ(ui.MessageIds(), std::vector<UINT>{IDS_OPEN_FAILED}) << c.name;
+    EXPECT_EQ(doc.GetFrameCount(), 0) << c.name;
+  }
+}
+
+TEST(DocFilesTest, DeepBmpAsksBeforeReducing) {
+  TempDir dir;
+  std::string deep = WriteFile(dir, "deep.bmp", MakeBmp(5, 3, 24, 0x123456));
+  {
+    ScriptedUiServices ui;
+    ui.Answer({IDNO});
+    CGifViewerDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(deep.c_str()));
+    EXPECT_EQ(ui.MessageIds(), (std::vector<UINT>{IDS_ASK_REDUCE_COLORS, IDS_OPEN_FAILED}));
+    EXPECT_EQ(ui.Messages()[0].type & MB_TYPEMASK, MB_YESNO);
+    EXPECT_EQ(doc.GetFrameCount(), 0);
+  }
+  ScriptedUiServices ui;
+  ui.Answer({IDYES});
+  CGifViewerDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(deep.c_str()));
+  EXPECT_EQ(ui.MessageIds(), std::vector<UINT>{IDS_ASK_REDUCE_COLORS});
+  EXPECT_GT(ui.WaitCount(), 0);
+  ASSERT_EQ(doc.GetFrameCount(), 1);
+  const CGifFrame& f = *doc.m_frameList[0];
+  EXPECT_EQ(f.m_nDelay, 1);
+  EXPECT_EQ(f.m_nLeft, 0);
+  EXPECT_EQ(f.m_nTop, 0);
+  EXPECT_EQ(f.m_bTransparent, 0);
+  EXPECT_EQ(f.m_nTransIndex, 0);
+  EXPECT_EQ(doc.m_nScreenWidth, 5);
+  EXPECT_EQ(doc.m_nScreenHeight, 3);
+  EXPECT_EQ(doc.m_bRepeat, 0);
+  EXPECT_EQ(doc.m_bLoopForever, 0);
+  EXPECT_EQ(doc.m_nRepeatCount, 1);
+  CGlobalLock lock(f.m_hDIB);
+  EXPECT_EQ(lock.as<BITMAPINFOHEADER>()->biBitCount, 8);
+}
+
+TEST(DocFilesTest, PalettedBmpOpensAsItIsWithoutAQuestion) {
+  TempDir dir;
+  ScriptedUiServices ui;
+  std::string path = WriteFile(dir, "grey.bmp", MakeBmp(4, 2, 8, 77));
+  CGifViewerDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+  EXPECT_TRUE(ui.Messages().empty());
+  ASSERT_EQ(doc.GetFrameCount(), 1);
+  BYTE value = 0;
+  EXPECT_TRUE(GetDIBPixel(doc.m_frameList[0]->m_hDIB, 1, 3, &value));
+  EXPECT_EQ(value, 77);
+}
+
+TEST(DocFilesTest, InsertFramesFromFileFollowsTheCanvasRules) {
+  TempDir dir;
+  std::string wide = WriteFile(dir, "wide.gif", MakeGif(10, 2, 4, {{}, {}}));
+  struct Case {
+    BOOL grow;
+    LONG wantW, wantH;
+  };
+  for (const Case& c : {Case{FALSE, 4, 4}, Case{TRUE, 10, 4}}) {
+    CGifViewerDoc doc;
+    doc.InsertFrame(0, new CGifFrame, FALSE, 4, 4);
+    doc.SetModifiedFlag(FALSE);
+    ASSERT_TRUE(doc.InsertFramesFromFile(0, wide, c.grow));
+    EXPECT_EQ(doc.GetFrameCount(), 3);
+    EXPECT_EQ(doc.m_frameList[2]->m_nWidth, 0);  // the old frame now comes last
+    EXPECT_EQ(doc.m_nScreenWidth, c.wantW);
+    EXPECT_EQ(doc.m_nScreenHeight, c.wantH);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.m_nRepeatCount, 0);  // the file's loop count (4) is ignored
+
+    EXPECT_FALSE(doc.InsertFramesFromFile(0, dir.file("missing.gif"), TRUE));
+    EXPECT_EQ(doc.GetFrameCount(), 3);
+  }
+  CGifViewerDoc empty;
+  ASSERT_TRUE(empty.InsertFramesFromFile(5, wide, FALSE));
+  EXPECT_EQ(empty.m_nScreenWidth, 10);
+  EXPECT_EQ(empty.m_nScreenHeight, 2);
+}
+
+TEST(DocFilesTest, SaveAsksOncePerFrameOutsideTheCanvas) {
+  TempDir dir;
+  std::string in = WriteFile(dir, "in.gif", MakeGif(4, 4, -1, {{}, {}, {}}));
+  std::string out = dir.file("out.gif");
+  auto open = [&](CGifViewerDoc& doc) {
+    ASSERT_TRUE(doc.OnOpenDocument(in.c_str()));
+    doc.m_frameList[1]->m_nLeft = -1;
+    doc.m_frameList[2]->m_nTop = 4;
+    doc.SetModifiedFlag();
+  };
+  {
+    ScriptedUiServices ui;
+    ui.Answer({IDNO});
+    CGifViewerDoc doc;
+    open(doc);
+    EXPECT_FALSE(doc.OnSaveDocument(out.c_str()));
+    EXPECT_EQ(ui.MessageIds(), std::vector<UINT>{IDS_ASK_CLIP_FRAMES});
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  ScriptedUiServices ui;
+  ui.Answer({IDYES, IDYES});
+  CGifViewerDoc doc;
+  ClipRecorder view;
+  doc.AddView(&view);
+  open(doc);
+  EXPECT_TRUE(doc.OnSaveDocument(out.c_str()));
+  EXPECT_EQ(ui.MessageIds(), (std::vector<UINT>{IDS_ASK_CLIP_FRAMES, IDS_ASK_CLIP_FRAMES}));
+  EXPECT_EQ(view.clipped, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST(DocFilesTest, WithoutAViewFramesOutsideAreSavedAsTheyAre) {
+  TempDir dir;
+  ScriptedUiServices ui;
+  ui.Answer({IDYES});
+  std::string in = WriteFile(dir, "in.gif", MakeGif(4, 4, -1, {{}, {}}));
+  CGifViewerDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(in.c_str()));
+  doc.m_frameList[1]->m_nLeft = 6;
+  std::string out = dir.file("out.gif");
+  ASSERT_TRUE(doc.OnSaveDocument(out.c_str()));
+  EXPECT_EQ(ui.MessageIds(), std::vector<UINT>{IDS_ASK_CLIP_FRAMES});
+  GIFREADRESULT back;
+  ASSERT_TRUE(ReadGifFile(out, &back));
+  ASSERT_EQ(back.images.size(), 2u);
+  EXPECT_EQ(back.images[1].nLeft, 6);
+}
+
+TEST(DocFilesTest, SaveFailuresKeepTheModifiedFlag) {
+  TempDir dir;
+  {
+    ScriptedUiServices ui;
+    CGifViewerDoc doc;
+    doc.SetModifiedFlag();
+    EXPECT_FALSE(doc.OnSaveDocument(dir.file("none.gif").c_str()));  // no frames
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_TRUE(doc.IsModified());
+  }
+  ScriptedUiServices ui;
+  std::string in = WriteFile(dir, "in.gif", MakeGif(2, 2, -1, {{}}));
+  CGifViewerDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(in.c_str()));
+  doc.SetModifiedFlag();
+  EXPECT_FALSE(doc.OnSaveDocument(dir.file("no/such/folder/out.gif").c_str()));
+  EXPECT_EQ(ui.MessageIds(), std::vector<UINT>{IDS_SAVE_ANIMATION_FAILED});
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST(DocFilesTest, SaveFrameChoosesTheFormatByExtension) {
+  TempDir dir;
+  std::string in = WriteFile(dir, "in.gif", MakeGif(3, 2, -1, {{0, 0, 3, 2, 0, 0, 1, {}}}));
+  CGifViewerDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(in.c_str()));
+
+  EXPECT_FALSE(doc.SaveFrame(0, dir.file("frame.png")));
+  EXPECT_FALSE(doc.SaveFrame(0, dir.file("frame")));
+  EXPECT_FALSE(doc.SaveFrame(1, dir.file("frame.gif")));  // no such frame
+
+  ASSERT_TRUE(doc.SaveFrame(0, dir.file("frame.GIF")));
+  GIFREADRESULT gif;
+  ASSERT_TRUE(ReadGifFile(dir.file("frame.GIF"), &gif));
+  ASSERT_EQ(gif.images.size(), 1u);
+  EXPECT_EQ(gif.images[0].nTransIndex, 1);
+
+  ASSERT_TRUE(doc.SaveFrame(0, dir.file("frame.Bmp")));
+  CFile file;
+  ASSERT_TRUE(file.Open(dir.file("frame.Bmp"), CFile::modeRead));
+  HPALETTE pal = nullptr;
+  HDIB back = ReadDIBFile(file, &pal);
+  ASSERT_NE(back, nullptr);
+  {
+    CGlobalLock lock(back);
+    EXPECT_EQ(lock.as<BITMAPINFOHEADER>()->biWidth, 3);
+    EXPECT_EQ(lock.as<BITMAPINFOHEADER>()->biHeight, 2);
+  }
+  GlobalFree(back);
+  if (pal) DeleteObject(pal);
+}
+
+TEST(DocFilesTest, FailedBmpFrameSaveLeavesTheOldFile) {
+  TempDir dir;
+  std::string in = WriteFile(dir, "big.bmp", MakeBmp(64, 64, 8, 3));
+  CGifViewerDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(in.c_str()));
+  std::string target = WriteFile(dir, "old.bmp", Bytes{'o', 'l', 'd'});
+  {
+    testsupport::FileSizeLimit limit(512);
+    EXPECT_FALSE(doc.SaveFrame(0, target));
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(target), (Bytes{'o', 'l', 'd'}));
+}
+
+}  // namespace
