@@ -158,3 +158,22 @@ TEST_F(AppTest, MenusOfDocumentCommandsShowOnlyWithADocumentWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppTest, BarLayoutComesBackOnTheNextStart) {
+  Frame()->m_wndPropBar->move(320, 260);
+  Frame()->removeToolBar(Frame()->m_wndToolBar);
+  Frame()->addToolBar(Qt::LeftToolBarArea, Frame()->m_wndToolBar);
+  Frame()->m_wndToolBar->show();
+  ASSERT_TRUE(m_app->SaveAllModified());
+
+  m_app.reset();
+  m_app = std::make_unique<CGifViewerApp>();
+  ASSERT_TRUE(m_app->InitInstance());
+  EXPECT_EQ(Frame()->toolBarArea(Frame()->m_wndToolBar), Qt::LeftToolBarArea);
+  EXPECT_TRUE(Frame()->m_wndPropBar->isFloating());
+  EXPECT_EQ(Frame()->m_wndPropBar->pos(), QPoint(320, 260));
+}
+
+}  // namespace
