@@ -3,17 +3,17 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
-#include "app/child_frame.h"
-#include "panels/frame_prop_page.h"
-#include "platform/ui/property_bar.h"
-#include "platform/ui/status_bar.h"
 #include <QMdiArea>
+#include "app/child_frame.h"
 #include "app/window_placement.h"
 #include "app_fixture.h"
 #include "gif/gif_reader.h"
 #include "model/gif_viewer_doc.h"
+#include "panels/frame_prop_page.h"
 #include "platform/ui/help_viewer.h"
+#include "platform/ui/property_bar.h"
 #include "platform/ui/recent_file_list.h"
+#include "platform/ui/status_bar.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
 
