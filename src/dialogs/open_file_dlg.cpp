@@ -77,7 +77,6 @@ COpenFileDlg::COpenFileDlg(BOOL bOpenFileDialog, const QString& defExt, const QS
   if (!fileName.isEmpty()) selectFile(fileName);
   const QStringList filters = ToNameFilters(filter);
   if (!filters.isEmpty()) setNameFilters(filters);
-  if (flags & OFN_HIDEREADONLY) setOption(QFileDialog::ReadOnly, false);
 
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
     m_pPane->setParent(this);

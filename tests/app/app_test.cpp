@@ -207,7 +207,7 @@ TEST_F(AppTest, HelpRequestsReachTheViewerWithTheirContextNumbers) {
     return TRUE;
   });
   for (DWORD id : kHelpContextIds) m_app->WinHelp(id, HELP_CONTEXT);
-  m_app->WinHelp(kMainFrameHelpContext, HELP_CONTEXT);
+  Run(ID_HELP);  // F1 in the main window
   Run(ID_HELP_FINDER);
   SetHtmlHelpHandler({});
 
