@@ -13,6 +13,8 @@
 #include "dialogs/open_file_dlg.h"
 #include "model/gif_viewer_doc.h"
 #include "platform/framework/ui_services.h"
+#include "platform/ui/command_manager.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/help_viewer.h"
 #include "platform/ui/strings.h"
 #include "res/command_ids.h"
@@ -37,10 +39,9 @@ CGifViewerApp::CGifViewerApp() : m_openPrompt(RunOpenDialog) {
   OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
   OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
   OnCommand(ID_HELP, [this] {
-    // A window that has a topic of its own carries its context number.
-    const QWidget* active = QApplication::activeWindow();
-    const QVariant id = active ? active->property("helpContext") : QVariant();
-    WinHelp(id.isValid() ? id.toUInt() : kMainFrameHelpContext, HELP_CONTEXT);
+    QWidget* source = GetMainFrame() ? GetMainFrame()->GetCommands()->HelpSource() : nullptr;
+    const DWORD id = GetHelpContext(source ? source : QApplication::activeWindow());
+    WinHelp(id ? id : kMainFrameHelpContext, HELP_CONTEXT);
   });
 }
 

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
 #include "platform/ui/icons.h"
+#include "res/command_ids.h"
 #include "res/command_table.h"
 #include "res/string_table.h"
 
@@ -113,11 +115,26 @@ void CCommandManager::UpdateMenu(QMenu* menu) {
     if (menu->actions().contains(action)) Apply(action, RouteUpdate(chain, id));
 }
 
+QWidget* CCommandManager::HelpSource() const {
+  return m_pHelpSource ? m_pHelpSource.data() : QApplication::focusWidget();
+}
+
 void CCommandManager::ScheduleIdleUpdate() {
   if (!m_pIdleTimer->isActive()) m_pIdleTimer->start();
 }
 
 bool CCommandManager::eventFilter(QObject* watched, QEvent* event) {
+  // F1 asks for help from every window; a shortcut could not reach modal dialogs and would
+  // clash with the windows' own keys.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+      m_pHelpSource = qobject_cast<QWidget*>(watched);
+      Execute(ID_HELP);
+      m_pHelpSource = nullptr;
+      return true;
+    }
+  }
   switch (event->type()) {
     case QEvent::MouseButtonRelease:
     case QEvent::KeyRelease:
