@@ -1,6 +1,7 @@
 // WriteGifFile against giflib's EGifSpew writing the same frames and palettes to files.
-// Input: the GIFs of the realistic bench set (folder in TORVANE_BENCH_SET, or the one CMake
-// names), else procedurally made frames. Counters: MP/s over all frame pixels, and the output
+// Input: the GIFs of the bench set that make_bench_set.sh writes (a folder given after the
+// benchmark flags, else TORVANE_BENCH_SET, else the one CMake names), or procedurally made
+// frames when there is none. Counters: MP/s over all frame pixels, and the output
 // size in bytes.
 
 #include <benchmark/benchmark.h>
@@ -141,12 +142,11 @@ bool LoadWithGiflib(const std::filesystem::path& path, BenchSet* s) {
 }
 #endif
 
-std::vector<BenchSet> LoadSets() {
+std::vector<BenchSet> LoadSets(std::string dir) {
   std::vector<BenchSet> sets;
-  std::string dir;
-  if (const char* env = std::getenv("TORVANE_BENCH_SET")) dir = env;
-#ifdef TORVANE_BENCH_SET_DIR
-  if (dir.empty()) dir = TORVANE_BENCH_SET_DIR;
+  if (const char* env = std::getenv("TORVANE_BENCH_SET"); dir.empty() && env) dir = env;
+#ifdef TORVANE_BENCH_DATA_DIR
+  if (dir.empty()) dir = TORVANE_BENCH_DATA_DIR;
 #endif
 #ifdef TORVANE_HAVE_GIFLIB
   std::error_code ec;
@@ -165,11 +165,6 @@ std::vector<BenchSet> LoadSets() {
     sets.push_back(PhotoLike());
     sets.push_back(CartoonLike());
   }
-  return sets;
-}
-
-const std::vector<BenchSet>& Sets() {
-  static const std::vector<BenchSet> sets = LoadSets();
   return sets;
 }
 
@@ -298,8 +293,8 @@ void BM_Giflib_EGifSpew(benchmark::State& state, const BenchSet* s) {
 }
 #endif
 
-int RegisterAll() {
-  for (const BenchSet& s : Sets()) {
+void RegisterAll(const std::vector<BenchSet>& sets) {
+  for (const BenchSet& s : sets) {
     benchmark::RegisterBenchmark(("BM_Torvane_WriteGifFile/" + s.name).c_str(),
                                  BM_Torvane_WriteGifFile, &s)
         ->Unit(benchmark::kMillisecond);
@@ -308,9 +303,14 @@ int RegisterAll() {
         ->Unit(benchmark::kMillisecond);
 #endif
   }
-  return 0;
 }
-const int kRegistered = RegisterAll();
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const std::vector<BenchSet> sets = LoadSets(argc > 1 ? argv[1] : "");
+  RegisterAll(sets);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

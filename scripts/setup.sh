@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine and builds Ludra Torvane 2.
-#   scripts/setup.sh run    install, build, start the program
+#   scripts/setup.sh run    install, build, start the editor
 #   scripts/setup.sh test   install, build, run every test (also the fuzzer smoke run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgif-dev clang libclang-rt-14-dev
+  libgif-dev libpng-dev clang libclang-rt-14-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei xvfb
+  imagemagick lomiri-wallpapers-20.04  # inputs of bench/make_inputs.sh
 )
 
 as_root() {
@@ -45,7 +47,13 @@ install_packages
 case "$mode" in
   run)
     build_main
-    ./build/src/torvane-cli info tests/data/sample.gif
+    # Without a display (a bare server or container) the editor runs on a virtual one.
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+      exec ./build/src/ludra-torvane
+    else
+      echo "no display found: starting the editor on a virtual X display" >&2
+      exec xvfb-run -a ./build/src/ludra-torvane
+    fi
     ;;
   test)
     build_main

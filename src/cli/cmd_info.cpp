@@ -7,10 +7,11 @@
 #include "cli/commands.h"
 #include "gif/gif_hash.h"
 #include "gif/gif_reader.h"
+#include "platform/file/file.h"
 #include "platform/wintypes.h"
 
 namespace {
-constexpr const char* kUsage = "usage: torvane-cli info [--json] [--hash] FILE.gif\n";
+constexpr const char* kUsage = "usage: torvane-cli info [--json] [--hash] FILE.gif|FILE.bmp\n";
 
 void PrintJson(const GIFREADRESULT& gif, const GIFIMAGEHASH* hashes) {
   std::printf("{\"width\":%d,\"height\":%d,\"loop\":%d,\"frames\":[", gif.nScreenWidth,
@@ -79,6 +80,7 @@ int RunInfo(int argc, char** argv) {
     return 2;
   }
 
+  if (GetFileExtension(path) == "bmp") return PrintBmpInfo(path, json);
   GIFREADRESULT gif;
   if (!ReadGifFile(path, &gif)) {
     std::fprintf(stderr, "torvane-cli info: cannot read '%s' as a GIF file\n", path);

@@ -9,6 +9,7 @@
 #include "cli/cli_ui_services.h"
 #include "cli/commands.h"
 #include "image/dib.h"
+#include "image/dib_draw.h"
 #include "model/gif_viewer_doc.h"
 #include "platform/file/file.h"
 #include "preview/engine/playback_engine.h"
@@ -28,43 +29,8 @@ bool ParseColor(const char* text, COLORREF* color) {
   return true;
 }
 
-// The bitmap's pixels as a bottom-up 24-bit packed DIB.
-HDIB Dib24FromBitmap(HBITMAP hBitmap) {
-  int stride = 0;
-  const std::uint32_t* pixels = GetBitmapPixels(hBitmap, &stride);
-  if (!pixels) return nullptr;
-  const int w = hBitmap->width, h = hBitmap->height;
-  const std::size_t rowBytes = DibRowBytes(w, 24);
-  HDIB hDIB = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + rowBytes * h);
-  CGlobalLock lock(hDIB);
-  if (!lock) {
-    GlobalFree(hDIB);
-    return nullptr;
-  }
-  auto* bi = lock.as<BITMAPINFOHEADER>();
-  bi->biSize = sizeof(BITMAPINFOHEADER);
-  bi->biWidth = w;
-  bi->biHeight = h;
-  bi->biPlanes = 1;
-  bi->biBitCount = 24;
-  bi->biCompression = BI_RGB;
-  bi->biSizeImage = static_cast<DWORD>(rowBytes * h);
-  BYTE* bits = lock.as<BYTE>() + sizeof(BITMAPINFOHEADER);
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* src = reinterpret_cast<const std::uint32_t*>(
-        reinterpret_cast<const BYTE*>(pixels) + static_cast<std::size_t>(stride) * y);
-    BYTE* dst = bits + rowBytes * (h - 1 - y);
-    for (int x = 0; x < w; ++x) {
-      dst[3 * x] = src[x] & 0xFF;
-      dst[3 * x + 1] = (src[x] >> 8) & 0xFF;
-      dst[3 * x + 2] = (src[x] >> 16) & 0xFF;
-    }
-  }
-  return hDIB;
-}
-
 bool WriteBitmapFile(const std::string& path, HBITMAP hBitmap) {
-  HDIB hDIB = Dib24FromBitmap(hBitmap);
+  HDIB hDIB = BitmapToDIB(hBitmap, BI_RGB, 24, nullptr);
   if (!hDIB) return false;
   CSafeFileWriter file;
   bool ok = file.Create(path) && WriteDIBFile(file, hDIB) && file.Commit();

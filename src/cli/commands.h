@@ -2,7 +2,13 @@
 // Each command takes the arguments after its name and returns the process exit status:
 // 0 success, 1 a file could not be read or written, 2 a usage error.
 
+#include <string>
+
 int RunInfo(int argc, char** argv);
+// to8bit IN.bmp OUT.bmp: any readable BMP as an uncompressed 8-bit BMP.
+int RunTo8Bit(int argc, char** argv);
+// The BMP part of info: size, bit count, compression and colours used of a readable BMP.
+int PrintBmpInfo(const std::string& path, bool json);
 // Reads a GIF and writes it back as this program saves animations.
 int RunRegif(int argc, char** argv);
 int RunRender(int argc, char** argv);

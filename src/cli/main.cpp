@@ -14,6 +14,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"info", RunInfo, "info [--json] [--hash] FILE"},
+    {"to8bit", RunTo8Bit, "to8bit IN.bmp OUT.bmp"},
     {"regif", RunRegif, "regif IN.gif OUT.gif"},
     {"render", RunRender, "render IN.gif OUTDIR [--background RRGGBB]"},
     {"convert", RunConvert,

@@ -1,19 +1,19 @@
 #include "dialogs/open_file_dlg.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <algorithm>
-#include <cstring>
 
 #include "gif/gif_reader.h"
 #include "image/dib.h"
-#include "image/normalize.h"
+#include "image/dib_draw.h"
 #include "model/gif_frame.h"
 #include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
+#include "platform/ui/dialog_units.h"
 
 namespace {
 
@@ -25,9 +25,6 @@ const char* const kPreviewCaption = "图像预览";
 constexpr int kPaneHeightDlu = 104;
 constexpr RECT kButtonDlu{48, 14, 48 + 162, 14 + 74};
 
-int DluX(const QWidget* w, int dlu) { return dlu * QFontMetrics(w->font()).averageCharWidth() / 4; }
-int DluY(const QWidget* w, int dlu) { return dlu * QFontMetrics(w->font()).height() / 8; }
-
 QStringList ToNameFilters(const QString& filter) {
   QStringList result;
   const QStringList parts = filter.split('|');
@@ -36,79 +33,9 @@ QStringList ToNameFilters(const QString& filter) {
     if (name.isEmpty()) break;
     const QString patterns = parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ');
     // Qt reads the patterns from the last parentheses; a name that already shows them is kept.
-    result.append(name.endsWith(')') && name.contains('(') ? name
-                                                          : name + " (" + patterns + ")");
+    result.append(name.endsWith(')') && name.contains('(') ? name : name + " (" + patterns + ")");
   }
   return result;
-}
-
-// The frame image as a DIB section (8-bit frames and uncompressed BMP images go in as they
-// are; anything compressed is first converted to 8 bits for the preview's own use).
-HBITMAP SectionFromDib(HDIB hDIB) {
-  CGlobalLock lock(hDIB);
-  const auto* header = lock.as<const BITMAPINFOHEADER>();
-  if (!header || header->biSize != sizeof(BITMAPINFOHEADER)) return nullptr;
-  const std::size_t size = GlobalSize(hDIB);
-  const std::size_t offset = DIBPixelOffset(header);
-  const std::uint64_t rowBytes = DibRowBytes(static_cast<std::uint64_t>(std::abs(header->biWidth)),
-                                             header->biBitCount);
-  const std::uint64_t bytes = rowBytes * static_cast<std::uint64_t>(std::abs(header->biHeight));
-  if (offset > size || bytes > size - offset) return nullptr;
-  void* bits = nullptr;
-  HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(header),
-                                     DIB_RGB_COLORS, &bits);
-  if (!section) return nullptr;
-  std::memcpy(bits, reinterpret_cast<const BYTE*>(header) + offset, bytes);
-  return section;
-}
-
-// Draws the image (scaled to w x h at x, y inside the area) with its transparent colour
-// showing the background: a brush fill, or the DC's pixels when brush is null.
-void DrawTransparent(HDC hdc, int w, int h, const RECT& area, int x, int y, HBITMAP image,
-                     COLORREF transparent, HBRUSH brush) {
-  w = std::max(w, 1);
-  h = std::max(h, 1);
-  const int aw = area.right - area.left;
-  const int ah = area.bottom - area.top;
-  const int iw = image->width;
-  const int ih = image->height;
-  HDC imageDc = CreateCompatibleDC(nullptr);
-  HDC copyDc = CreateCompatibleDC(nullptr);
-  HDC maskDc = CreateCompatibleDC(nullptr);
-  HDC areaDc = CreateCompatibleDC(nullptr);
-  HBITMAP copy = CreateCompatibleBitmap(hdc, iw, ih);
-  HBITMAP mask = CreateBitmap(iw, ih, 1, 1, nullptr);
-  HBITMAP areaBmp = CreateCompatibleBitmap(hdc, aw, ah);
-  if (imageDc && copyDc && maskDc && areaDc && copy && mask && areaBmp) {
-    HGDIOBJ oldImage = SelectObject(imageDc, image);
-    HGDIOBJ oldCopy = SelectObject(copyDc, copy);
-    HGDIOBJ oldMask = SelectObject(maskDc, mask);
-    HGDIOBJ oldArea = SelectObject(areaDc, areaBmp);
-    BitBlt(copyDc, 0, 0, iw, ih, imageDc, 0, 0, SRCCOPY);
-    SetBkColor(copyDc, transparent);
-    BitBlt(maskDc, 0, 0, iw, ih, copyDc, 0, 0, SRCCOPY);
-    RECT whole{0, 0, aw, ah};
-    if (brush)
-      FillRect(areaDc, &whole, brush);
-    else
-      BitBlt(areaDc, 0, 0, aw, ah, hdc, area.left, area.top, SRCCOPY);
-    SetBkColor(copyDc, RGB(0, 0, 0));
-    SetTextColor(copyDc, RGB(255, 255, 255));
-    BitBlt(copyDc, 0, 0, iw, ih, maskDc, 0, 0, SRCAND);
-    SetBkColor(areaDc, RGB(255, 255, 255));
-    SetTextColor(areaDc, RGB(0, 0, 0));
-    StretchBlt(areaDc, x, y, w, h, maskDc, 0, 0, iw, ih, SRCAND);
-    StretchBlt(areaDc, x, y, w, h, copyDc, 0, 0, iw, ih, SRCPAINT);
-    BitBlt(hdc, area.left, area.top, aw, ah, areaDc, 0, 0, SRCCOPY);
-    SelectObject(imageDc, oldImage);
-    SelectObject(copyDc, oldCopy);
-    SelectObject(maskDc, oldMask);
-    SelectObject(areaDc, oldArea);
-  }
-  for (HDC dc : {imageDc, copyDc, maskDc, areaDc})
-    if (dc) DeleteDC(dc);
-  for (HBITMAP bmp : {copy, mask, areaBmp})
-    if (bmp) DeleteObject(bmp);
 }
 
 QString LowerExtension(const QString& path) {
@@ -128,7 +55,9 @@ void COpenPreviewPane::OnPaint(HDC hdc) {
   m_pOwner->DrawPreview(hdc);
 }
 
-void COpenPreviewPane::OnTimer(UINT id) { m_pOwner->OnTimer(id); }
+void COpenPreviewPane::OnTimer(UINT id) {
+  m_pOwner->OnTimer(id);
+}
 
 void COpenPreviewPane::OnSize(UINT, int, int) {
   m_pOwner->PositionPreview();
@@ -148,20 +77,21 @@ COpenFileDlg::COpenFileDlg(BOOL bOpenFileDialog, const QString& defExt, const QS
   if (!fileName.isEmpty()) selectFile(fileName);
   const QStringList filters = ToNameFilters(filter);
   if (!filters.isEmpty()) setNameFilters(filters);
-  if (flags & OFN_HIDEREADONLY) setOption(QFileDialog::ReadOnly, false);
 
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
     m_pPane->setParent(this);
-    m_pPane->setFixedHeight(DluY(this, kPaneHeightDlu));
+    m_pPane->setFixedHeight(DluToPixelsY(this, kPaneHeightDlu));
     grid->addWidget(m_pPane, grid->rowCount(), 0, 1, grid->columnCount());
   }
-  m_rcButton = RECT{DluX(this, kButtonDlu.left), DluY(this, kButtonDlu.top),
-                    DluX(this, kButtonDlu.right), DluY(this, kButtonDlu.bottom)};
+  m_rcButton = RECT{DluToPixelsX(this, kButtonDlu.left), DluToPixelsY(this, kButtonDlu.top),
+                    DluToPixelsX(this, kButtonDlu.right), DluToPixelsY(this, kButtonDlu.bottom)};
 
   connect(this, &QFileDialog::currentChanged, this, &COpenFileDlg::OnFileNameChange);
   connect(this, &QFileDialog::directoryEntered, this, &COpenFileDlg::OnFolderChange);
-  if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+  if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
     connect(edit, &QLineEdit::textChanged, this, &COpenFileDlg::OnFileNameChange);
+    edit->installEventFilter(this);
+  }
   OnInitDone();
 }
 
@@ -170,22 +100,37 @@ COpenFileDlg::~COpenFileDlg() {
   DeleteFrames();
 }
 
+bool COpenFileDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+    PositionPreview();
+    m_pPane->Invalidate();
+  }
+  return QFileDialog::eventFilter(watched, event);
+}
+
 void COpenFileDlg::DeleteFrames() {
   for (CGifFrame* frame : m_arrFrames) delete frame;
   m_arrFrames.clear();
 }
 
-int COpenFileDlg::DoModal() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
+int COpenFileDlg::DoModal() {
+  return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
 
-QStringList COpenFileDlg::GetPathNames() const { return selectedFiles(); }
+QStringList COpenFileDlg::GetPathNames() const {
+  return selectedFiles();
+}
 
-void COpenFileDlg::OnInitDone() { PositionPreview(); }
+void COpenFileDlg::OnInitDone() {
+  PositionPreview();
+}
 
-void COpenFileDlg::OnFolderChange() { m_pPane->KillTimer(kPreviewTimer); }
+void COpenFileDlg::OnFolderChange() {
+  m_pPane->KillTimer(kPreviewTimer);
+}
 
 int COpenFileDlg::GetPathKind(const QString& path) {
-  if (path.size() == 3 && path[1] == ':' && path[2] == '\\')
-    return QDir(path).exists() ? 2 : 0;
+  if (path.size() == 3 && path[1] == ':' && path[2] == '\\') return QDir(path).exists() ? 2 : 0;
   QString copy = path.left(kMaxPathCopy);
   if (copy.size() > 1 && copy.endsWith('/')) copy.chop(1);
   const QFileInfo info(copy);
@@ -249,26 +194,6 @@ BOOL COpenFileDlg::LoadPreview(const QString& path) {
     HPALETTE palette = nullptr;
     HDIB hDIB = ReadDIBFile(bmp, &palette);
     if (!hDIB) return FALSE;
-    bool compressed = false;
-    {
-      CGlobalLock lock(hDIB);
-      const auto* header = lock.as<const BITMAPINFOHEADER>();
-      compressed = header && header->biCompression != BI_RGB;
-    }
-    if (compressed) {
-      // The preview keeps an 8-bit copy, which a DIB section can hold.
-      HDIB converted = nullptr;
-      {
-        CGlobalLock lock(hDIB);
-        converted = ConvertTo8Bit(lock.get(), GlobalSize(hDIB));
-      }
-      GlobalFree(hDIB);
-      if (palette) DeleteObject(palette);
-      palette = nullptr;
-      hDIB = converted;
-      if (!hDIB) return FALSE;
-      palette = CreateDIBPalette(hDIB);
-    }
     auto* frame = new CGifFrame;
     frame->SetImage(hDIB);
     if (frame->m_hDIB != hDIB) {
@@ -315,7 +240,7 @@ void COpenFileDlg::DrawPreview(HDC hdc) {
 void COpenFileDlg::DrawFrame(HDC hdc) {
   if (m_nNextFrame < 0 || m_nNextFrame >= static_cast<int>(m_arrFrames.size())) return;
   CGifFrame* f = m_arrFrames[static_cast<std::size_t>(m_nNextFrame)];
-  HBITMAP section = SectionFromDib(f->m_hDIB);
+  HBITMAP section = CreateDIBSectionFromDIB(f->m_hDIB, f->m_hPalette, nullptr);
   const int bw = m_rcPreview.right - m_rcPreview.left;
   const int bh = m_rcPreview.bottom - m_rcPreview.top;
   int sw = m_nScreenWidth, sh = m_nScreenHeight;
@@ -342,14 +267,15 @@ void COpenFileDlg::DrawFrame(HDC hdc) {
       PALETTEENTRY entry{};
       GetPaletteEntries(f->m_hPalette, static_cast<UINT>(f->m_nTransIndex), 1, &entry);
       const RECT screen{left, top, left + std::max(sw, 1), top + std::max(sh, 1)};
-      DrawTransparent(hdc, w, h, screen, x, y, section,
-                      RGB(entry.peRed, entry.peGreen, entry.peBlue),
-                      m_bClearBackground ? GetSysColorBrush(COLOR_BTNHIGHLIGHT) : nullptr);
+      DrawTransparentBitmap(hdc, w, h, screen.left, screen.top, screen.right, screen.bottom, x, y,
+                            section, RGB(entry.peRed, entry.peGreen, entry.peBlue),
+                            m_bClearBackground ? GetSysColorBrush(COLOR_BTNHIGHLIGHT) : nullptr,
+                            f->m_hPalette);
     } else {
       HDC src = CreateCompatibleDC(hdc);
       HGDIOBJ old = SelectObject(src, section);
-      StretchBlt(hdc, left + x, top + y, std::max(w, 1), std::max(h, 1), src, 0, 0,
-                 section->width, section->height, SRCCOPY);
+      StretchBlt(hdc, left + x, top + y, std::max(w, 1), std::max(h, 1), src, 0, 0, section->width,
+                 section->height, SRCCOPY);
       SelectObject(src, old);
       DeleteDC(src);
     }

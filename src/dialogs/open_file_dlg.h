@@ -76,6 +76,10 @@ class COpenFileDlg : public QFileDialog {
   BOOL m_bClearBackground = FALSE;
   QString m_strLastPath;
 
+ protected:
+  // The file-name box moves after the pane has been resized; the box follows it then.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void DeleteFrames();
 

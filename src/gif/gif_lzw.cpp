@@ -3,7 +3,9 @@
 #include <cassert>
 #include <cstring>
 
-void CGifLzwDecoder::Begin(int minCodeSize) {
+void CGifLzwDecoder::Begin(int minCodeSize, const std::uint8_t* outEnd) {
+  m_pOutEnd = outEnd;
+  m_pPrevOut = nullptr;
   assert(minCodeSize >= 0 && minCodeSize <= kLzwMaxMinCodeSize);
   m_nClear = 1 << minCodeSize;
   m_nEnd = m_nClear + 1;
@@ -23,12 +25,8 @@ void CGifLzwDecoder::Begin(int minCodeSize) {
   m_nNextLength = -1;
   m_bDone = false;
   m_bSourceFailed = false;
-  ResetTable();
-}
-
-void CGifLzwDecoder::ResetTable() {
-  m_nCodeSize = 0;
-  while ((1 << m_nCodeSize) <= m_nClear) ++m_nCodeSize;
+  m_nMinCodeSize = minCodeSize;
+  m_nCodeSize = minCodeSize + 1;
   m_nCodeLimit = 2 * m_nClear;
   m_nNextCode = m_nClear + 2;
 }
@@ -66,35 +64,6 @@ void CGifLzwDecoder::SkipRest() {
   }
 }
 
-inline void CGifLzwDecoder::GrowCodeSize() {
-  if (m_nNextCode >= m_nCodeLimit && m_nCodeSize < kLzwMaxCodeBits) {
-    ++m_nCodeSize;
-    m_nCodeLimit *= 2;
-  }
-}
-
-inline int CGifLzwDecoder::ReadCode() {
-  while (m_nBitCount < m_nCodeSize) {
-    if (m_pBlockEnd - m_pByte >= 4) {
-      std::uint32_t v = std::uint32_t{m_pByte[0]} | std::uint32_t{m_pByte[1]} << 8 |
-                        std::uint32_t{m_pByte[2]} << 16 | std::uint32_t{m_pByte[3]} << 24;
-      m_nBitBuffer |= std::uint64_t{v} << m_nBitCount;
-      m_nBitCount += 32;
-      m_pByte += 4;
-    } else if (m_pByte < m_pBlockEnd) {
-      m_nBitBuffer |= std::uint64_t{*m_pByte++} << m_nBitCount;
-      m_nBitCount += 8;
-    } else if (!NextSubBlock()) {
-      // The bits left over cannot make a whole code.
-      return -1;
-    }
-  }
-  int code = static_cast<int>(m_nBitBuffer & ((1u << m_nCodeSize) - 1));
-  m_nBitBuffer >>= m_nCodeSize;
-  m_nBitCount -= m_nCodeSize;
-  return code;
-}
-
 inline std::uint8_t CGifLzwDecoder::WriteString(int code, int len, std::uint8_t* last) const {
   std::uint8_t* p = last;
   for (int i = 1; i < len; ++i) {
@@ -103,6 +72,34 @@ inline std::uint8_t CGifLzwDecoder::WriteString(int code, int len, std::uint8_t*
   }
   *p = static_cast<std::uint8_t>(code);
   return *p;
+}
+
+namespace {
+constexpr int kWord = 8;
+
+int RoundUpToWord(int n) {
+  return (n + kWord - 1) & ~(kWord - 1);
+}
+
+// Copies in whole words; the caller guarantees src + RoundUpToWord(len) and
+// dst + RoundUpToWord(len) stay inside their memory and src + len <= dst, so every word read
+// holds either source bytes or bytes that only ever land past the string's end.
+inline void CopyWords(std::uint8_t* dst, const std::uint8_t* src, int len) {
+  for (int i = 0; i < len; i += kWord) {
+    std::uint64_t w;
+    std::memcpy(&w, src + i, kWord);
+    std::memcpy(dst + i, &w, kWord);
+  }
+}
+}  // namespace
+
+inline void CGifLzwDecoder::CopyString(std::uint8_t* dst, const std::uint8_t* src, int len,
+                                       int room) const {
+  const int words = RoundUpToWord(len);
+  if (words <= room && words <= m_pOutEnd - src)
+    CopyWords(dst, src, len);
+  else
+    std::memcpy(dst, src, static_cast<std::size_t>(len));
 }
 
 int CGifLzwDecoder::Fill(std::uint8_t* out, int count) {
@@ -116,9 +113,48 @@ int CGifLzwDecoder::Fill(std::uint8_t* out, int count) {
   }
   if (m_stop != Stop::kNone) return n;
 
-  auto stop = [this](Stop why) {
-    m_stop = why;
-    if (why == Stop::kOutOfData && m_bSourceFailed) m_stop = Stop::kReadFailed;
+  // The hot state lives in locals: every store through out may alias a member, which would
+  // force the compiler to reload them all after each pixel.
+  std::uint64_t bitBuffer = m_nBitBuffer;
+  int bitCount = m_nBitCount;
+  const std::uint8_t* pByte = m_pByte;
+  const std::uint8_t* pBlockEnd = m_pBlockEnd;
+  int codeSize = m_nCodeSize, codeLimit = m_nCodeLimit, nextCode = m_nNextCode;
+  int prevCode = m_nPrevCode;
+  std::uint8_t firstByte = m_nFirstByte;
+  const std::uint8_t* prevOut = m_pPrevOut;
+  const int clear = m_nClear, end = m_nEnd;
+  Stop stop = Stop::kNone;
+
+  auto readCode = [&]() -> int {
+    while (bitCount < codeSize) {
+      if (pBlockEnd - pByte >= 4) {
+        std::uint32_t v = std::uint32_t{pByte[0]} | std::uint32_t{pByte[1]} << 8 |
+                          std::uint32_t{pByte[2]} << 16 | std::uint32_t{pByte[3]} << 24;
+        bitBuffer |= std::uint64_t{v} << bitCount;
+        bitCount += 32;
+        pByte += 4;
+      } else if (pByte < pBlockEnd) {
+        bitBuffer |= std::uint64_t{*pByte++} << bitCount;
+        bitCount += 8;
+      } else {
+        const bool more = NextSubBlock();
+        pByte = m_pByte;
+        pBlockEnd = m_pBlockEnd;
+        // The bits left over cannot make a whole code.
+        if (!more) return -1;
+      }
+    }
+    int code = static_cast<int>(bitBuffer & ((1u << codeSize) - 1));
+    bitBuffer >>= codeSize;
+    bitCount -= codeSize;
+    return code;
+  };
+  auto growCodeSize = [&] {
+    if (nextCode >= codeLimit && codeSize < kLzwMaxCodeBits) {
+      ++codeSize;
+      codeLimit *= 2;
+    }
   };
 
   while (n < count) {
@@ -126,74 +162,117 @@ int CGifLzwDecoder::Fill(std::uint8_t* out, int count) {
     if (m_bFresh) {
       // An image's data starts as if after a clear code.
       m_bFresh = false;
-      code = m_nClear;
+      code = clear;
     } else {
-      code = ReadCode();
+      code = readCode();
     }
     if (code < 0) {
-      stop(Stop::kOutOfData);
+      stop = Stop::kOutOfData;
       break;
     }
-    if (code == m_nClear) {
-      ResetTable();
-      do code = ReadCode();
-      while (code == m_nClear);
+    if (code == clear) {
+      codeSize = m_nMinCodeSize + 1;
+      codeLimit = 2 * clear;
+      nextCode = clear + 2;
+      do code = readCode();
+      while (code == clear);
       if (code < 0) {
-        stop(Stop::kOutOfData);
+        stop = Stop::kOutOfData;
         break;
       }
-      if (code > m_nClear) {
-        stop(Stop::kBadCode);
+      if (code > clear) {
+        stop = Stop::kBadCode;
         break;
       }
-      m_nPrevCode = code;
-      m_nFirstByte = static_cast<std::uint8_t>(code);
-      out[n++] = m_nFirstByte;
+      prevCode = code;
+      firstByte = static_cast<std::uint8_t>(code);
+      prevOut = out + n;
+      out[n++] = firstByte;
       // With minimum code sizes 0 and 1 the first free code already needs the wider code;
       // encoders widen after the first code, so must we.
-      GrowCodeSize();
+      growCodeSize();
       continue;
     }
-    if (code == m_nEnd) {
+    if (code == end) {
       SkipRest();
-      stop(Stop::kEndCode);
+      stop = Stop::kEndCode;
       break;
     }
-    if (code > m_nNextCode) {
-      stop(Stop::kBadCode);
+    if (code > nextCode) {
+      stop = Stop::kBadCode;
       break;
     }
 
     // A code equal to the next free one is the previous string plus its own first byte.
-    const bool bNew = code == m_nNextCode;
-    const int len = bNew ? m_length[m_nPrevCode] + 1 : m_length[code];
-    std::uint8_t* last;
-    const bool bFits = len <= count - n;
-    last = bFits ? out + n + len - 1 : m_pending + len - 1;
-    if (bNew) {
-      *last = m_nFirstByte;
-      m_nFirstByte = WriteString(m_nPrevCode, len - 1, last - 1);
-    } else {
-      m_nFirstByte = WriteString(code, len, last);
-    }
-    if (bFits) {
+    const bool bNew = code == nextCode;
+    const int prevLen = m_length[prevCode];
+    const int len = bNew ? prevLen + 1 : m_length[code];
+    const int room = count - n;
+    std::uint8_t* at = nullptr;
+    const std::uint8_t* entrySource = nullptr;
+    if (len <= room) {
+      at = out + n;
+      // The previous string, when it lies whole just before this one, is where the new
+      // table entry's string can be copied from later.
+      if (prevOut && prevOut + prevLen == at) entrySource = prevOut;
+      if (code < clear) {
+        firstByte = static_cast<std::uint8_t>(code);
+        *at = firstByte;
+      } else if (bNew && entrySource) {
+        CopyString(at, entrySource, prevLen, room);
+        at[prevLen] = firstByte;
+      } else if (!bNew && m_pSource[code]) {
+        CopyString(at, m_pSource[code], len, room);
+        firstByte = *at;
+      } else if (bNew) {
+        at[prevLen] = firstByte;
+        firstByte = WriteString(prevCode, prevLen, at + prevLen - 1);
+      } else {
+        firstByte = WriteString(code, len, at + len - 1);
+      }
       n += len;
     } else {
-      int k = count - n;
-      std::memcpy(out + n, m_pending, static_cast<std::size_t>(k));
-      m_nPendingPos = k;
+      std::uint8_t* last = m_pending + len - 1;
+      if (bNew) {
+        *last = firstByte;
+        firstByte = WriteString(prevCode, len - 1, last - 1);
+      } else {
+        firstByte = WriteString(code, len, last);
+      }
+      std::memcpy(out + n, m_pending, static_cast<std::size_t>(room));
+      m_nPendingPos = room;
       m_nPendingEnd = len;
       n = count;
     }
 
-    if (m_nNextCode < kLzwMaxCodes) {
-      m_prefix[m_nNextCode] = static_cast<std::uint16_t>(m_nPrevCode);
-      m_suffix[m_nNextCode] = m_nFirstByte;
-      m_length[m_nNextCode] = static_cast<std::uint16_t>(m_length[m_nPrevCode] + 1);
-      ++m_nNextCode;
-      GrowCodeSize();
+    if (nextCode < kLzwMaxCodes) {
+      m_prefix[nextCode] = static_cast<std::uint16_t>(prevCode);
+      m_suffix[nextCode] = firstByte;
+      m_length[nextCode] = static_cast<std::uint16_t>(prevLen + 1);
+      m_pSource[nextCode] = entrySource;
+      ++nextCode;
+      growCodeSize();
     }
-    m_nPrevCode = code;
+    prevCode = code;
+    prevOut = at;
   }
+
+  m_nBitBuffer = bitBuffer;
+  m_nBitCount = bitCount;
+  if (stop != Stop::kEndCode) {
+    // SkipRest has moved the reader on by itself after an end code.
+    m_pByte = pByte;
+    m_pBlockEnd = pBlockEnd;
+  }
+  m_nCodeSize = codeSize;
+  m_nCodeLimit = codeLimit;
+  m_nNextCode = nextCode;
+  m_nPrevCode = prevCode;
+  m_nFirstByte = firstByte;
+  m_pPrevOut = prevOut;
+  if (stop != Stop::kNone)
+    m_stop = stop == Stop::kOutOfData && m_bSourceFailed ? Stop::kReadFailed : stop;
+  // Word copies may have run ahead of the last whole string; undecoded pixels stay 0.
+  if (n < count) std::memset(out + n, 0, static_cast<std::size_t>(count - n));
   return n;
 }

@@ -24,7 +24,9 @@ class CGifLzwDecoder {
   explicit CGifLzwDecoder(CGifSource& source) : m_source(source) {}
 
   // Starts an image's data, right after its minimum code size byte (0..kLzwMaxMinCodeSize).
-  void Begin(int minCodeSize);
+  // Every row given to Fill must lie in the memory that ends at outEnd, and each pixel is
+  // written once: strings are copied from where they were decoded before.
+  void Begin(int minCodeSize, const std::uint8_t* outEnd);
   // Writes up to count pixels; fewer only once decoding has stopped (see GetStop).
   int Fill(std::uint8_t* out, int count);
   // Consumes the data sub-blocks up to and including the terminator, unless already read.
@@ -34,23 +36,27 @@ class CGifLzwDecoder {
 
  private:
   bool NextSubBlock();
-  int ReadCode();
-  void ResetTable();
-  void GrowCodeSize();
   // Writes the string of code (length len) ending at last, walking the prefix chain backwards;
   // returns its first byte.
   std::uint8_t WriteString(int code, int len, std::uint8_t* last) const;
+  // Copies an earlier string; room is the space left in the row at dst.
+  void CopyString(std::uint8_t* dst, const std::uint8_t* src, int len, int room) const;
 
   CGifSource& m_source;
 
   std::uint16_t m_prefix[kLzwMaxCodes];
   std::uint8_t m_suffix[kLzwMaxCodes];
   std::uint16_t m_length[kLzwMaxCodes];
+  // Where a code's string already stands whole in the output, or null.
+  const std::uint8_t* m_pSource[kLzwMaxCodes];
+  const std::uint8_t* m_pPrevOut = nullptr;  // where the previous string stands whole, or null
+  const std::uint8_t* m_pOutEnd = nullptr;
   // A string that did not fit where it was decoded waits here for the next row.
   std::uint8_t m_pending[kLzwMaxCodes];
   int m_nPendingPos = 0;
   int m_nPendingEnd = 0;
 
+  int m_nMinCodeSize = 0;
   int m_nClear = 0;
   int m_nEnd = 0;
   int m_nCodeSize = 0;

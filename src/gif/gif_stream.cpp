@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "gif/lzw_encoder.h"
@@ -24,7 +23,12 @@ bool FitsWord(long long v) {
   return v >= 0 && v <= 0xFFFF;
 }
 
-// A view of one prepared image; rows may be stored either way up.
+// -1 (none) or an index the transparency byte can hold.
+bool FitsTransIndex(int v) {
+  return v >= -1 && v <= 255;
+}
+
+// A view of one prepared image.
 struct PreparedView {
   int width = 0;
   int height = 0;
@@ -32,23 +36,16 @@ struct PreparedView {
   const RGBQUAD* table = nullptr;
   const BYTE* bits = nullptr;
   std::size_t stride = 0;
-  bool bottomUp = true;
 
-  const BYTE* Row(int n) const {
-    int stored = bottomUp ? height - 1 - n : n;
-    return bits + static_cast<std::size_t>(stored) * stride;
-  }
+  // Image row n counted from the top; the rows are stored bottom row first.
+  const BYTE* Row(int n) const { return bits + static_cast<std::size_t>(height - 1 - n) * stride; }
 };
 
 bool View(const BITMAPINFOHEADER* h, PreparedView* v) {
-  if (!h || h->biSize != sizeof(BITMAPINFOHEADER) || h->biBitCount != 8 || h->biWidth < 0)
-    return false;
-  long long height = h->biHeight;
-  v->bottomUp = height >= 0;
-  height = std::llabs(height);
-  if (!FitsWord(h->biWidth) || !FitsWord(height)) return false;
+  if (!h || h->biSize != sizeof(BITMAPINFOHEADER) || h->biBitCount != 8) return false;
+  if (!FitsWord(h->biWidth) || !FitsWord(h->biHeight)) return false;
   v->width = h->biWidth;
-  v->height = static_cast<int>(height);
+  v->height = h->biHeight;
   v->colours = (h->biClrUsed == 0 || h->biClrUsed > 256) ? 256 : static_cast<int>(h->biClrUsed);
   v->table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(h) + h->biSize);
   v->bits = reinterpret_cast<const BYTE*>(v->table) + kTableBytes;
@@ -146,8 +143,10 @@ class CStreamWriter {
   void ImageData(const PreparedView& v, bool interlace, int minCodeSize) {
     Byte(static_cast<BYTE>(minCodeSize));
     if (!m_ok) return;
-    const BYTE** rows = RowOrder(v, interlace);
-    if (!rows || !LzwEncode(rows, v.height, v.width, minCodeSize, m_out)) {
+    // One table for all images: fresh scratch memory per image costs page faults.
+    if (!m_tables) m_tables = AllocLzwTables();
+    const BYTE** rows = m_tables ? RowOrder(v, interlace) : nullptr;
+    if (!rows || !LzwEncode(m_tables, rows, v.height, v.width, minCodeSize, m_out)) {
       m_ok = false;
       return;
     }
@@ -158,6 +157,7 @@ class CStreamWriter {
 
  private:
   CWriteSink& m_out;
+  LZWTABLES* m_tables = nullptr;
   bool m_ok = true;
 };
 }  // namespace
@@ -169,7 +169,8 @@ bool WriteGifAnimationStream(CWriteSink& out, const GIFWRITEFRAME* frames, int c
   for (int i = 0; i < count; ++i) {
     PreparedView v;
     const GIFWRITEFRAME& f = frames[i];
-    if (!View(f.pImage, &v) || !FitsWord(f.nLeft) || !FitsWord(f.nTop) || !FitsWord(f.nDelay))
+    if (!View(f.pImage, &v) || !FitsWord(f.nLeft) || !FitsWord(f.nTop) || !FitsWord(f.nDelay) ||
+        !FitsTransIndex(f.nTransIndex) || f.nDisposal < 0 || f.nDisposal > 7)
       return false;
   }
 
@@ -193,7 +194,7 @@ bool WriteGifAnimationStream(CWriteSink& out, const GIFWRITEFRAME* frames, int c
     PreparedView v;
     View(f.pImage, &v);
     int k = TableExponentFor(v);
-    BYTE packed = static_cast<BYTE>(((f.nDisposal << 2) & 0xFF) + (f.nTransIndex != -1 ? 1 : 0));
+    BYTE packed = static_cast<BYTE>((f.nDisposal << 2) + (f.nTransIndex != -1 ? 1 : 0));
     w.GraphicControl(packed, static_cast<unsigned>(f.nDelay), f.nTransIndex);
     w.ImageDescriptor(static_cast<unsigned>(f.nLeft), static_cast<unsigned>(f.nTop), v,
                       static_cast<BYTE>(kLocalTable + (k - 1)));
@@ -207,7 +208,7 @@ bool WriteGifAnimationStream(CWriteSink& out, const GIFWRITEFRAME* frames, int c
 bool WriteGifImageStream(CWriteSink& out, const BITMAPINFOHEADER* image, int transIndex,
                          bool interlace) {
   PreparedView v;
-  if (!View(image, &v)) return false;
+  if (!View(image, &v) || !FitsTransIndex(transIndex)) return false;
   CStreamWriter w(out);
   w.Text("GIF89a");
   w.Word(static_cast<unsigned>(v.width));

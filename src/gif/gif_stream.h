@@ -2,7 +2,8 @@
 // The GIF89a byte stream over images already prepared as 8-bit packed DIBs (40-byte header,
 // 256-entry colour table, rows padded to 4 bytes, colours used = the image's colour count).
 // Both writers need the scratch heap open for the encoder's tables. Every value is checked
-// against its field before the first byte goes out, so an unfit value writes nothing.
+// against its field before the first byte goes out (sizes, positions, delay and loop count
+// 0..65535, transparent index -1..255, disposal 0..7), so an unfit value writes nothing.
 
 #include "platform/file/file.h"
 #include "platform/wintypes.h"

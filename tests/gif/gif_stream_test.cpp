@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -46,7 +45,7 @@ Bytes Prepared(int width, int height, int colours, const Bytes& pixels) {
     RGBQUAD q{static_cast<BYTE>(i + 2), static_cast<BYTE>(i + 1), static_cast<BYTE>(i), 0};
     std::memcpy(block.data() + sizeof h + 4 * i, &q, 4);
   }
-  for (int y = 0; y < height; ++y)
+  for (int y = 0; y < height && width > 0; ++y)
     std::memcpy(block.data() + sizeof h + 1024 + stride * static_cast<std::size_t>(height - 1 - y),
                 pixels.data() + static_cast<std::size_t>(y) * width,
                 static_cast<std::size_t>(width));
@@ -70,7 +69,7 @@ Bytes Animation1(const Bytes& image, int loop = -1, int trans = -1, int disposal
   f.nTransIndex = trans;
   f.nDisposal = disposal;
   bool ok = false;
-  Bytes out = Animation({f}, Header(image)->biWidth, std::abs(Header(image)->biHeight), loop, &ok);
+  Bytes out = Animation({f}, Header(image)->biWidth, Header(image)->biHeight, loop, &ok);
   EXPECT_TRUE(ok);
   return out;
 }
@@ -333,22 +332,13 @@ TEST(GifStream, EmptyImageIsClearAndEndCode) {
   EXPECT_EQ(ImageData(Animation1(image), 2), (Bytes{2, 1, 0x2C, 0}));
 }
 
-TEST(GifStream, TopDownPreparedRowsAreReadFromTheTop) {
-  Bytes image = Prepared(1, 3, 256, {3, 2, 1});
-  // Flip the stored rows and mark the image top-down: the same picture.
-  std::swap(image[sizeof(BITMAPINFOHEADER) + 1024], image[sizeof(BITMAPINFOHEADER) + 1024 + 8]);
-  reinterpret_cast<BITMAPINFOHEADER*>(image.data())->biHeight = -3;
-  Bytes bottomUp = Prepared(1, 3, 256, {3, 2, 1});
-  EXPECT_EQ(Animation1(image), Animation1(bottomUp));
-}
-
-TEST(GifStream, ValuesOutsideTheirSixteenBitFieldsWriteNothing) {
+TEST(GifStream, ValuesOutsideTheirFieldsWriteNothing) {
   Bytes small = Prepared(1, 1, 2, {0});
   Bytes wide = Prepared(65536, 1, 2, Bytes(65536, 0));
   struct Case {
     const char* what;
     const Bytes* image;
-    int canvasW, left, top, delay, loop;
+    int canvasW, left, top, delay, loop, trans = -1, disposal = 0;
   } cases[] = {
       {"canvas width 65536", &small, 65536, 0, 0, 0, -1},
       {"negative canvas width", &small, -1, 0, 0, 0, -1},
@@ -358,6 +348,11 @@ TEST(GifStream, ValuesOutsideTheirSixteenBitFieldsWriteNothing) {
       {"delay 65536", &small, 100, 0, 0, 65536, -1},
       {"delay -1", &small, 100, 0, 0, -1, -1},
       {"loop 65536", &small, 100, 0, 0, 0, 65536},
+      // Their low bits would name another colour or another disposal.
+      {"transparent index 256", &small, 100, 0, 0, 0, -1, 256},
+      {"transparent index -2", &small, 100, 0, 0, 0, -1, -2},
+      {"disposal 8", &small, 100, 0, 0, 0, -1, -1, 8},
+      {"disposal -1", &small, 100, 0, 0, 0, -1, -1, -1},
   };
   for (const Case& c : cases) {
     GIFWRITEFRAME f;
@@ -365,6 +360,8 @@ TEST(GifStream, ValuesOutsideTheirSixteenBitFieldsWriteNothing) {
     f.nLeft = c.left;
     f.nTop = c.top;
     f.nDelay = c.delay;
+    f.nTransIndex = c.trans;
+    f.nDisposal = c.disposal;
     bool ok = true;
     Bytes out = Animation({f}, c.canvasW, 10, c.loop, &ok);
     EXPECT_FALSE(ok) << c.what;
@@ -373,6 +370,7 @@ TEST(GifStream, ValuesOutsideTheirSixteenBitFieldsWriteNothing) {
   CScratchHeapScope heap;
   CMemorySink sink;
   EXPECT_FALSE(WriteGifImageStream(sink, Header(wide), -1, false));
+  EXPECT_FALSE(WriteGifImageStream(sink, Header(small), 256, false));
   EXPECT_TRUE(sink.data.empty());
 }
 

@@ -112,7 +112,7 @@ HDIB MakeDib(int width, int height, int bits, const std::vector<RGBQUAD>& colour
   bi->biBitCount = static_cast<WORD>(bits);
   bi->biClrUsed = static_cast<DWORD>(colours.size());
   BYTE* p = reinterpret_cast<BYTE*>(bi + 1);
-  std::memcpy(p, colours.data(), colours.size() * 4);
+  if (!colours.empty()) std::memcpy(p, colours.data(), colours.size() * 4);
   std::memcpy(p + colours.size() * 4, rows.data(), rows.size());
   return h;
 }
@@ -273,7 +273,8 @@ TEST(GifWriter, FailedSaveLeavesTargetAndFolderAsTheyWere) {
 
   EXPECT_FALSE(write(bad));
   EXPECT_FALSE(WriteGifImage(bad, -1, false, target));
-  untouched("image that cannot be converted");
+  EXPECT_FALSE(WriteGifFile(&big, 0, &trans, &delay, &disposal, &at, 200, 200, 0, target));
+  untouched("image that cannot be converted, or no image");
 
   SetScratchHeapLimit(2000);
   EXPECT_FALSE(write(big));

@@ -14,7 +14,7 @@
 
 namespace {
 
-using fixtures::GifImageSpec;
+using fixtures::GifImageRecipe;
 using fixtures::MakeBmp;
 using fixtures::MakeGif;
 using testsupport::Bytes;
@@ -86,8 +86,8 @@ TEST(DocFilesTest, RepeatCountsOfOneOrZeroWriteNoLoopingBlock) {
 
 TEST(DocFilesTest, GifFramesTakeTheImageSettings) {
   TempDir dir;
-  GifImageSpec a{1, 2, 3, 1, 25, 2, 2, {0, 1, 2}};
-  GifImageSpec b{0, 0, 1, 1, 7, 1, -1, {}};
+  GifImageRecipe a{1, 2, 3, 1, 25, 2, 2, {0, 1, 2}};
+  GifImageRecipe b{0, 0, 1, 1, 7, 1, -1, {}};
   std::string path = WriteFile(dir, "two.GIF", MakeGif(6, 4, -1, {a, b}));
   CGifViewerDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));

@@ -10,7 +10,7 @@
 
 namespace fixtures {
 
-struct GifImageSpec {
+struct GifImageRecipe {
   int left = 0, top = 0, width = 1, height = 1;
   int delay = 0, disposal = 0;
   int transIndex = -1;
@@ -21,12 +21,12 @@ struct GifImageSpec {
 // block (loopCount < 0: none). The LZW data sends a clear code before every pixel, so every
 // code stays 3 bits wide and the encoding needs no table.
 inline testsupport::Bytes MakeGif(int screenWidth, int screenHeight, int loopCount,
-                                  const std::vector<GifImageSpec>& images) {
+                                  const std::vector<GifImageRecipe>& images) {
   testsupport::ByteBuilder b;
   b.str("GIF89a").u16(screenWidth).u16(screenHeight).u8({0x81, 0, 0});
   b.u8({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
   if (loopCount >= 0) b.u8({0x21, 0xFF, 11}).str("NETSCAPE2.0").u8({3, 1}).u16(loopCount).u8(0);
-  for (const GifImageSpec& im : images) {
+  for (const GifImageRecipe& im : images) {
     std::uint8_t flags = static_cast<std::uint8_t>((im.disposal & 7) << 2);
     if (im.transIndex >= 0) flags |= 1;
     b.u8({0x21, 0xF9, 4, flags}).u16(im.delay).u8(im.transIndex >= 0 ? im.transIndex : 0).u8(0);

@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "platform/ui/raster_host.h"
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir profileDir;
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profileDir.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profileDir.path());
   QApplication app(argc, argv);
+  InstallRasterHost();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -9,7 +9,11 @@
 // The client area of a scroll view: hands every event to its view.
 class CScrollViewport : public CCustomWnd {
  public:
-  explicit CScrollViewport(CScrollView* view) : CCustomWnd(view), m_pView(view) {}
+  explicit CScrollViewport(CScrollView* view) : CCustomWnd(view), m_pView(view) {
+    // Not opaque: a repaint of the view then reaches the view window itself, not only this
+    // child that covers it.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+  }
 
  protected:
   void OnPaint(HDC hdc) override { m_pView->OnPaint(hdc); }

@@ -1,0 +1,55 @@
+#include <cstdio>
+#include <string>
+
+#include "cli/commands.h"
+#include "image/dib.h"
+
+namespace {
+
+const char* CompressionName(DWORD compression) {
+  switch (compression) {
+    case BI_RGB:
+      return "none";
+    case BI_RLE8:
+      return "rle8";
+    case BI_RLE4:
+      return "rle4";
+    case BI_BITFIELDS:
+      return "bitfields";
+    default:
+      return "unknown";
+  }
+}
+
+}  // namespace
+
+int PrintBmpInfo(const std::string& path, bool json) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead)) {
+    std::fprintf(stderr, "torvane-cli info: cannot open %s\n", path.c_str());
+    return 1;
+  }
+  HDIB hDIB = ReadDIBFile(file, nullptr);
+  if (!hDIB) {
+    std::fprintf(stderr, "torvane-cli info: %s is not a BMP file this program reads\n",
+                 path.c_str());
+    return 1;
+  }
+  BITMAPINFOHEADER bi;
+  {
+    CGlobalLock lock(hDIB);
+    bi = *lock.as<BITMAPINFOHEADER>();
+  }
+  GlobalFree(hDIB);
+  if (json) {
+    std::printf(
+        "{\"format\":\"bmp\",\"width\":%d,\"height\":%d,\"bitCount\":%u,"
+        "\"compression\":\"%s\",\"colorsUsed\":%u}\n",
+        bi.biWidth, bi.biHeight, bi.biBitCount, CompressionName(bi.biCompression), bi.biClrUsed);
+  } else {
+    std::printf("%s: BMP %d x %d, %u bits per pixel, compression %s, %u colours used\n",
+                path.c_str(), bi.biWidth, bi.biHeight, bi.biBitCount,
+                CompressionName(bi.biCompression), bi.biClrUsed);
+  }
+  return 0;
+}

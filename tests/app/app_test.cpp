@@ -1,0 +1,261 @@
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <QMdiArea>
+#include "app/child_frame.h"
+#include "app/window_placement.h"
+#include "app_fixture.h"
+#include "gif/gif_reader.h"
+#include "model/gif_viewer_doc.h"
+#include "panels/frame_prop_page.h"
+#include "platform/ui/help_key.h"
+#include "platform/ui/help_viewer.h"
+#include "platform/ui/property_bar.h"
+#include "platform/ui/recent_file_list.h"
+#include "platform/ui/status_bar.h"
+#include "res/command_ids.h"
+#include "res/string_ids.h"
+
+namespace {
+
+using apptest::AppTest;
+
+CGifViewerDoc* DocOf(CMDIChildWnd* child) {
+  auto* frame = qobject_cast<CDocFrame*>(child);
+  return frame ? dynamic_cast<CGifViewerDoc*>(frame->GetDocument()) : nullptr;
+}
+
+TEST_F(AppTest, FirstStartShowsTheDefaultPlacementAndNoDocument) {
+  EXPECT_TRUE(Frame()->isVisible());
+  EXPECT_FALSE(Frame()->isMinimized());
+  EXPECT_EQ(Frame()->geometry(), QRect(100, 100, 400, 574));
+  EXPECT_EQ(Windows(), 0u);
+  EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Ludra Torvane"));
+}
+
+TEST_F(AppTest, PlacementAndBarStateAreStoredAtExitAndRestored) {
+  Frame()->setGeometry(150, 120, 500, 420);
+  ASSERT_TRUE(m_app->SaveAllModified());
+  EXPECT_EQ(GetProfileInt("MainFrame", "ShowCmd", -1), SW_SHOWNORMAL);
+  EXPECT_EQ(GetProfileInt("MainFrame", "Left", -1), 150);
+  EXPECT_EQ(GetProfileInt("MainFrame", "Top", -1), 120);
+  EXPECT_EQ(GetProfileInt("MainFrame", "Width", -1), 500);
+  EXPECT_EQ(GetProfileInt("MainFrame", "Height", -1), 420);
+  EXPECT_TRUE(apptest::ProfileHas("BarState/State"));
+
+  QWidget restored;
+  ASSERT_TRUE(RestoreWindowPlacement(&restored, "MainFrame"));
+  EXPECT_EQ(restored.geometry(), QRect(150, 120, 500, 420));
+
+  // Closed while minimised: the next start is minimised too.
+  Frame()->showMinimized();
+  ASSERT_TRUE(m_app->SaveAllModified());
+  EXPECT_EQ(GetProfileInt("MainFrame", "ShowCmd", -1), SW_SHOWMINIMIZED);
+  QWidget again;
+  RestoreWindowPlacement(&again, "MainFrame");
+  EXPECT_TRUE(again.isMinimized());
+}
+
+TEST_F(AppTest, CancellingTheSaveQuestionAtExitKeepsRunningAndStoresNothing) {
+  ASSERT_TRUE(Run(ID_FILE_NEW));
+  DocOf(Frame()->MDIGetActive())->SetModifiedFlag(TRUE);
+  m_services->Answer({IDCANCEL});
+  EXPECT_FALSE(Frame()->close());
+  EXPECT_TRUE(Frame()->isVisible());
+  EXPECT_EQ(Windows(), 1u);
+  EXPECT_FALSE(apptest::ProfileHas("MainFrame/Left"));
+  EXPECT_FALSE(apptest::ProfileHas("BarState/State"));
+
+  m_services->Answer({IDNO});
+  EXPECT_TRUE(Frame()->close());
+  EXPECT_TRUE(apptest::ProfileHas("MainFrame/Left"));
+}
+
+TEST_F(AppTest, FileOpenOpensEveryChosenFileInOrderAndReportsTheBadOne) {
+  const QString a = Write("a.gif", apptest::SmallGif(4, 2));
+  const QString bad = Write("bad.gif", {'G', 'I', 'F', '8', '9', 'a'});
+  const QString b = Write("b.gif", apptest::SmallGif(3, 3, 2));
+  const QString c = Write("c.bmp", apptest::SmallBmp());
+  m_app->SetOpenPrompt([&] { return QStringList{a, bad, b, c}; });
+  m_services->Answer({IDYES});  // reduce the 24-bit BMP to 256 colours
+  ASSERT_TRUE(Run(ID_FILE_OPEN));
+
+  const auto children = Frame()->GetChildFrames();
+  ASSERT_EQ(children.size(), 3u);
+  EXPECT_EQ(children[0]->windowTitle(), QStringLiteral("a.gif"));
+  EXPECT_EQ(children[1]->windowTitle(), QStringLiteral("b.gif"));
+  EXPECT_EQ(children[2]->windowTitle(), QStringLiteral("c.bmp"));
+  EXPECT_EQ(DocOf(children[1])->GetFrameCount(), 2);
+  EXPECT_EQ(DocOf(children[2])->m_nScreenWidth, 2);
+  EXPECT_EQ(m_services->MessageIds(), (std::vector<UINT>{IDS_OPEN_FAILED, IDS_ASK_REDUCE_COLORS}));
+
+  // Opened files head the recent list, newest first; the failed one is not there.
+  const QStringList recent = m_app->GetRecentFileList()->Entries();
+  ASSERT_EQ(recent.size(), 3);
+  EXPECT_TRUE(recent[0].endsWith("c.bmp"));
+  EXPECT_TRUE(recent[2].endsWith("a.gif"));
+
+  // Opening a file that is already open activates its window.
+  m_app->SetOpenPrompt([&] { return QStringList{a}; });
+  Run(ID_FILE_OPEN);
+  EXPECT_EQ(Windows(), 3u);
+  EXPECT_EQ(Frame()->MDIGetActive(), children[0]);
+}
+
+TEST_F(AppTest, RecentFileEntryOpensAndAVanishedOneLeavesTheList) {
+  const QString a = Write("a.gif", apptest::SmallGif(4, 2));
+  const QString gone = Write("gone.gif", apptest::SmallGif(4, 2));
+  m_app->AddToRecentFileList(a);
+  m_app->AddToRecentFileList(gone);
+  std::filesystem::remove(gone.toStdString());
+  Run(ID_FILE_MRU_FILE1 + 1);  // a.gif, which then heads the list
+  EXPECT_EQ(Windows(), 1u);
+  Run(ID_FILE_MRU_FILE1 + 1);  // gone.gif, now missing
+  EXPECT_EQ(Windows(), 1u);
+  EXPECT_EQ(m_app->GetRecentFileList()->Entries().size(), 1);
+  EXPECT_FALSE(m_services->Messages().empty()) << "the failed open says why";
+}
+
+TEST_F(AppTest, SaveWritesTheFileBackAndSaveAsRenamesTheWindow) {
+  const QString a = Write("a.gif", apptest::SmallGif(4, 2, 3));
+  ASSERT_NE(m_app->OpenDocumentFile(a), nullptr);
+  CGifViewerDoc* doc = DocOf(Frame()->MDIGetActive());
+  doc->GetFrame(1)->m_nDelay = 55;
+  doc->SetModifiedFlag(TRUE);
+  EXPECT_TRUE(State(ID_FILE_SAVE).m_bEnabled);
+  ASSERT_TRUE(Run(ID_FILE_SAVE));
+  EXPECT_FALSE(doc->IsModified());
+  GIFREADRESULT read;
+  ASSERT_TRUE(ReadGifFile(a.toStdString(), &read));
+  ASSERT_EQ(read.images.size(), 3u);
+  EXPECT_EQ(read.images[1].nDelay, 55);
+
+  m_savePath = QString::fromStdString(m_dir.file("copy"));
+  ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
+  EXPECT_TRUE(m_proposed.endsWith("a.gif"));
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("copy.gif"))) << "the GIF extension is added";
+  EXPECT_EQ(Frame()->MDIGetActive()->windowTitle(), QStringLiteral("copy.gif"));
+}
+
+// A document read from a BMP file is written as GIF; saving it under the .bmp name would leave
+// a file that no longer opens, so Save asks for a GIF name and leaves the BMP alone.
+TEST_F(AppTest, SavingABmpDocumentAsksForAGifName) {
+  const QString bmp = Write("pic.bmp", apptest::SmallBmp());
+  const auto before = testsupport::ReadFileBytes(bmp.toStdString());
+  m_services->Answer({IDYES});
+  ASSERT_NE(m_app->OpenDocumentFile(bmp), nullptr);
+  m_savePath.clear();  // the user cancels the prompt
+  Run(ID_FILE_SAVE);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("pic.gif")));
+  EXPECT_TRUE(m_proposed.endsWith("pic.gif"));
+  m_savePath = QString::fromStdString(m_dir.file("pic.gif"));
+  Run(ID_FILE_SAVE);
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("pic.gif")));
+  EXPECT_EQ(testsupport::ReadFileBytes(bmp.toStdString()), before);
+}
+
+TEST_F(AppTest, ClosingAModifiedWindowAsksFirst) {
+  struct Case {
+    int answer;
+    bool closes;
+    bool saved;
+  } cases[] = {{IDCANCEL, false, false}, {IDNO, true, false}, {IDYES, true, true}};
+  for (const Case& k : cases) {
+    const QString path = Write("m.gif", apptest::SmallGif(4, 2));
+    const auto original = testsupport::ReadFileBytes(path.toStdString());
+    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+    CMDIChildWnd* child = Frame()->MDIGetActive();
+    CGifViewerDoc* doc = DocOf(child);
+    doc->GetFrame(0)->m_nDelay = 77;
+    doc->SetModifiedFlag(TRUE);
+    m_services->Answer({k.answer});
+    EXPECT_EQ(child->close(), k.closes) << k.answer;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Windows(), k.closes ? 0u : 1u) << k.answer;
+    EXPECT_EQ(testsupport::ReadFileBytes(path.toStdString()) != original, k.saved) << k.answer;
+    EXPECT_EQ(m_services->PendingAnswers(), 0u);
+    if (!k.closes) {
+      doc->SetModifiedFlag(FALSE);
+      child->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+}
+
+TEST_F(AppTest, FileNewMakesNumberedUntitledDocuments) {
+  EXPECT_FALSE(State(ID_FILE_SAVE).m_bEnabled) << "nothing to save without a document";
+  Run(ID_FILE_NEW);
+  Run(ID_FILE_NEW);
+  const auto children = Frame()->GetChildFrames();
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[0]->windowTitle(), QStringLiteral("未命名1"));
+  EXPECT_EQ(children[1]->windowTitle(), QStringLiteral("未命名2"));
+  EXPECT_EQ(DocOf(children[0])->GetFrameCount(), 0);
+  EXPECT_TRUE(State(ID_FILE_SAVE).m_bEnabled);
+}
+
+TEST_F(AppTest, HelpRequestsReachTheViewerWithTheirContextNumbers) {
+  struct Request {
+    QString file;
+    UINT command;
+    DWORD data;
+  };
+  std::vector<Request> seen;
+  SetHtmlHelpHandler([&](const QString& file, UINT command, DWORD data) {
+    seen.push_back({file, command, data});
+    return TRUE;
+  });
+  for (DWORD id : kHelpContextIds) m_app->WinHelp(id, HELP_CONTEXT);
+  Run(ID_HELP);  // F1 in the main window
+  Run(ID_HELP_FINDER);
+  SetHtmlHelpHandler({});
+
+  ASSERT_EQ(seen.size(), 8u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(seen[i].command, HH_HELP_CONTEXT);
+    EXPECT_EQ(seen[i].data, kHelpContextIds[i]);
+  }
+  for (std::size_t i = 6; i < 8; ++i) {
+    EXPECT_EQ(seen[i].command, HH_DISPLAY_TOPIC);
+    EXPECT_EQ(seen[i].data, 0u);
+  }
+  EXPECT_EQ(seen[0].file, QCoreApplication::applicationDirPath() + "/LudraTorva.html");
+}
+
+TEST_F(AppTest, F1InAWindowWithATopicAsksForItsContextNumber) {
+  std::vector<DWORD> asked;
+  SetHtmlHelpHandler([&](const QString&, UINT, DWORD data) {
+    asked.push_back(data);
+    return TRUE;
+  });
+  QDialog palette(Frame());
+  SetHelpContext(&palette, 0x20E24);       // the palette editor choosing the transparent colour
+  auto* list = new QListWidget(&palette);  // F1 goes to a control inside the dialog
+  QTimer::singleShot(0, [&] {
+    QTest::keyClick(list, Qt::Key_F1);
+    palette.accept();
+  });
+  palette.exec();  // modal: the main window's keys cannot reach it
+  SetHtmlHelpHandler({});
+  EXPECT_EQ(asked, std::vector<DWORD>{0x20E24});
+  EXPECT_EQ(GetHelpContext(Frame()), 0u);
+}
+
+TEST_F(AppTest, DocumentWindowsAreKnownByTheirRunTimeClass) {
+  Run(ID_FILE_NEW);
+  Run(ID_FILE_NEW);
+  const std::vector<CChildFrame*> frames = Frame()->FindChildFrames();
+  EXPECT_EQ(frames.size(), 2u);
+  const std::vector<QWidget*> others{Frame(), Frame()->m_wndPropBar, Frame()->m_wndStatusBar,
+                                     Frame()->m_pFramePage, Frame()->GetMdiArea()};
+  for (QWidget* other : others)
+    EXPECT_EQ(dynamic_cast<CChildFrame*>(CWnd::FromWidget(other)), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <filesystem>
+
+#include "dialogs/open_file_dlg.h"
+#include "gif/gif_fixture.h"
+#include "image/dib_fixtures.h"
+#include "model/gif_frame.h"
+#include "platform/gdi/gdi.h"
+#include "platform/ui/strings.h"
+#include "res/string_ids.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::Bytes;
+
+struct FrameSpec {
+  int width, height, left, top;
+  int index;  // every pixel's colour index
+  int delay = 10;
+  int disposal = 0;
+  int transIndex = -1;
+};
+
+// A GIF whose global table is the 256-entry ramp: entry i is (i, 2i, 3i) in bytes.
+Bytes MakeGif(int screenWidth, int screenHeight, const std::vector<FrameSpec>& frames) {
+  auto b = giffixture::Header(screenWidth, screenHeight, 7);
+  for (const FrameSpec& f : frames) {
+    giffixture::Gce(b, f.disposal, f.delay, f.transIndex < 0 ? 0 : f.transIndex, f.transIndex >= 0);
+    giffixture::Image im;
+    im.width = f.width;
+    im.height = f.height;
+    im.left = f.left;
+    im.top = f.top;
+    im.minCodeSize = 8;
+    im.pixels = giffixture::Pixels(f.width, f.height, [&](int, int) { return f.index; });
+    giffixture::AddImage(b, im);
+  }
+  b.u8(0x3B);
+  return b.take();
+}
+
+Rgb32 Ramp(int i) {
+  return RgbFromColorRef(RGB(BYTE(i), BYTE(2 * i), BYTE(3 * i)));
+}
+
+class OpenFileDlgTest : public ::testing::Test {
+ protected:
+  OpenFileDlgTest()
+      : m_dlg(TRUE, QString(), QString(),
+              OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY,
+              LoadStringText(IDS_FILE_FILTER), nullptr) {
+    m_dlg.setDirectory(QString::fromStdString(m_dir.path().string()));
+  }
+
+  QString Write(const std::string& name, const Bytes& bytes) {
+    EXPECT_TRUE(testsupport::WriteFileBytes(m_dir.file(name), bytes));
+    return QString::fromStdString(m_dir.file(name));
+  }
+  // A 300 x 150 surface with the preview box at (10, 10), 200 x 100.
+  void UseTestSurface() {
+    m_bmp = CreateCompatibleBitmap(GetDC(nullptr), 300, 150);
+    m_hdc = CreateCompatibleDC(nullptr);
+    SelectObject(m_hdc, m_bmp);
+    m_dlg.m_rcPreview = RECT{10, 10, 210, 110};
+  }
+  ~OpenFileDlgTest() override {
+    if (m_hdc) DeleteDC(m_hdc);
+    if (m_bmp) DeleteObject(m_bmp);
+  }
+  int Timer() const { return m_dlg.GetPreviewPane()->GetTimerInterval(0); }
+
+  testsupport::TempDir m_dir;
+  COpenFileDlg m_dlg;
+  HBITMAP m_bmp = nullptr;
+  HDC m_hdc = nullptr;
+};
+
+TEST_F(OpenFileDlgTest, PathKindsNeedAnExactFileName) {
+  Write("small.gif", MakeGif(1, 1, {{1, 1, 0, 0, 1}}));
+  std::filesystem::create_directory(m_dir.path() / "sub");
+  const QString root = QString::fromStdString(m_dir.path().string()) + "/";
+  struct Case {
+    QString path;
+    int kind;
+  } cases[] = {
+      {root + "small.gif", 1}, {root + "SMALL.GIF", 0},
+      {root + "*.gif", 0},     {root + "small.gi?", 0},
+      {root + "none.gif", 0},  {root + "sub", 2},
+      {root + "sub/", 2},      {root, 2},
+      {QString(), 0},          {root + "small.gif/", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(COpenFileDlg::GetPathKind(c.path), c.kind) << c.path.toStdString();
+}
+
+TEST_F(OpenFileDlgTest, FiltersAndSelectionModeFollowTheCaller) {
+  EXPECT_EQ(m_dlg.nameFilters(), (QStringList{"GIF 文件 (*.gif)", "位图文件 (*.bmp)",
+                                              "所有被支持的文件 (*.gif *.bmp)"}));
+  EXPECT_EQ(m_dlg.fileMode(), QFileDialog::ExistingFiles);
+}
+
+TEST_F(OpenFileDlgTest, WideScreenIsHalvedAndFramesKeepTheirPlaces) {
+  const QString path =
+      Write("wide.gif", MakeGif(400, 100, {{400, 100, 0, 0, 200}, {100, 50, 200, 50, 100}}));
+  ASSERT_TRUE(m_dlg.LoadPreview(path));
+  EXPECT_FALSE(m_dlg.m_bStill);
+  UseTestSurface();
+  m_dlg.DrawFrame(m_hdc);
+  // Screen 400 x 100 -> 200 x 50 (+1 row), centred vertically in the 100-pixel box.
+  EXPECT_EQ(m_bmp->Read(10, 34), Ramp(200));
+  EXPECT_EQ(m_bmp->Read(209, 84), Ramp(200));
+  EXPECT_NE(m_bmp->Read(10, 33), Ramp(200));
+  EXPECT_NE(m_bmp->Read(210, 50), Ramp(200));
+  EXPECT_NE(m_bmp->Read(10, 85), Ramp(200));
+  m_dlg.DrawFrame(m_hdc);
+  // Frame 2 at (200, 50) size 100 x 50 -> (100, 25) size 50 x 26 inside the screen box.
+  EXPECT_EQ(m_bmp->Read(110, 59), Ramp(100));
+  EXPECT_EQ(m_bmp->Read(159, 84), Ramp(100));
+  EXPECT_EQ(m_bmp->Read(109, 59), Ramp(200));
+  EXPECT_EQ(m_bmp->Read(160, 59), Ramp(200));
+}
+
+TEST_F(OpenFileDlgTest, AnimationStepsWithEachFramesDelayEndlessly) {
+  const QString path = Write(
+      "three.gif", MakeGif(4, 4, {{4, 4, 0, 0, 1, 10}, {4, 4, 0, 0, 2, 20}, {4, 4, 0, 0, 3, 0}}));
+  ASSERT_TRUE(m_dlg.LoadPreview(path));
+  m_dlg.GetPreviewPane()->resize(300, 150);
+  HDC hdc = m_dlg.GetPreviewPane()->GetDC();
+  m_dlg.DrawFrame(hdc);
+  m_dlg.GetPreviewPane()->ReleaseDC(hdc);
+  struct Step {
+    int next, interval;
+  } steps[] = {{1, 100}, {2, 200}, {0, 0}, {1, 100}, {2, 200}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(m_dlg.m_nNextFrame, steps[i].next) << "step " << i;
+    EXPECT_EQ(Timer(), steps[i].interval) << "step " << i;
+    m_dlg.OnTimer(0);
+  }
+  m_dlg.OnTimer(7);  // another timer's tick changes nothing
+  EXPECT_EQ(m_dlg.m_nNextFrame, 0);
+
+  m_dlg.OnFolderChange();
+  EXPECT_EQ(Timer(), -1) << "a folder change stops the animation";
+}
+
+TEST_F(OpenFileDlgTest, StillPicturesNeverSetTheTimer) {
+  dibfixtures::DibSpec bmp;
+  bmp.width = 2;
+  bmp.height = 2;
+  bmp.bitCount = 24;
+  bmp.pixels = dibfixtures::Rows24(2, {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000});
+  const QString paths[] = {Write("one.gif", MakeGif(3, 3, {{3, 3, 0, 0, 9, 10}})),
+                           Write("pic.bmp", dibfixtures::BmpFile(bmp))};
+  UseTestSurface();
+  for (const QString& path : paths) {
+    ASSERT_TRUE(m_dlg.LoadPreview(path)) << path.toStdString();
+    EXPECT_TRUE(m_dlg.m_bStill);
+    m_dlg.DrawFrame(m_hdc);
+    m_dlg.DrawFrame(m_hdc);
+    EXPECT_EQ(Timer(), -1) << path.toStdString();
+    EXPECT_EQ(m_dlg.m_nNextFrame, 0);
+  }
+  // The 2 x 2 BMP sits in the middle of the box.
+  EXPECT_EQ(m_bmp->Read(109, 59), 0x00FF0000u);
+}
+
+TEST_F(OpenFileDlgTest, TransparentFrameGoesOverAClearedOrThePreviousPicture) {
+  struct Case {
+    int disposal;
+    bool cleared;
+  } cases[] = {{0, false}, {1, false}, {2, true}, {3, false}, {4, true}, {7, true}};
+  QWidget* pane = m_dlg.GetPreviewPane();
+  pane->resize(300, 150);
+  for (const Case& k : cases) {
+    const QString path =
+        Write("t" + std::to_string(k.disposal) + ".gif",
+              MakeGif(4, 2, {{4, 2, 0, 0, 200, 10, k.disposal}, {4, 2, 0, 0, 5, 10, 0, 5}}));
+    ASSERT_TRUE(m_dlg.LoadPreview(path));
+    m_dlg.m_rcPreview = RECT{10, 10, 210, 110};
+    m_dlg.m_nNextFrame = 0;
+    HDC hdc = m_dlg.GetPreviewPane()->GetDC();
+    m_dlg.DrawFrame(hdc);
+    m_dlg.GetPreviewPane()->ReleaseDC(hdc);
+    m_dlg.OnTimer(0);  // frame 2: every pixel transparent
+    EXPECT_EQ(m_dlg.m_bClearBackground, k.cleared) << k.disposal;
+    const Rgb32 centre = m_dlg.GetPreviewPane()->GetBackingBitmap()->Read(110, 60);
+    EXPECT_EQ(centre, k.cleared ? RgbFromColorRef(GetSysColor(COLOR_BTNHIGHLIGHT)) : Ramp(200))
+        << "disposal " << k.disposal;
+  }
+}
+
+TEST_F(OpenFileDlgTest, OnlyAnExactlyNamedReadableFileIsPreviewed) {
+  Write("small.gif", MakeGif(2, 2, {{2, 2, 0, 0, 1}}));
+  Write("bad.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0});
+  auto* edit = m_dlg.findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(edit, nullptr);
+
+  edit->setText("SMALL.GIF");
+  EXPECT_TRUE(m_dlg.m_arrFrames.empty());
+  EXPECT_TRUE(m_dlg.m_strLastPath.isEmpty());
+
+  edit->setText("small.gif");
+  EXPECT_EQ(m_dlg.m_arrFrames.size(), 1u);
+  EXPECT_TRUE(m_dlg.m_strLastPath.endsWith("/small.gif"));
+
+  // An unreadable file empties the preview and is remembered, so it is not read again.
+  edit->setText("bad.gif");
+  EXPECT_TRUE(m_dlg.m_arrFrames.empty());
+  EXPECT_TRUE(m_dlg.m_strLastPath.endsWith("/bad.gif"));
+  m_dlg.OnTimer(0);  // a stray tick with nothing loaded draws nothing
+}
+
+TEST_F(OpenFileDlgTest, PreviewBoxStaysAlignedWithTheFileNameBox) {
+  m_dlg.show();
+  auto* edit = m_dlg.findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(edit, nullptr);
+  for (int width : {640, 900}) {
+    m_dlg.resize(width, 520);
+    QCoreApplication::processEvents();
+    const QPoint left =
+        edit->mapTo(&m_dlg, QPoint(0, 0)) - m_dlg.GetPreviewPane()->mapTo(&m_dlg, QPoint(0, 0));
+    EXPECT_EQ(m_dlg.m_rcPreview.left, left.x()) << width;
+    EXPECT_EQ(m_dlg.m_rcPreview.right, left.x() + edit->width()) << width;
+    EXPECT_GT(m_dlg.m_rcPreview.bottom, m_dlg.m_rcPreview.top);
+  }
+  m_dlg.hide();
+}
+
+}  // namespace
