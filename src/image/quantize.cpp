@@ -1,5 +1,6 @@
 #include "image/quantize.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstdint>
@@ -31,10 +32,16 @@ struct OctreeNode {
   DWORD paletteFirst, paletteEnd;
 };
 
+// Blocks are chained, newest first, and released together when the scratch heap closes.
+struct NodeBlock {
+  NodeBlock* next;
+  OctreeNode nodes[kNodesPerBlock];
+};
+
 // Process-wide like the scratch heap it lives on: one conversion runs at a time.
 struct QuantizerState {
   OctreeNode* root;
-  OctreeNode* block;  // node blocks come from the scratch heap and go when it closes
+  NodeBlock* block;
   int usedInBlock;
   DWORD liveNodes;
   int depth;
@@ -51,11 +58,13 @@ QuantizerState g_q;
 
 OctreeNode* NewNode() {
   if (!g_q.block || g_q.usedInBlock == kNodesPerBlock) {
-    g_q.block = static_cast<OctreeNode*>(ScratchAlloc(sizeof(OctreeNode) * kNodesPerBlock));
-    if (!g_q.block) return nullptr;
+    auto* block = static_cast<NodeBlock*>(ScratchAlloc(sizeof(NodeBlock)));
+    if (!block) return nullptr;
+    block->next = g_q.block;
+    g_q.block = block;
     g_q.usedInBlock = 0;
   }
-  OctreeNode* node = &g_q.block[g_q.usedInBlock++];
+  OctreeNode* node = &g_q.block->nodes[g_q.usedInBlock++];
   std::memset(node, 0, sizeof *node);
   ++g_q.liveNodes;
   return node;
@@ -109,10 +118,14 @@ void PostOrder(OctreeNode* top, Visit&& visit) {
       top, [](OctreeNode*) {}, visit);
 }
 
+// Every node at the deepest level is live (only deeper nodes were ever folded) and a leaf,
+// and folding adds up, so going through the blocks in memory order folds the same as a walk
+// of the tree, and faster.
 void FoldLevel(int level) {
-  PostOrder(g_q.root, [level](OctreeNode* node) {
-    if (node->level == level) FoldIntoParent(node);
-  });
+  int used = g_q.usedInBlock;
+  for (NodeBlock* b = g_q.block; b; b = b->next, used = kNodesPerBlock)
+    for (int i = 0; i < used; ++i)
+      if (b->nodes[i].level == level) FoldIntoParent(&b->nodes[i]);
 }
 
 bool AddPixel(BYTE red, BYTE green, BYTE blue) {
@@ -169,50 +182,55 @@ void AddRepeats(BYTE red, BYTE green, BYTE blue, DWORD repeats) {
   node->blueSum += std::uint64_t{repeats} * blue;
 }
 
-// The folding passes over a flat post-order copy of the tree (weights, counts, parents),
-// visiting exactly what a walk of the tree would and in the same order: a folded node's
-// subtree is always folded before it, as a parent never weighs less than its child.
+// The folding passes, computed from the nodes sorted by weight instead of walking the tree
+// once per pass. A pass with threshold T folds every node of weight <= T, and T is the
+// smallest weight the previous pass saw; so a pass that folds takes exactly the lightest
+// weight left, and the next one only recounts. A parent never weighs less than its child,
+// so folding by (weight, post-order position) folds children first, as the walk does. The
+// count a pass reports is the colour nodes left after it plus the folded nodes that had
+// pixels when visited.
 bool ReduceTo(DWORD maxColors) {
   g_q.smallestWeight = 1;
   if (g_q.colorNodes <= maxColors) return true;
   const DWORD n = g_q.liveNodes;
   auto** nodes = static_cast<OctreeNode**>(ScratchAlloc(sizeof(OctreeNode*) * n));
-  auto* weight = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
   auto* count = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
-  auto* parent = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
-  auto* live = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
+  auto* byWeight = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * n));
   auto* folded = static_cast<BYTE*>(ScratchAllocZero(n));
-  if (!nodes || !weight || !count || !parent || !live || !folded) return false;
+  if (!nodes || !count || !byWeight || !folded) return false;
   DWORD total = 0;
+  DWORD colors = 0;
   PostOrder(g_q.root, [&](OctreeNode* node) {
     node->order = total;
     nodes[total] = node;
-    weight[total] = node->weight;
     count[total] = node->pixelCount;
-    live[total] = total;
+    if (node->pixelCount) ++colors;
+    if (node != g_q.root) byWeight[total] = (std::uint64_t{node->weight} << 32) | total;
     ++total;
   });
   assert(total == n);
-  for (DWORD i = 0; i < total; ++i) parent[i] = nodes[i]->parent->order;
+  const DWORD others = total - 1;  // the root comes last and is never folded
+  std::sort(byWeight, byWeight + others);
+  auto weightAt = [&](DWORD k) { return static_cast<DWORD>(byWeight[k] >> 32); };
 
-  DWORD liveCount = total;
+  DWORD next = 0;  // first node of byWeight still in the tree
   while (g_q.colorNodes > maxColors) {
     g_q.previousThreshold = g_q.smallestWeight;
-    g_q.colorNodes = 0;
     g_q.smallestWeight = g_q.root->weight - 1;
-    DWORD kept = 0;
-    for (DWORD k = 0; k < liveCount; ++k) {
-      DWORD i = live[k];
-      if (count[i] != 0) ++g_q.colorNodes;
-      if (weight[i] < g_q.smallestWeight) g_q.smallestWeight = weight[i];
-      if (weight[i] <= g_q.previousThreshold) {
-        count[parent[i]] += count[i];
-        folded[i] = 1;
-      } else {
-        live[kept++] = i;
+    if (next < others && weightAt(next) < g_q.smallestWeight) g_q.smallestWeight = weightAt(next);
+    DWORD foldedWithPixels = 0;
+    for (; next < others && weightAt(next) <= g_q.previousThreshold; ++next) {
+      DWORD i = static_cast<DWORD>(byWeight[next]);
+      DWORD parent = nodes[i]->parent->order;
+      if (count[i]) {
+        ++foldedWithPixels;
+        --colors;
+        if (!count[parent]) ++colors;
       }
+      count[parent] += count[i];
+      folded[i] = 1;
     }
-    liveCount = kept;
+    g_q.colorNodes = colors + foldedWithPixels;
   }
 
   // Children come before parents, so each fold passes on everything folded into it.
@@ -221,9 +239,10 @@ bool ReduceTo(DWORD maxColors) {
     if (folded[i]) {
       node->pixelCount = 0;
       FoldIntoParent(node);
+    } else {
+      node->pixelCount = count[i];
     }
   }
-  for (DWORD k = 0; k < liveCount; ++k) nodes[live[k]]->pixelCount = count[live[k]];
   return true;
 }
 
@@ -277,39 +296,58 @@ struct ColorSlot {
 };
 
 struct ColorSet {
-  ColorSlot* slots;
-  DWORD mask;
-  int shift;
+  ColorSlot* slots = nullptr;
+  DWORD mask = 0;
+  DWORD used = 0;
+  DWORD limit = 0;  // the most slots the image's colours can need
+  int shift = 0;
 
+  // Starts small and doubles while more than half full, so that images of few colours keep
+  // the table in the caches.
   bool Init(std::uint64_t pixels) {
     std::uint64_t distinct = pixels < (1u << 24) ? pixels : (1u << 24);
     int bits = std::bit_width(distinct * 2 - 1);
-    if (bits < 4) bits = 4;
+    limit = DWORD{1} << (bits < 4 ? 4 : bits);
+    return Allocate(bits < 16 ? (bits < 4 ? 4 : bits) : 16);
+  }
+  bool Allocate(int bits) {
+    slots = static_cast<ColorSlot*>(ScratchAllocZero(sizeof(ColorSlot) << bits));
     mask = (DWORD{1} << bits) - 1;
     shift = 32 - bits;
-    slots = static_cast<ColorSlot*>(ScratchAllocZero(sizeof(ColorSlot) << bits));
     return slots != nullptr;
+  }
+  // The old table stays in the scratch heap until it closes; all tables made on the way add
+  // up to less than the last one.
+  bool Grow() {
+    const ColorSlot* old = slots;
+    const DWORD oldSize = mask + 1;
+    if (!Allocate(std::bit_width(mask) + 1)) return false;
+    for (DWORD i = 0; i < oldSize; ++i)
+      if (old[i].key) *Probe(old[i].key) = old[i];
+    return true;
   }
   DWORD Hash(DWORD key) const { return (key * 2654435761u) >> shift; }
   // Lookups jump around a table larger than the caches; asking for a slot some pixels ahead
   // hides most of that latency.
   void Prefetch(DWORD key) const { __builtin_prefetch(&slots[Hash(key)]); }
-  // The slot of the colour; a fresh slot (key set, value 0) when it was not there.
-  ColorSlot& Find(DWORD key, bool* fresh) {
+  ColorSlot* Probe(DWORD key) {
     DWORD h = Hash(key);
-    for (;;) {
-      ColorSlot& s = slots[h];
-      if (s.key == key) {
-        *fresh = false;
-        return s;
-      }
-      if (s.key == 0) {
-        s.key = key;
-        *fresh = true;
-        return s;
-      }
-      h = (h + 1) & mask;
+    while (slots[h].key != key && slots[h].key != 0) h = (h + 1) & mask;
+    return &slots[h];
+  }
+  // The colour's slot; a fresh one (key set, value 0) when it was not there, null when
+  // memory ran out.
+  ColorSlot* Find(DWORD key, bool* fresh) {
+    ColorSlot* s = Probe(key);
+    *fresh = s->key == 0;
+    if (!*fresh) return s;
+    if (2 * (used + 1) > mask + 1 && mask + 1 < limit) {
+      if (!Grow()) return nullptr;
+      s = Probe(key);
     }
+    ++used;
+    s->key = key;
+    return s;
   }
 };
 
@@ -344,8 +382,11 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
   const std::size_t srcStride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
   const std::size_t dstStride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
 
+  // Runs of one colour, common in drawings and screenshots, skip the table: the previous
+  // pixel's slot stays valid, as the table never moves.
   ColorSet colors;
   if (!colors.Init(pixels)) return -1;
+  ColorSlot* last = nullptr;
   for (int y = 0; y < height; ++y) {
     const BYTE* p = src24 + srcStride * y;
     for (int x = 0; x < width; ++x, p += 3) {
@@ -354,10 +395,16 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
         FoldLevel(g_q.depth);
         --g_q.depth;
       }
+      const DWORD key = Key(p);
+      if (last && last->key == key) {
+        ++last->value;
+        continue;
+      }
       bool fresh;
-      ColorSlot& slot = colors.Find(Key(p), &fresh);
+      last = colors.Find(key, &fresh);
+      if (!last) return -1;
       if (!fresh)
-        ++slot.value;
+        ++last->value;
       else if (!AddPixel(p[2], p[1], p[0]))
         return -1;
     }
@@ -373,15 +420,18 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
 
   if (!ReduceTo(static_cast<DWORD>(maxColors)) || !MakePalette()) return -1;
 
+  last = nullptr;
   for (int y = 0; y < height; ++y) {
     const BYTE* p = src24 + srcStride * y;
     BYTE* out = dst8 + dstStride * y;
     for (int x = 0; x < width; ++x, p += 3) {
-      if (x + kPrefetchAhead < width) colors.Prefetch(Key(p + 3 * kPrefetchAhead));
-      bool fresh;
-      ColorSlot& slot = colors.Find(Key(p), &fresh);
-      if (!slot.value) slot.value = NearestIndex(p[2], p[1], p[0]) + 1;
-      out[x] = static_cast<BYTE>(slot.value - 1);
+      const DWORD key = Key(p);
+      if (!last || last->key != key) {
+        if (x + kPrefetchAhead < width) colors.Prefetch(Key(p + 3 * kPrefetchAhead));
+        last = colors.Probe(key);
+        if (!last->value) last->value = NearestIndex(p[2], p[1], p[0]) + 1;
+      }
+      out[x] = static_cast<BYTE>(last->value - 1);
     }
   }
 

@@ -75,6 +75,29 @@ Picture ReadPng(const fs::path& path) {
   p.height = static_cast<int>(image.height);
   return p;
 }
+
+// Indexed pictures keep their colours exactly. Through the quantiser, and for 16 bits with
+// the low channel bits zero where renderings replicate them, the picture is close, not
+// equal; a wrong mask or channel order falls far below this bound.
+void ExpectPixelsOf(const fs::path& png, const Picture& got, int bitCount,
+                    const std::string& name) {
+  Picture want = ReadPng(png);
+  ASSERT_FALSE(want.rgb.empty()) << png;
+  ASSERT_EQ(got.width, want.width) << name;
+  ASSERT_EQ(got.height, want.height) << name;
+  if (bitCount <= 8) {
+    EXPECT_EQ(got.rgb, want.rgb) << name;
+    return;
+  }
+  double sum = 0;
+  for (std::size_t i = 0; i < got.rgb.size(); ++i) {
+    double d = got.rgb[i] - want.rgb[i];
+    sum += d * d;
+  }
+  double psnr =
+      10 * std::log10(255.0 * 255 * static_cast<double>(got.rgb.size()) / std::max(sum, 1.0));
+  EXPECT_GT(psnr, 30.0) << name;
+}
 #endif
 
 DWORD HeaderSize(const fs::path& path) {
@@ -120,28 +143,36 @@ TEST(BmpSuite, GoodFilesGiveTheirReferencePixels) {
     }
     ASSERT_FALSE(got.rgb.empty()) << name;
     auto it = shared.find(name);
-    Picture want = ReadPng(refs / ((it == shared.end() ? name : it->second) + ".png"));
-    ASSERT_FALSE(want.rgb.empty()) << name;
-    ASSERT_EQ(got.width, want.width) << name;
-    ASSERT_EQ(got.height, want.height) << name;
-    if (bitCount <= 8) {
-      // Indexed pictures keep their colours exactly.
-      EXPECT_EQ(got.rgb, want.rgb) << name;
-    } else {
-      // Through the quantiser, and for 16 bits with the low channel bits zero where the
-      // renderings replicate them: close, not equal. A wrong mask or channel order falls far
-      // below this.
-      double sum = 0;
-      for (std::size_t i = 0; i < got.rgb.size(); ++i) {
-        double d = got.rgb[i] - want.rgb[i];
-        sum += d * d;
-      }
-      double psnr = 10 * std::log10(255.0 * 255 * got.rgb.size() / std::max(sum, 1.0));
-      EXPECT_GT(psnr, 30.0) << name;
-    }
+    ExpectPixelsOf(refs / ((it == shared.end() ? name : it->second) + ".png"), got, bitCount, name);
     ++compared;
   }
   EXPECT_GT(compared, 20);
+#endif
+}
+
+TEST(ImageRsBmp, FilesWithinTheReadingRulesGiveTheirReferencePixels) {
+#ifndef TORVANE_HAVE_PNG
+  GTEST_SKIP() << "libpng is needed to read the reference renderings";
+#else
+  const fs::path root = testsupport::CorpusDir() / "bmp/image-rs/tests";
+  if (!fs::exists(root)) GTEST_SKIP() << "corpus not present";
+  // Files whose rendering the reading rules define alike; the suite's RLE-gap, alpha and
+  // top-down files depend on conventions chosen differently, and rgb16-231 has 1- to 3-bit
+  // channels, which the rules shift up with zero low bits (2-bit white is 192, not 255).
+  for (const char* name :
+       {"Core_1_Bit", "Core_4_Bit", "Core_8_Bit", "Info_1_Bit", "Info_4_Bit", "Info_8_Bit",
+        "Info_R8_G8_B8", "Info_X1_R5_G5_B5", "pal4rle", "pal8rle", "pal8os2sp", "rgb16",
+        "rgb16-565", "rgb24", "rgb32", "rgb32bf", "rgb32-111110"}) {
+    int bitCount = 0;
+    Picture got =
+        ReadAndConvert(root / "images/bmp/images" / (std::string(name) + ".bmp"), &bitCount);
+    ASSERT_FALSE(got.rgb.empty()) << name;
+    ExpectPixelsOf(root / "reference/bmp/images" / (std::string(name) + ".bmp.png"), got, bitCount,
+                   name);
+  }
+  // A file cut short is read with its missing pixels zero, where image-rs refuses it.
+  for (const fs::path& f : testsupport::CorpusFiles("bmp/image-rs/tests/bad", "bmp"))
+    EXPECT_EQ(ReadAndConvert(f).rgb.empty(), f.stem() != "Bad_shortfile") << f.filename();
 #endif
 }
 
