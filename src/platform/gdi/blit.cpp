@@ -71,6 +71,9 @@ class SourceReader {
     m_srcBk = RgbFromColorRef(src->bkColor);
   }
   Rgb32 operator()(int x, int y) const { return Convert(m_src.Read(x, y)); }
+  Rgb32 TextValue() const { return m_textValue; }
+  Rgb32 BkValue() const { return m_bkValue; }
+  Rgb32 SrcBkValue() const { return m_srcBk; }
   // A raw source value as the destination sees it.
   Rgb32 Convert(Rgb32 v) const {
     if (m_monoToColor) return v ? m_bkValue : m_textValue;
@@ -142,29 +145,76 @@ inline Rgb32 Combine(BYTE code, Rgb32 v, Rgb32 d) {
   }
 }
 
-void CombineRows(const BitmapObject& src, BitmapObject& dst, const Target& t,
-                 const std::vector<int>& xs, const std::vector<int>& ys, BYTE code,
-                 const SourceReader& read) {
-  const int* map = xs.data() - t.x.start;
+// One kernel per pair of bitmap kinds and common operation, so that the inner loop has no
+// branches; a 1:1 mapping reads the source row straight along.
+template <bool kSrcMono, bool kDstMono, BYTE kCode>
+void CombineRowsT(const BitmapObject& src, BitmapObject& dst, const Target& t, const int* map,
+                  bool contiguous, const std::vector<int>& ys, BYTE code,
+                  const SourceReader& read) {
+  const Rgb32 text = read.TextValue(), bk = read.BkValue(), srcBk = read.SrcBkValue();
+  auto convert = [&](auto raw) -> Rgb32 {
+    if constexpr (kSrcMono && !kDstMono) return raw ? bk : text;
+    if constexpr (!kSrcMono && kDstMono) return raw == srcBk ? kMonoOne : 0;
+    if constexpr (kSrcMono && kDstMono) return raw ? kMonoOne : 0;
+    return raw;
+  };
+  auto op = [&](Rgb32 v, Rgb32 d) { return Combine(kCode ? kCode : code, v, d); };
+  const int left = t.visible.left, right = t.visible.right;
   for (int dy = t.visible.top; dy < t.visible.bottom; ++dy) {
     const int sy = ys[dy - t.y.start];
     if (sy < 0) continue;
     const std::size_t drow = static_cast<std::size_t>(dy) * dst.width;
     const std::size_t srow = static_cast<std::size_t>(sy) * src.width;
-    for (int dx = t.visible.left; dx < t.visible.right; ++dx) {
-      const int sx = map[dx];
-      if (sx < 0) continue;
-      const Rgb32 raw = src.IsMono() ? (src.mono[srow + sx] ? kMonoOne : 0) : src.rgb[srow + sx];
-      const Rgb32 v = read.Convert(raw);
-      if (dst.IsMono()) {
+    auto sourceAt = [&](int sx) {
+      if constexpr (kSrcMono) {
+        return src.mono[srow + sx];
+      } else {
+        return src.rgb[srow + sx];
+      }
+    };
+    for (int dx = left; dx < right; ++dx) {
+      const int sx = contiguous ? map[left] + (dx - left) : map[dx];
+      if (!contiguous && sx < 0) continue;
+      const Rgb32 v = convert(sourceAt(sx));
+      if constexpr (kDstMono) {
         BYTE& d = dst.mono[drow + dx];
-        d = Combine(code, v, d ? kMonoOne : 0) != 0;
+        d = op(v, d ? kMonoOne : 0) != 0;
       } else {
         Rgb32& d = dst.rgb[drow + dx];
-        d = Combine(code, v, d) & 0x00FFFFFF;
+        d = op(v, d) & 0x00FFFFFF;
       }
     }
   }
+}
+
+template <bool kSrcMono, bool kDstMono>
+void CombineRowsKinds(const BitmapObject& src, BitmapObject& dst, const Target& t, const int* map,
+                      bool contiguous, const std::vector<int>& ys, BYTE code,
+                      const SourceReader& read) {
+  switch (code) {
+    case 0xCC:
+      return CombineRowsT<kSrcMono, kDstMono, 0xCC>(src, dst, t, map, contiguous, ys, code, read);
+    case 0x88:
+      return CombineRowsT<kSrcMono, kDstMono, 0x88>(src, dst, t, map, contiguous, ys, code, read);
+    case 0xEE:
+      return CombineRowsT<kSrcMono, kDstMono, 0xEE>(src, dst, t, map, contiguous, ys, code, read);
+    default:
+      return CombineRowsT<kSrcMono, kDstMono, 0>(src, dst, t, map, contiguous, ys, code, read);
+  }
+}
+
+void CombineRows(const BitmapObject& src, BitmapObject& dst, const Target& t,
+                 const std::vector<int>& xs, const std::vector<int>& ys, BYTE code,
+                 const SourceReader& read) {
+  const int* map = xs.data() - t.x.start;
+  bool contiguous = t.visible.right > t.visible.left && map[t.visible.left] >= 0;
+  for (int dx = t.visible.left + 1; contiguous && dx < t.visible.right; ++dx)
+    contiguous = map[dx] == map[dx - 1] + 1;
+  const bool sm = src.IsMono(), dm = dst.IsMono();
+  if (sm && dm) return CombineRowsKinds<true, true>(src, dst, t, map, contiguous, ys, code, read);
+  if (sm) return CombineRowsKinds<true, false>(src, dst, t, map, contiguous, ys, code, read);
+  if (dm) return CombineRowsKinds<false, true>(src, dst, t, map, contiguous, ys, code, read);
+  CombineRowsKinds<false, false>(src, dst, t, map, contiguous, ys, code, read);
 }
 
 }  // namespace
