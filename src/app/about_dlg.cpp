@@ -13,11 +13,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   auto* icon = new QLabel(this);
   icon->setPixmap(ApplicationIcon().pixmap(32, 32));
   auto* name = new QLabel(QStringLiteral("Ludra Torvane 2.0"), this);
-  auto* notice = new QLabel(
-      QStringLiteral("GIF 动画编辑器。\n"
-                     "本程序按“原样”提供，不附带任何明示或暗示的担保。\n"
-                     "使用者自行承担使用本程序的风险。"),
-      this);
+  auto* notice = new QLabel(QStringLiteral("GIF 动画编辑器。\n"
+                                           "本程序按“原样”提供，不附带任何明示或暗示的担保。\n"
+                                           "使用者自行承担使用本程序的风险。"),
+                            this);
   notice->setWordWrap(true);
   auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
   ok->setDefault(true);

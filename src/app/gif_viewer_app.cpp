@@ -13,6 +13,8 @@
 #include "dialogs/open_file_dlg.h"
 #include "model/gif_viewer_doc.h"
 #include "platform/framework/ui_services.h"
+#include "platform/ui/command_manager.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/help_viewer.h"
 #include "platform/ui/strings.h"
 #include "res/command_ids.h"
@@ -37,10 +39,9 @@ CGifViewerApp::CGifViewerApp() : m_openPrompt(RunOpenDialog) {
   OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
   OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
   OnCommand(ID_HELP, [this] {
-    // A window that has a topic of its own carries its context number.
-    const QWidget* active = QApplication::activeWindow();
-    const QVariant id = active ? active->property("helpContext") : QVariant();
-    WinHelp(id.isValid() ? id.toUInt() : kMainFrameHelpContext, HELP_CONTEXT);
+    QWidget* source = GetMainFrame() ? GetMainFrame()->GetCommands()->HelpSource() : nullptr;
+    const DWORD id = GetHelpContext(source ? source : QApplication::activeWindow());
+    WinHelp(id ? id : kMainFrameHelpContext, HELP_CONTEXT);
   });
 }
 
@@ -51,7 +52,9 @@ CGifViewerApp::~CGifViewerApp() {
   m_pMainWnd = nullptr;
 }
 
-CMainFrame* CGifViewerApp::GetMainFrame() const { return static_cast<CMainFrame*>(m_pMainWnd); }
+CMainFrame* CGifViewerApp::GetMainFrame() const {
+  return static_cast<CMainFrame*>(m_pMainWnd);
+}
 
 BOOL CGifViewerApp::InitInstance() {
   LoadStdProfileSettings(kRecentFileCount);
@@ -65,7 +68,6 @@ BOOL CGifViewerApp::InitInstance() {
     return FALSE;
   }
   m_pMainWnd = frame;
-  frame->setWindowTitle(LoadStringText(IDR_MAINFRAME));
   frame->SetFinalTarget(this);
   GetDocTemplate()->SetMainFrame(frame);
 
@@ -91,8 +93,8 @@ void CGifViewerApp::WinHelp(DWORD dwData, UINT nCmd) {
   if (m_pszHelpFilePath.isEmpty()) return;
   CWaitCursor wait;
   if (nCmd == HELP_CONTEXT) {
-    const bool known = std::find(std::begin(kHelpContextIds), std::end(kHelpContextIds),
-                                 dwData) != std::end(kHelpContextIds);
+    const bool known = std::find(std::begin(kHelpContextIds), std::end(kHelpContextIds), dwData) !=
+                       std::end(kHelpContextIds);
     if (known)
       HtmlHelp(m_pszHelpFilePath, HH_HELP_CONTEXT, dwData);
     else

@@ -14,20 +14,24 @@
 #include "panels/anim_prop_page.h"
 #include "panels/frame_prop_page.h"
 #include "platform/ui/command_manager.h"
+#include "platform/ui/dialog_units.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/profile.h"
 #include "platform/ui/property_bar.h"
 #include "platform/ui/recent_file_list.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/strings.h"
 #include "platform/ui/win_app.h"
 #include "res/command_ids.h"
 #include "res/command_table.h"
-#include "platform/ui/strings.h"
 #include "res/string_ids.h"
 
 namespace {
 constexpr QPoint kPropBarFirstPosition(200, 200);
-}
+// The tab control of the property bar, in dialog units.
+constexpr int kPropTabWidthDlu = 120;
+constexpr int kPropTabHeightDlu = 205;
+}  // namespace
 
 CMainFrame::CMainFrame() : m_pFramePage(new CFramePropPage), m_pAnimPage(new CAnimPropPage) {
   setObjectName(QStringLiteral("MainFrame"));
@@ -43,8 +47,7 @@ CMainFrame::CMainFrame() : m_pFramePage(new CFramePropPage), m_pAnimPage(new CAn
   OnUpdateCommand(ID_VIEW_ANIM_PROPERTIES,
                   [this](CCmdUI* ui) { ui->SetCheck(m_wndPropBar->isVisible()); });
   OnCommand(ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); });
-  OnUpdateCommand(ID_VIEW_TOOLBAR,
-                  [this](CCmdUI* ui) { ui->SetCheck(m_wndToolBar->isVisible()); });
+  OnUpdateCommand(ID_VIEW_TOOLBAR, [this](CCmdUI* ui) { ui->SetCheck(m_wndToolBar->isVisible()); });
   OnCommand(ID_VIEW_STATUS_BAR,
             [this] { m_wndStatusBar->setVisible(!m_wndStatusBar->isVisible()); });
   OnUpdateCommand(ID_VIEW_STATUS_BAR,
@@ -74,6 +77,7 @@ BOOL CMainFrame::LoadFrame() {
   m_wndPropBar->AddPage(m_pAnimPage, LoadStringText(IDS_ANIMATION));
   m_pCurPage = m_pFramePage;
   QTabWidget* tabs = m_wndPropBar->GetTabControl();
+  tabs->setMinimumSize(DialogUnitsToPixels(tabs, QSize(kPropTabWidthDlu, kPropTabHeightDlu)));
   tabs->setCurrentIndex(0);
   connect(tabs, &QTabWidget::currentChanged, this, &CMainFrame::OnSelchangePropTab);
 
@@ -133,29 +137,24 @@ void CMainFrame::CreateMenus() {
   QMenu* frame = bar->addMenu(QStringLiteral("帧(&R)"));
   AddCommands(frame, {ID_FRAME_INSERT, ID_FRAME_SAVE, ID_FRAME_DELETE, 0, ID_FRAME_MOVE_UP,
                       ID_FRAME_MOVE_DOWN});
-  QMenu* view = bar->addMenu(QStringLiteral("查看(&V)"));
-  AddCommands(view, {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_ANIM_PROPERTIES});
-  QMenu* viewDoc = bar->addMenu(QStringLiteral("显示(&D)"));
-  AddCommands(viewDoc, {ID_VIEW_PREVIEW, 0, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT,
-                        ID_VIEW_ACTUAL_SIZE, 0, ID_VIEW_TILE_HORZ, ID_VIEW_TILE_VERT, 0,
-                        ID_VIEW_HIDE_TRANSPARENT_MENU});
+  m_pViewMenu = bar->addMenu(QStringLiteral("查看(&V)"));
   QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
-  AddCommands(tools, {ID_TOOLS_CROP_IMAGE, ID_TOOLS_MOVE_IMAGE, ID_TOOLS_CROP_CANVAS, 0,
-                      ID_TOOLS_ROTATE_90, ID_TOOLS_ROTATE_180, ID_TOOLS_ROTATE_270,
-                      ID_TOOLS_FLIP_VERT, ID_TOOLS_FLIP_HORZ, 0, ID_TOOLS_EDIT_PALETTE,
-                      ID_TOOLS_SELECT_TRANSPARENT});
+  AddCommands(
+      tools, {ID_TOOLS_CROP_IMAGE, ID_TOOLS_MOVE_IMAGE, ID_TOOLS_CROP_CANVAS, 0, ID_TOOLS_ROTATE_90,
+              ID_TOOLS_ROTATE_180, ID_TOOLS_ROTATE_270, ID_TOOLS_FLIP_VERT, ID_TOOLS_FLIP_HORZ, 0,
+              ID_TOOLS_EDIT_PALETTE, ID_TOOLS_SELECT_TRANSPARENT});
   m_pWindowMenu = bar->addMenu(QStringLiteral("窗口(&W)"));
   QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
   AddCommands(help, {ID_HELP_FINDER, 0, ID_APP_ABOUT});
-  m_documentMenus = {edit, frame, viewDoc, tools, m_pWindowMenu};
+  m_documentMenus = {edit, frame, tools, m_pWindowMenu};
 
   // Keys without a menu item still need an action to reach the routing.
   for (unsigned id : {ID_HELP, ID_CONTEXT_HELP, ID_NEXT_PANE, ID_PREV_PANE})
     GetCommands()->Action(id);
-  for (QMenu* menu : bar->findChildren<QMenu*>())
-    connect(menu, &QMenu::aboutToShow, this,
-            [this, menu] { GetCommands()->UpdateMenu(menu); });
+  // The file menu's recent entries may have changed since it was last built.
   connect(m_pFileMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateMenus);
+  for (QMenu* menu : bar->findChildren<QMenu*>())
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { GetCommands()->UpdateMenu(menu); });
 }
 
 void CMainFrame::AddRecentFiles(QMenu* menu) {
@@ -171,10 +170,12 @@ void CMainFrame::AddRecentFiles(QMenu* menu) {
 
 void CMainFrame::UpdateMenus() {
   const bool hasDocument = MDIGetActive() != nullptr;
+  const QString title = LoadStringText(IDR_MAINFRAME);
+  setWindowTitle(hasDocument ? title + QStringLiteral(" - ") + MDIGetActive()->windowTitle()
+                             : title);
   m_pFileMenu->clear();
   AddCommands(m_pFileMenu, {ID_FILE_NEW, ID_FILE_OPEN});
-  if (hasDocument)
-    AddCommands(m_pFileMenu, {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS});
+  if (hasDocument) AddCommands(m_pFileMenu, {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS});
   m_pFileMenu->addSeparator();
   if (hasDocument) AddCommands(m_pFileMenu, {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
   AddCommands(m_pFileMenu, {ID_FILE_PRINT_SETUP, 0});
@@ -182,14 +183,21 @@ void CMainFrame::UpdateMenus() {
   AddCommands(m_pFileMenu, {ID_APP_EXIT});
   for (QMenu* menu : m_documentMenus) menu->menuAction()->setVisible(hasDocument);
 
+  m_pViewMenu->clear();
+  AddCommands(m_pViewMenu, {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_ANIM_PROPERTIES});
+  if (hasDocument)
+    AddCommands(m_pViewMenu,
+                {0, ID_VIEW_PREVIEW, 0, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ACTUAL_SIZE, 0,
+                 ID_VIEW_TILE_HORZ, ID_VIEW_TILE_VERT, 0, ID_VIEW_HIDE_TRANSPARENT_MENU});
+
   m_pWindowMenu->clear();
   AddCommands(m_pWindowMenu, {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE});
   const std::vector<CMDIChildWnd*> children = GetChildFrames();
   if (!children.empty()) m_pWindowMenu->addSeparator();
   for (std::size_t i = 0; i < children.size(); ++i) {
     CMDIChildWnd* child = children[i];
-    QAction* action = m_pWindowMenu->addAction(
-        QStringLiteral("&%1 %2").arg(i + 1).arg(child->windowTitle().remove(QStringLiteral("[*]"))));
+    QAction* action = m_pWindowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
+        child->windowTitle().remove(QStringLiteral("[*]"))));
     action->setCheckable(true);
     action->setChecked(child == MDIGetActive());
     connect(action, &QAction::triggered, this,
@@ -203,7 +211,9 @@ void CMainFrame::SetStatusPosition(int nFrame, int x, int y) {
                               QString::asprintf("%d   (%d,%d)", nFrame, x, y));
 }
 
-void CMainFrame::ClearStatusPosition() { m_wndStatusBar->SetPaneText(QString()); }
+void CMainFrame::ClearStatusPosition() {
+  m_wndStatusBar->SetPaneText(QString());
+}
 
 BOOL CMainFrame::ShowPage(CWnd* page) {
   if (!page) return FALSE;

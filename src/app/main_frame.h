@@ -71,4 +71,5 @@ class CMainFrame : public CMDIFrameWnd {
   QList<QMenu*> m_documentMenus;  // shown only while a document window is open
   QMenu* m_pFileMenu = nullptr;
   QMenu* m_pWindowMenu = nullptr;
+  QMenu* m_pViewMenu = nullptr;
 };

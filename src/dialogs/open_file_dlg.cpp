@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "model/gif_frame.h"
 #include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
+#include "platform/ui/dialog_units.h"
 
 namespace {
 
@@ -25,9 +25,6 @@ const char* const kPreviewCaption = "图像预览";
 constexpr int kPaneHeightDlu = 104;
 constexpr RECT kButtonDlu{48, 14, 48 + 162, 14 + 74};
 
-int DluX(const QWidget* w, int dlu) { return dlu * QFontMetrics(w->font()).averageCharWidth() / 4; }
-int DluY(const QWidget* w, int dlu) { return dlu * QFontMetrics(w->font()).height() / 8; }
-
 QStringList ToNameFilters(const QString& filter) {
   QStringList result;
   const QStringList parts = filter.split('|');
@@ -36,8 +33,7 @@ QStringList ToNameFilters(const QString& filter) {
     if (name.isEmpty()) break;
     const QString patterns = parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ');
     // Qt reads the patterns from the last parentheses; a name that already shows them is kept.
-    result.append(name.endsWith(')') && name.contains('(') ? name
-                                                          : name + " (" + patterns + ")");
+    result.append(name.endsWith(')') && name.contains('(') ? name : name + " (" + patterns + ")");
   }
   return result;
 }
@@ -59,7 +55,9 @@ void COpenPreviewPane::OnPaint(HDC hdc) {
   m_pOwner->DrawPreview(hdc);
 }
 
-void COpenPreviewPane::OnTimer(UINT id) { m_pOwner->OnTimer(id); }
+void COpenPreviewPane::OnTimer(UINT id) {
+  m_pOwner->OnTimer(id);
+}
 
 void COpenPreviewPane::OnSize(UINT, int, int) {
   m_pOwner->PositionPreview();
@@ -79,15 +77,14 @@ COpenFileDlg::COpenFileDlg(BOOL bOpenFileDialog, const QString& defExt, const QS
   if (!fileName.isEmpty()) selectFile(fileName);
   const QStringList filters = ToNameFilters(filter);
   if (!filters.isEmpty()) setNameFilters(filters);
-  if (flags & OFN_HIDEREADONLY) setOption(QFileDialog::ReadOnly, false);
 
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
     m_pPane->setParent(this);
-    m_pPane->setFixedHeight(DluY(this, kPaneHeightDlu));
+    m_pPane->setFixedHeight(DluToPixelsY(this, kPaneHeightDlu));
     grid->addWidget(m_pPane, grid->rowCount(), 0, 1, grid->columnCount());
   }
-  m_rcButton = RECT{DluX(this, kButtonDlu.left), DluY(this, kButtonDlu.top),
-                    DluX(this, kButtonDlu.right), DluY(this, kButtonDlu.bottom)};
+  m_rcButton = RECT{DluToPixelsX(this, kButtonDlu.left), DluToPixelsY(this, kButtonDlu.top),
+                    DluToPixelsX(this, kButtonDlu.right), DluToPixelsY(this, kButtonDlu.bottom)};
 
   connect(this, &QFileDialog::currentChanged, this, &COpenFileDlg::OnFileNameChange);
   connect(this, &QFileDialog::directoryEntered, this, &COpenFileDlg::OnFolderChange);
@@ -116,17 +113,24 @@ void COpenFileDlg::DeleteFrames() {
   m_arrFrames.clear();
 }
 
-int COpenFileDlg::DoModal() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
+int COpenFileDlg::DoModal() {
+  return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
 
-QStringList COpenFileDlg::GetPathNames() const { return selectedFiles(); }
+QStringList COpenFileDlg::GetPathNames() const {
+  return selectedFiles();
+}
 
-void COpenFileDlg::OnInitDone() { PositionPreview(); }
+void COpenFileDlg::OnInitDone() {
+  PositionPreview();
+}
 
-void COpenFileDlg::OnFolderChange() { m_pPane->KillTimer(kPreviewTimer); }
+void COpenFileDlg::OnFolderChange() {
+  m_pPane->KillTimer(kPreviewTimer);
+}
 
 int COpenFileDlg::GetPathKind(const QString& path) {
-  if (path.size() == 3 && path[1] == ':' && path[2] == '\\')
-    return QDir(path).exists() ? 2 : 0;
+  if (path.size() == 3 && path[1] == ':' && path[2] == '\\') return QDir(path).exists() ? 2 : 0;
   QString copy = path.left(kMaxPathCopy);
   if (copy.size() > 1 && copy.endsWith('/')) copy.chop(1);
   const QFileInfo info(copy);
@@ -270,8 +274,8 @@ void COpenFileDlg::DrawFrame(HDC hdc) {
     } else {
       HDC src = CreateCompatibleDC(hdc);
       HGDIOBJ old = SelectObject(src, section);
-      StretchBlt(hdc, left + x, top + y, std::max(w, 1), std::max(h, 1), src, 0, 0,
-                 section->width, section->height, SRCCOPY);
+      StretchBlt(hdc, left + x, top + y, std::max(w, 1), std::max(h, 1), src, 0, 0, section->width,
+                 section->height, SRCCOPY);
       SelectObject(src, old);
       DeleteDC(src);
     }

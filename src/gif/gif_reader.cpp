@@ -201,6 +201,7 @@ bool CGifParser::DecodePixels(BYTE* bits, int width, int height, int stride, boo
   CGifLzwDecoder& dec = *m_decoder;
   // DIB rows run bottom-up: image row y lives at DIB row height - 1 - y.
   auto row = [&](int y) { return bits + static_cast<std::size_t>(height - 1 - y) * stride; };
+  // A partial image keeps its decoded pixels; the rest stay 0.
   bool complete = true;
   if (!interlaced) {
     for (int y = 0; y < height && complete; ++y) complete = dec.Fill(row(y), width) == width;
@@ -211,7 +212,6 @@ bool CGifParser::DecodePixels(BYTE* bits, int width, int height, int stride, boo
       for (int y = kPassStart[pass]; y < height && complete; y += kPassStep[pass])
         complete = dec.Fill(row(y), width) == width;
   }
-  (void)complete;  // a partial image keeps its decoded pixels; the rest stay 0
   // Data past the last pixel, or after a bad code, is skipped so that it is never taken for
   // blocks.
   dec.SkipRest();

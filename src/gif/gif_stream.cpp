@@ -143,8 +143,10 @@ class CStreamWriter {
   void ImageData(const PreparedView& v, bool interlace, int minCodeSize) {
     Byte(static_cast<BYTE>(minCodeSize));
     if (!m_ok) return;
-    const BYTE** rows = RowOrder(v, interlace);
-    if (!rows || !LzwEncode(rows, v.height, v.width, minCodeSize, m_out)) {
+    // One table for all images: fresh scratch memory per image costs page faults.
+    if (!m_tables) m_tables = AllocLzwTables();
+    const BYTE** rows = m_tables ? RowOrder(v, interlace) : nullptr;
+    if (!rows || !LzwEncode(m_tables, rows, v.height, v.width, minCodeSize, m_out)) {
       m_ok = false;
       return;
     }
@@ -155,6 +157,7 @@ class CStreamWriter {
 
  private:
   CWriteSink& m_out;
+  LZWTABLES* m_tables = nullptr;
   bool m_ok = true;
 };
 }  // namespace

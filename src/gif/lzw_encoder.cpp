@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "platform/memory/scratch_heap.h"
 
@@ -12,17 +13,31 @@ constexpr int kMaxCodes = 4096;
 constexpr int kMaxCodeBits = 12;
 constexpr int kPacketBytes = 254;
 
-// A slot's key (prefix code and appended pixel, plus one so that 0 means empty) sits beside
-// its code: a probe is one load and one compare.
-struct HashSlot {
-  std::uint32_t key;
-  WORD code;
-};
+// One 32-bit slot per entry: the code above the 20-bit key (prefix code, appended pixel). A
+// stored code is never 0, so 0 is an empty slot, and the whole table (20 KB) stays in the
+// first-level cache.
+using HashSlot = std::uint32_t;
+constexpr int kKeyBits = 20;
+constexpr HashSlot kKeyMask = (HashSlot{1} << kKeyBits) - 1;
 
-constexpr std::uint32_t SlotKey(unsigned prefix, unsigned pixel) {
-  return ((prefix << 8) | pixel) + 1;
+constexpr HashSlot SlotKey(unsigned prefix, unsigned pixel) {
+  return (prefix << 8) | pixel;
+}
+constexpr bool Holds(HashSlot slot, HashSlot key) {
+  return slot != 0 && (slot & kKeyMask) == key;
+}
+constexpr unsigned SlotCode(HashSlot slot) {
+  return slot >> kKeyBits;
 }
 
+}  // namespace
+
+struct LZWTABLES {
+  HashSlot slots[kHashSize];
+  BYTE packet[1 + kPacketBytes];  // length byte, then the data
+};
+
+namespace {
 class CLzwEncoder {
  public:
   CLzwEncoder(CWriteSink& out, int minCodeSize, HashSlot* slots, BYTE* packet)
@@ -49,8 +64,8 @@ class CLzwEncoder {
           int h = static_cast<int>(p * 16 + ent);
           if (h >= kHashSize) h -= kHashSize;
           // Most pixels extend a string found in its first slot; the rest take the long way.
-          if (slots[h].key == SlotKey(ent, p))
-            ent = slots[h].code;
+          if (Holds(slots[h], SlotKey(ent, p)))
+            ent = SlotCode(slots[h]);
           else
             ent = Add(ent, p, h);
         }
@@ -71,14 +86,14 @@ class CLzwEncoder {
   // Extends the string `ent` by pixel p whose first slot h did not hold it; returns the new
   // current string.
   unsigned Add(unsigned ent, unsigned p, int h) {
-    const std::uint32_t key = SlotKey(ent, p);
-    if (m_slots[h].key) {
+    const HashSlot key = SlotKey(ent, p);
+    if (m_slots[h]) {
       const int step = h == 0 ? 1 : kHashSize - h;
       for (;;) {
         h -= step;
         if (h < 0) h += kHashSize;
-        if (m_slots[h].key == key) return m_slots[h].code;
-        if (!m_slots[h].key) break;
+        if (Holds(m_slots[h], key)) return SlotCode(m_slots[h]);
+        if (!m_slots[h]) break;
       }
     }
     Emit(ent, m_codeBits);
@@ -87,7 +102,7 @@ class CLzwEncoder {
       m_maxCode = m_codeBits == kMaxCodeBits ? kMaxCodes : (1u << m_codeBits) - 1;
     }
     if (m_nextCode < kMaxCodes) {
-      m_slots[h] = {key, static_cast<WORD>(m_nextCode++)};
+      m_slots[h] = key | (m_nextCode++ << kKeyBits);
     } else {
       std::memset(m_slots, 0, kHashSize * sizeof(HashSlot));
       m_nextCode = m_clearCode + 2;
@@ -140,11 +155,14 @@ class CLzwEncoder {
 };
 }  // namespace
 
-bool LzwEncode(const BYTE* const* rows, int rowCount, int width, int minCodeSize, CWriteSink& out) {
-  assert(minCodeSize >= 2 && minCodeSize <= 8);
-  auto* slots = static_cast<HashSlot*>(ScratchAlloc(kHashSize * sizeof(HashSlot)));
-  auto* packet = static_cast<BYTE*>(ScratchAlloc(1 + kPacketBytes + 1));
-  if (!slots || !packet) return false;
-  CLzwEncoder encoder(out, minCodeSize, slots, packet);
+LZWTABLES* AllocLzwTables() {
+  void* p = ScratchAlloc(sizeof(LZWTABLES));
+  return p ? new (p) LZWTABLES : nullptr;
+}
+
+bool LzwEncode(LZWTABLES* tables, const BYTE* const* rows, int rowCount, int width, int minCodeSize,
+               CWriteSink& out) {
+  assert(tables && minCodeSize >= 2 && minCodeSize <= 8);
+  CLzwEncoder encoder(out, minCodeSize, tables->slots, tables->packet);
   return encoder.Encode(rows, rowCount, width);
 }

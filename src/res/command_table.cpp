@@ -53,7 +53,7 @@ constexpr COMMANDDEF kCommands[] = {
   {ID_WINDOW_TILE_HORZ, "平铺(&T)", "平铺排列窗口\n平铺", "", nullptr},
   {ID_WINDOW_ARRANGE, "排列图标(&A)", "排列最小化窗口的图标\n排列图标", "", nullptr},
   {ID_HELP_FINDER, "帮助(&H)...", "列出帮助主题\n帮助", "", "help-contents"},
-  {ID_HELP, "帮助", "显示当前窗口的帮助\n帮助", "F1", nullptr},
+  {ID_HELP, "帮助", "显示当前窗口的帮助\n帮助", "", nullptr},
   {ID_CONTEXT_HELP, "这是什么", "显示所点击对象的帮助\n帮助", "Shift+F1", nullptr},
   {ID_NEXT_PANE, "下一窗格", "切换到下一个窗格\n下一窗格", "F6", nullptr},
   {ID_PREV_PANE, "上一窗格", "切换到上一个窗格\n上一窗格", "Shift+F6", nullptr},
@@ -75,7 +75,9 @@ constexpr unsigned kToolbarButtons[] = {
 
 }  // namespace
 
-std::span<const COMMANDDEF> GetCommandTable() { return kCommands; }
+std::span<const COMMANDDEF> GetCommandTable() {
+  return kCommands;
+}
 
 const COMMANDDEF* FindCommand(unsigned nID) {
   auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
@@ -83,4 +85,6 @@ const COMMANDDEF* FindCommand(unsigned nID) {
   return it == std::end(kCommands) ? nullptr : &*it;
 }
 
-std::span<const unsigned> GetToolbarButtons() { return kToolbarButtons; }
+std::span<const unsigned> GetToolbarButtons() {
+  return kToolbarButtons;
+}

@@ -31,7 +31,7 @@ inline bool ProfileHas(const QString& key) {
       .contains(key);
 }
 
-// A GIF of `frames` frames, each width x height, with the given first delay.
+// A GIF of `frames` frames, each width x height.
 inline testsupport::Bytes SmallGif(int width, int height, int frames = 1) {
   auto b = giffixture::Header(width, height, 1);
   for (int i = 0; i < frames; ++i) {

@@ -1,19 +1,24 @@
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QListWidget>
 #include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
-#include "app/child_frame.h"
-#include "panels/frame_prop_page.h"
-#include "platform/ui/property_bar.h"
-#include "platform/ui/status_bar.h"
 #include <QMdiArea>
+#include "app/child_frame.h"
 #include "app/window_placement.h"
 #include "app_fixture.h"
 #include "gif/gif_reader.h"
 #include "model/gif_viewer_doc.h"
+#include "panels/frame_prop_page.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/help_viewer.h"
+#include "platform/ui/property_bar.h"
 #include "platform/ui/recent_file_list.h"
+#include "platform/ui/status_bar.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
 
@@ -207,7 +212,7 @@ TEST_F(AppTest, HelpRequestsReachTheViewerWithTheirContextNumbers) {
     return TRUE;
   });
   for (DWORD id : kHelpContextIds) m_app->WinHelp(id, HELP_CONTEXT);
-  m_app->WinHelp(kMainFrameHelpContext, HELP_CONTEXT);
+  Run(ID_HELP);  // F1 in the main window
   Run(ID_HELP_FINDER);
   SetHtmlHelpHandler({});
 
@@ -221,6 +226,25 @@ TEST_F(AppTest, HelpRequestsReachTheViewerWithTheirContextNumbers) {
     EXPECT_EQ(seen[i].data, 0u);
   }
   EXPECT_EQ(seen[0].file, QCoreApplication::applicationDirPath() + "/LudraTorva.html");
+}
+
+TEST_F(AppTest, F1InAWindowWithATopicAsksForItsContextNumber) {
+  std::vector<DWORD> asked;
+  SetHtmlHelpHandler([&](const QString&, UINT, DWORD data) {
+    asked.push_back(data);
+    return TRUE;
+  });
+  QDialog palette(Frame());
+  SetHelpContext(&palette, 0x20E24);       // the palette editor choosing the transparent colour
+  auto* list = new QListWidget(&palette);  // F1 goes to a control inside the dialog
+  QTimer::singleShot(0, [&] {
+    QTest::keyClick(list, Qt::Key_F1);
+    palette.accept();
+  });
+  palette.exec();  // modal: the main window's keys cannot reach it
+  SetHtmlHelpHandler({});
+  EXPECT_EQ(asked, std::vector<DWORD>{0x20E24});
+  EXPECT_EQ(GetHelpContext(Frame()), 0u);
 }
 
 TEST_F(AppTest, DocumentWindowsAreKnownByTheirRunTimeClass) {

@@ -1,12 +1,14 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QUrl>
+#include <map>
 
 #include "app_fixture.h"
 #include "panels/anim_prop_page.h"
@@ -155,6 +157,62 @@ TEST_F(AppTest, MenusOfDocumentCommandsShowOnlyWithADocumentWindow) {
   Run(ID_FILE_NEW);
   EXPECT_GT(visibleMenus().size(), 3);
   EXPECT_TRUE(visibleMenus().contains(QStringLiteral("窗口(&W)")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppTest, BarLayoutComesBackOnTheNextStart) {
+  Frame()->m_wndPropBar->move(320, 260);
+  Frame()->removeToolBar(Frame()->m_wndToolBar);
+  Frame()->addToolBar(Qt::LeftToolBarArea, Frame()->m_wndToolBar);
+  Frame()->m_wndToolBar->show();
+  ASSERT_TRUE(m_app->SaveAllModified());
+
+  m_app.reset();
+  m_app = std::make_unique<CGifViewerApp>();
+  ASSERT_TRUE(m_app->InitInstance());
+  EXPECT_EQ(Frame()->toolBarArea(Frame()->m_wndToolBar), Qt::LeftToolBarArea);
+  EXPECT_TRUE(Frame()->m_wndPropBar->isFloating());
+  EXPECT_EQ(Frame()->m_wndPropBar->pos(), QPoint(320, 260));
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the paint events of the windows it watches.
+class PaintCounter : public QObject {
+ public:
+  std::map<QObject*, int> paints;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints[watched];
+    return false;
+  }
+};
+
+TEST_F(AppTest, PaletteChangeRepaintsEveryViewButTheOneThatCausedIt) {
+  Run(ID_FILE_NEW);
+  Run(ID_FILE_NEW);
+  Run(ID_FILE_NEW);
+  Frame()->GetMdiArea()->tileSubWindows();
+  QCoreApplication::processEvents();
+  std::vector<QWidget*> views;
+  PaintCounter counter;
+  for (CMDIChildWnd* child : Frame()->GetChildFrames()) {
+    views.push_back(child->GetActiveView()->GetWidget());
+    views.back()->installEventFilter(&counter);
+  }
+  ASSERT_EQ(views.size(), 3u);
+  Frame()->OnPaletteChanged(CWnd::FromWidget(views[1]));
+  EXPECT_EQ(counter.paints[views[0]], 1);
+  EXPECT_EQ(counter.paints[views[1]], 0);
+  EXPECT_EQ(counter.paints[views[2]], 1);
+  Frame()->OnPaletteChanged(Frame());  // the frame itself: nothing to do
+  EXPECT_EQ(counter.paints[views[0]], 1);
+  Frame()->OnQueryNewPalette();
+  for (QWidget* view : views) EXPECT_GE(counter.paints[view], 1);
 }
 
 }  // namespace

@@ -29,8 +29,7 @@ struct FrameSpec {
 Bytes MakeGif(int screenWidth, int screenHeight, const std::vector<FrameSpec>& frames) {
   auto b = giffixture::Header(screenWidth, screenHeight, 7);
   for (const FrameSpec& f : frames) {
-    giffixture::Gce(b, f.disposal, f.delay, f.transIndex < 0 ? 0 : f.transIndex,
-                    f.transIndex >= 0);
+    giffixture::Gce(b, f.disposal, f.delay, f.transIndex < 0 ? 0 : f.transIndex, f.transIndex >= 0);
     giffixture::Image im;
     im.width = f.width;
     im.height = f.height;
@@ -88,24 +87,25 @@ TEST_F(OpenFileDlgTest, PathKindsNeedAnExactFileName) {
     QString path;
     int kind;
   } cases[] = {
-      {root + "small.gif", 1},  {root + "SMALL.GIF", 0}, {root + "*.gif", 0},
-      {root + "small.gi?", 0},  {root + "none.gif", 0},  {root + "sub", 2},
-      {root + "sub/", 2},       {root, 2},               {QString(), 0},
-      {root + "small.gif/", 0},
+      {root + "small.gif", 1}, {root + "SMALL.GIF", 0},
+      {root + "*.gif", 0},     {root + "small.gi?", 0},
+      {root + "none.gif", 0},  {root + "sub", 2},
+      {root + "sub/", 2},      {root, 2},
+      {QString(), 0},          {root + "small.gif/", 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(COpenFileDlg::GetPathKind(c.path), c.kind) << c.path.toStdString();
 }
 
 TEST_F(OpenFileDlgTest, FiltersAndSelectionModeFollowTheCaller) {
-  EXPECT_EQ(m_dlg.nameFilters(),
-            (QStringList{"GIF 文件 (*.gif)", "位图文件 (*.bmp)", "所有被支持的文件 (*.gif *.bmp)"}));
+  EXPECT_EQ(m_dlg.nameFilters(), (QStringList{"GIF 文件 (*.gif)", "位图文件 (*.bmp)",
+                                              "所有被支持的文件 (*.gif *.bmp)"}));
   EXPECT_EQ(m_dlg.fileMode(), QFileDialog::ExistingFiles);
 }
 
 TEST_F(OpenFileDlgTest, WideScreenIsHalvedAndFramesKeepTheirPlaces) {
-  const QString path = Write("wide.gif", MakeGif(400, 100, {{400, 100, 0, 0, 200},
-                                                            {100, 50, 200, 50, 100}}));
+  const QString path =
+      Write("wide.gif", MakeGif(400, 100, {{400, 100, 0, 0, 200}, {100, 50, 200, 50, 100}}));
   ASSERT_TRUE(m_dlg.LoadPreview(path));
   EXPECT_FALSE(m_dlg.m_bStill);
   UseTestSurface();
@@ -125,9 +125,8 @@ TEST_F(OpenFileDlgTest, WideScreenIsHalvedAndFramesKeepTheirPlaces) {
 }
 
 TEST_F(OpenFileDlgTest, AnimationStepsWithEachFramesDelayEndlessly) {
-  const QString path = Write("three.gif", MakeGif(4, 4, {{4, 4, 0, 0, 1, 10},
-                                                         {4, 4, 0, 0, 2, 20},
-                                                         {4, 4, 0, 0, 3, 0}}));
+  const QString path = Write(
+      "three.gif", MakeGif(4, 4, {{4, 4, 0, 0, 1, 10}, {4, 4, 0, 0, 2, 20}, {4, 4, 0, 0, 3, 0}}));
   ASSERT_TRUE(m_dlg.LoadPreview(path));
   m_dlg.GetPreviewPane()->resize(300, 150);
   HDC hdc = m_dlg.GetPreviewPane()->GetDC();
@@ -177,9 +176,9 @@ TEST_F(OpenFileDlgTest, TransparentFrameGoesOverAClearedOrThePreviousPicture) {
   QWidget* pane = m_dlg.GetPreviewPane();
   pane->resize(300, 150);
   for (const Case& k : cases) {
-    const QString path = Write("t" + std::to_string(k.disposal) + ".gif",
-                               MakeGif(4, 2, {{4, 2, 0, 0, 200, 10, k.disposal},
-                                              {4, 2, 0, 0, 5, 10, 0, 5}}));
+    const QString path =
+        Write("t" + std::to_string(k.disposal) + ".gif",
+              MakeGif(4, 2, {{4, 2, 0, 0, 200, 10, k.disposal}, {4, 2, 0, 0, 5, 10, 0, 5}}));
     ASSERT_TRUE(m_dlg.LoadPreview(path));
     m_dlg.m_rcPreview = RECT{10, 10, 210, 110};
     m_dlg.m_nNextFrame = 0;

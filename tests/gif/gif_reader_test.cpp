@@ -57,6 +57,16 @@ Bytes OneImageFile(const Image& im, int globalBits = 1) {
   return b.take();
 }
 
+// A 1 x 1 screen, the given blocks, then images 1 x 1 of index 1 and the trailer.
+Bytes BlocksThenImages(const Bytes& blocks, int images) {
+  Image im;
+  im.pixels = {1};
+  ByteBuilder b = Header(1, 1);
+  b.bytes(blocks);
+  for (int i = 0; i < images; ++i) AddImage(b, im);
+  return b.u8(0x3B).take();
+}
+
 TEST(GifReader, Gif87aImageGivesExactPackedDib) {
   Image im;
   im.width = 3;
@@ -194,17 +204,47 @@ TEST(GifReader, LoopCountFollowsTheLastApplicationOrPlainTextExtension) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Image im;
-    im.pixels = {1};
-    ByteBuilder b = Header(1, 1);
-    c.add(b);
-    AddImage(b, im);
-    b.u8(0x3B);
+    ByteBuilder blocks;
+    c.add(blocks);
     GIFREADRESULT r;
-    ASSERT_TRUE(Read(b.take(), &r));
+    ASSERT_TRUE(Read(BlocksThenImages(blocks.data(), 1), &r));
     EXPECT_EQ(r.nLoopCount, c.loop);
     ASSERT_EQ(r.images.size(), 1u);
     EXPECT_EQ(Row(r.images[0].hDIB, 0), Bytes{1});
+  }
+}
+
+// Malformed extensions: each keeps the block structure in step and takes what is there.
+TEST(GifReader, ShortExtensionBlocks) {
+  const struct {
+    const char* name;
+    Bytes ext;
+    int disposal, delay, trans, loop;
+  } cases[] = {
+      // A zero length ends the chain at once; the byte after it starts the next block.
+      {"empty graphic control", {0x21, 0xF9, 0}, 0, 0, -1, -1},
+      {"empty comment", {0x21, 0xFE, 0}, 0, 0, -1, -1},
+      {"empty application", {0x21, 0xFF, 0}, 0, 0, -1, 0},
+      // Bytes a short block lacks read as 0: here the transparent index.
+      {"3-byte graphic control", {0x21, 0xF9, 3, 0x09, 5, 0, 0}, 2, 5, 0, -1},
+      // An identifier shorter than 11 bytes is not NETSCAPE2.0, so looping is off (0).
+      {"short identifier",
+       {0x21, 0xFF, 8, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', 3, 1, 5, 0, 0},
+       0,
+       0,
+       -1,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GIFREADRESULT r;
+    ASSERT_TRUE(Read(BlocksThenImages(c.ext, 2), &r));
+    ASSERT_EQ(r.images.size(), 2u);
+    EXPECT_EQ(r.images[0].nDisposal, c.disposal);
+    EXPECT_EQ(r.images[0].nDelay, c.delay);
+    EXPECT_EQ(r.images[0].nTransIndex, c.trans);
+    EXPECT_EQ(r.nLoopCount, c.loop);
+    EXPECT_EQ(Row(r.images[1].hDIB, 0), Bytes{1});
   }
 }
 

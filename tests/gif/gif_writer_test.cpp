@@ -273,7 +273,8 @@ TEST(GifWriter, FailedSaveLeavesTargetAndFolderAsTheyWere) {
 
   EXPECT_FALSE(write(bad));
   EXPECT_FALSE(WriteGifImage(bad, -1, false, target));
-  untouched("image that cannot be converted");
+  EXPECT_FALSE(WriteGifFile(&big, 0, &trans, &delay, &disposal, &at, 200, 200, 0, target));
+  untouched("image that cannot be converted, or no image");
 
   SetScratchHeapLimit(2000);
   EXPECT_FALSE(write(big));

@@ -40,8 +40,8 @@ class RecordingTarget : public CCmdTarget {
 
 struct Chain {
   std::vector<std::string> log;
-  RecordingTarget view{"view", &log}, doc{"doc", &log}, child{"child", &log},
-      main{"main", &log}, app{"app", &log};
+  RecordingTarget view{"view", &log}, doc{"doc", &log}, child{"child", &log}, main{"main", &log},
+      app{"app", &log};
   std::vector<CCmdTarget*> targets() { return {&view, &doc, &child, &main, &app}; }
 };
 

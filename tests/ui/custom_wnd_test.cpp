@@ -6,6 +6,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/custom_wnd.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/translations.h"
 
 namespace {
@@ -121,6 +122,35 @@ TEST(Translations, QtsOwnButtonsSpeakChinese) {
   ASSERT_TRUE(InstallQtTranslations(QCoreApplication::instance()))
       << "qtbase_zh_CN.qm not found in Qt's translations folder";
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CustomWnd, CaptureMovesBetweenWindowsAndEndsWithTheWindow) {
+  auto* first = new TestWnd;
+  TestWnd second;
+  first->SetCapture();
+  EXPECT_EQ(CWnd::GetCapture(), first);
+  second.SetCapture();
+  EXPECT_EQ(CWnd::GetCapture(), &second);
+  first->SetCapture();
+  delete first;
+  EXPECT_EQ(CWnd::GetCapture(), nullptr) << "a deleted window must not keep the capture";
+  second.SetCapture();
+  CWnd::ReleaseCapture();
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+TEST(ProgramCursors, EachResourceHasItsOwnShape) {
+  EXPECT_EQ(LoadProgramCursor(IDC_MOVE).shape(), Qt::SizeAllCursor);
+  for (unsigned id : {IDC_CROP, IDC_PICK_COLOR}) {
+    const QCursor cursor = LoadProgramCursor(id);
+    EXPECT_EQ(cursor.shape(), Qt::BitmapCursor) << id;
+    EXPECT_FALSE(cursor.pixmap().isNull()) << id;
+  }
+  EXPECT_NE(LoadProgramCursor(IDC_CROP).hotSpot(), LoadProgramCursor(IDC_PICK_COLOR).hotSpot());
 }
 
 }  // namespace

@@ -13,8 +13,14 @@ class CCmdUI {
  public:
   explicit CCmdUI(UINT id) : m_nID(id) {}
   void Enable(bool on = true) { m_bEnabled = on; }
-  void SetCheck(int check = 1) { m_nCheck = check; m_bRadio = false; }
-  void SetRadio(bool on = true) { m_nCheck = on ? 1 : 0; m_bRadio = true; }
+  void SetCheck(int check = 1) {
+    m_nCheck = check;
+    m_bRadio = false;
+  }
+  void SetRadio(bool on = true) {
+    m_nCheck = on ? 1 : 0;
+    m_bRadio = true;
+  }
 
   UINT m_nID;
   bool m_bEnabled = true;

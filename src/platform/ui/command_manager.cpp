@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
 #include "platform/ui/icons.h"
+#include "res/command_ids.h"
 #include "res/command_table.h"
+#include "res/string_table.h"
 
 namespace {
 
@@ -46,15 +49,20 @@ CCommandManager::CCommandManager(QWidget* owner, ChainProvider chain)
   qApp->installEventFilter(this);
 }
 
-CCommandManager::~CCommandManager() { qApp->removeEventFilter(this); }
+CCommandManager::~CCommandManager() {
+  qApp->removeEventFilter(this);
+}
 
 QAction* CCommandManager::Action(UINT id) {
   if (auto it = m_actions.find(id); it != m_actions.end()) return it->second;
   const COMMANDDEF* def = FindCommand(id);
   if (!def) return nullptr;
   auto* action = new QAction(CommandIcon(*def), QString::fromUtf8(def->pszMenuText), m_pOwner);
-  action->setStatusTip(PromptStatusText(def->pszPrompt));
-  action->setToolTip(PromptTooltip(def->pszPrompt));
+  // A prompt in the string table wins over the command table's own.
+  const char* resource = FindStringResource(id);
+  const char* prompt = resource ? resource : def->pszPrompt;
+  action->setStatusTip(PromptStatusText(prompt));
+  action->setToolTip(PromptTooltip(prompt));
   action->setShortcuts(ParseKeys(def->pszKeys));
   // Shortcuts of the main window reach it from every document window and floating bar.
   action->setShortcutContext(Qt::ApplicationShortcut);
@@ -85,7 +93,9 @@ bool CCommandManager::Execute(UINT id) {
   return handled;
 }
 
-CCmdUI CCommandManager::QueryState(UINT id) const { return RouteUpdate(m_chain(), id); }
+CCmdUI CCommandManager::QueryState(UINT id) const {
+  return RouteUpdate(m_chain(), id);
+}
 
 void CCommandManager::Apply(QAction* action, const CCmdUI& state) {
   action->setEnabled(state.m_bEnabled);
@@ -105,11 +115,26 @@ void CCommandManager::UpdateMenu(QMenu* menu) {
     if (menu->actions().contains(action)) Apply(action, RouteUpdate(chain, id));
 }
 
+QWidget* CCommandManager::HelpSource() const {
+  return m_pHelpSource ? m_pHelpSource.data() : QApplication::focusWidget();
+}
+
 void CCommandManager::ScheduleIdleUpdate() {
   if (!m_pIdleTimer->isActive()) m_pIdleTimer->start();
 }
 
 bool CCommandManager::eventFilter(QObject* watched, QEvent* event) {
+  // F1 asks for help from every window; a shortcut could not reach modal dialogs and would
+  // clash with the windows' own keys.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+      m_pHelpSource = qobject_cast<QWidget*>(watched);
+      Execute(ID_HELP);
+      m_pHelpSource = nullptr;
+      return true;
+    }
+  }
   switch (event->type()) {
     case QEvent::MouseButtonRelease:
     case QEvent::KeyRelease:

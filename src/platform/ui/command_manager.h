@@ -4,6 +4,8 @@
 // handlers run when a menu opens and once the event queue has settled after input.
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <map>
 #include <vector>
@@ -13,7 +15,6 @@
 class QAction;
 class QMenu;
 class QTimer;
-class QWidget;
 
 class CCommandManager : public QObject {
   Q_OBJECT
@@ -35,6 +36,8 @@ class CCommandManager : public QObject {
   void UpdateMenu(QMenu* menu);
   // Asks for UpdateAll once the pending events have been handled.
   void ScheduleIdleUpdate();
+  // The widget F1 was pressed in while ID_HELP runs from the key, else the focus widget.
+  QWidget* HelpSource() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,6 +49,7 @@ class CCommandManager : public QObject {
   ChainProvider m_chain;
   std::map<UINT, QAction*> m_actions;
   QTimer* m_pIdleTimer;
+  QPointer<QWidget> m_pHelpSource;
 };
 
 // Splits a command prompt "status\ntooltip"; the tooltip falls back to the status text.

@@ -124,8 +124,8 @@ void CCustomWnd::paintEvent(QPaintEvent*) {
   int stride = 0;
   std::uint32_t* pixels = GetBitmapPixels(m_hBacking, &stride);
   if (!pixels) return;
-  const QImage image(reinterpret_cast<const uchar*>(pixels), m_hBacking->width,
-                     m_hBacking->height, stride, QImage::Format_RGB32);
+  const QImage image(reinterpret_cast<const uchar*>(pixels), m_hBacking->width, m_hBacking->height,
+                     stride, QImage::Format_RGB32);
   QPainter painter(this);
   painter.drawImage(0, 0, image);
 }

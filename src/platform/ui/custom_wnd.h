@@ -23,7 +23,7 @@ class CCustomWnd : public QWidget, public CWnd {
   HDC GetDC();
   void ReleaseDC(HDC hdc);
   // Draws with OnPaint on the next paint; UpdateWindow paints at once.
-  void Invalidate();
+  void Invalidate() override;
   // The backing bitmap (its pixels are the picture the window shows).
   HBITMAP GetBackingBitmap();
   void SetCursor(const QCursor& cursor) { setCursor(cursor); }

@@ -48,7 +48,9 @@ CDocFrame::~CDocFrame() {
   if (m_pTemplate) m_pTemplate->OnFrameDestroyed(this);
 }
 
-CWnd* CDocFrame::GetActiveView() { return m_pView; }
+CWnd* CDocFrame::GetActiveView() {
+  return m_pView;
+}
 
 std::vector<CCmdTarget*> CDocFrame::GetViewTargets() {
   std::vector<CCmdTarget*> targets;
@@ -61,7 +63,9 @@ void CDocFrame::UpdateTitle() {
   if (m_pDocument) setWindowTitle(QString::fromStdString(m_pDocument->GetTitle()));
 }
 
-bool CDocFrame::CanCloseFrame() { return !m_pTemplate || m_pTemplate->SaveModified(m_pDocument); }
+bool CDocFrame::CanCloseFrame() {
+  return !m_pTemplate || m_pTemplate->SaveModified(m_pDocument);
+}
 
 CMultiDocTemplate::CMultiDocTemplate(UINT nIDResource, DocFactory doc, FrameFactory frame,
                                      ViewFactory view)
@@ -71,7 +75,9 @@ CMultiDocTemplate::CMultiDocTemplate(UINT nIDResource, DocFactory doc, FrameFact
       m_viewFactory(std::move(view)),
       m_savePrompt(DefaultSavePrompt) {}
 
-CMultiDocTemplate::~CMultiDocTemplate() { CloseAllDocuments(); }
+CMultiDocTemplate::~CMultiDocTemplate() {
+  CloseAllDocuments();
+}
 
 QString CMultiDocTemplate::GetDocString(int index) const {
   return LoadStringPart(m_nIDResource, index);
@@ -127,8 +133,7 @@ CDocument* CMultiDocTemplate::FindOpenDocument(const QString& path) const {
   const QString key = CanonicalPath(path);
   for (const auto& doc : m_docs) {
     const std::string& docPath = doc->GetPathName();
-    if (!docPath.empty() && CanonicalPath(QString::fromStdString(docPath)) == key)
-      return doc.get();
+    if (!docPath.empty() && CanonicalPath(QString::fromStdString(docPath)) == key) return doc.get();
   }
   return nullptr;
 }

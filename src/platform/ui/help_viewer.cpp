@@ -58,4 +58,6 @@ BOOL HtmlHelp(const QString& helpFile, UINT uCommand, DWORD dwData) {
   return TRUE;
 }
 
-void SetHtmlHelpHandler(HtmlHelpHandler handler) { g_handler = std::move(handler); }
+void SetHtmlHelpHandler(HtmlHelpHandler handler) {
+  g_handler = std::move(handler);
+}

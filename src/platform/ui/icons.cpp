@@ -219,14 +219,31 @@ void Paint(QPainter& p, unsigned id) {
 
 bool HasToolImage(unsigned id) {
   switch (id) {
-    case ID_FILE_NEW: case ID_FILE_OPEN: case ID_FILE_SAVE: case ID_FILE_PRINT:
-    case ID_EDIT_UNDO: case ID_EDIT_REDO: case ID_EDIT_CUT: case ID_EDIT_COPY:
-    case ID_EDIT_PASTE: case ID_FRAME_DELETE: case ID_FRAME_INSERT: case ID_FRAME_SAVE:
-    case ID_FRAME_MOVE_UP: case ID_FRAME_MOVE_DOWN: case ID_VIEW_PREVIEW:
-    case ID_VIEW_ZOOM_IN: case ID_VIEW_ZOOM_OUT: case ID_VIEW_ACTUAL_SIZE:
-    case ID_TOOLS_CROP_IMAGE: case ID_TOOLS_MOVE_IMAGE: case ID_TOOLS_EDIT_PALETTE:
-    case ID_TOOLS_SELECT_TRANSPARENT: case ID_VIEW_HIDE_TRANSPARENT:
-    case ID_VIEW_HIDE_TRANSPARENT_MENU: case ID_APP_ABOUT:
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_SAVE:
+    case ID_FILE_PRINT:
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_PASTE:
+    case ID_FRAME_DELETE:
+    case ID_FRAME_INSERT:
+    case ID_FRAME_SAVE:
+    case ID_FRAME_MOVE_UP:
+    case ID_FRAME_MOVE_DOWN:
+    case ID_VIEW_PREVIEW:
+    case ID_VIEW_ZOOM_IN:
+    case ID_VIEW_ZOOM_OUT:
+    case ID_VIEW_ACTUAL_SIZE:
+    case ID_TOOLS_CROP_IMAGE:
+    case ID_TOOLS_MOVE_IMAGE:
+    case ID_TOOLS_EDIT_PALETTE:
+    case ID_TOOLS_SELECT_TRANSPARENT:
+    case ID_VIEW_HIDE_TRANSPARENT:
+    case ID_VIEW_HIDE_TRANSPARENT_MENU:
+    case ID_APP_ABOUT:
       return true;
     default:
       return false;

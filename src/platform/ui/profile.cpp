@@ -4,7 +4,9 @@
 
 namespace {
 
-QString Key(const QString& section, const QString& entry) { return section + '/' + entry; }
+QString Key(const QString& section, const QString& entry) {
+  return section + '/' + entry;
+}
 
 QSettings Store() {
   return QSettings(QSettings::NativeFormat, QSettings::UserScope,

@@ -87,9 +87,7 @@ BOOL CQtUiServices::SetTimer(CTimerTarget* target, UINT_PTR nIDEvent, UINT nElap
   if (!target) return FALSE;
   auto it = m_timers.find(target);
   if (it == m_timers.end())
-    it = m_timers
-             .emplace(target, CTimerSet([target](UINT id) { target->OnTimer(id); }))
-             .first;
+    it = m_timers.emplace(target, CTimerSet([target](UINT id) { target->OnTimer(id); })).first;
   it->second.Set(static_cast<UINT>(nIDEvent), static_cast<int>(nElapse));
   return TRUE;
 }

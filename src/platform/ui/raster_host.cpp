@@ -13,11 +13,12 @@
 
 namespace {
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c) {
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 COLORREF ToColorRef(const QColor& c) {
-  return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()),
-             static_cast<BYTE>(c.blue()));
+  return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
 }
 
 QFont ToQFont(const FontObject* font) {
@@ -32,8 +33,9 @@ QFont ToQFont(const FontObject* font) {
 
 int ToQtFlags(UINT format) {
   int flags = 0;
-  flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight
-                                                                          : Qt::AlignLeft;
+  flags |= (format & DT_CENTER)  ? Qt::AlignHCenter
+           : (format & DT_RIGHT) ? Qt::AlignRight
+                                 : Qt::AlignLeft;
   if (format & DT_SINGLELINE) {
     flags |= (format & DT_VCENTER)  ? Qt::AlignVCenter
              : (format & DT_BOTTOM) ? Qt::AlignBottom
@@ -51,8 +53,8 @@ class CQtTextRenderer : public ITextRenderer {
     BitmapObject* target = request.target;
     int stride = 0;
     std::uint32_t* pixels = target ? GetBitmapPixels(target, &stride) : nullptr;
-    const QString text = QString::fromUtf8(request.text.data(),
-                                           static_cast<qsizetype>(request.text.size()));
+    const QString text =
+        QString::fromUtf8(request.text.data(), static_cast<qsizetype>(request.text.size()));
     const QFont font = ToQFont(request.font);
     const QRect rect(request.rect.left, request.rect.top, request.rect.right - request.rect.left,
                      request.rect.bottom - request.rect.top);
@@ -100,12 +102,12 @@ void UpdateSystemColors() {
     int index;
     QPalette::ColorRole role;
   } map[] = {
-      {COLOR_WINDOW, QPalette::Base},        {COLOR_WINDOWTEXT, QPalette::Text},
-      {COLOR_MENU, QPalette::Window},        {COLOR_MENUTEXT, QPalette::WindowText},
-      {COLOR_HIGHLIGHT, QPalette::Highlight}, {COLOR_HIGHLIGHTTEXT, QPalette::HighlightedText},
-      {COLOR_BTNFACE, QPalette::Button},     {COLOR_BTNTEXT, QPalette::ButtonText},
-      {COLOR_BTNSHADOW, QPalette::Mid},      {COLOR_BTNHIGHLIGHT, QPalette::Light},
-      {COLOR_3DDKSHADOW, QPalette::Shadow},  {COLOR_3DLIGHT, QPalette::Midlight},
+      {COLOR_WINDOW, QPalette::Base},          {COLOR_WINDOWTEXT, QPalette::Text},
+      {COLOR_MENU, QPalette::Window},          {COLOR_MENUTEXT, QPalette::WindowText},
+      {COLOR_HIGHLIGHT, QPalette::Highlight},  {COLOR_HIGHLIGHTTEXT, QPalette::HighlightedText},
+      {COLOR_BTNFACE, QPalette::Button},       {COLOR_BTNTEXT, QPalette::ButtonText},
+      {COLOR_BTNSHADOW, QPalette::Mid},        {COLOR_BTNHIGHLIGHT, QPalette::Light},
+      {COLOR_3DDKSHADOW, QPalette::Shadow},    {COLOR_3DLIGHT, QPalette::Midlight},
       {COLOR_INFOTEXT, QPalette::ToolTipText}, {COLOR_INFOBK, QPalette::ToolTipBase},
       {COLOR_APPWORKSPACE, QPalette::Dark},
   };

@@ -10,7 +10,9 @@ CStatusBar::CStatusBar(QWidget* parent, const QString& idleText)
   connect(this, &QStatusBar::messageChanged, this, &CStatusBar::OnMessageChanged);
 }
 
-void CStatusBar::SetPaneText(const QString& text) { m_pPane->setText(text); }
+void CStatusBar::SetPaneText(const QString& text) {
+  m_pPane->setText(text);
+}
 
 QString CStatusBar::GetPaneText() const {
   const QString prompt = currentMessage();

@@ -1,7 +1,11 @@
 #include "platform/ui/view_wnd.h"
 
-CViewWnd::CViewWnd() { Attach(this); }
+CViewWnd::CViewWnd() {
+  Attach(this);
+}
 
 CViewWnd::~CViewWnd() = default;
 
-void CViewWnd::OnUpdate(CView*, LPARAM) { update(); }
+void CViewWnd::OnUpdate(CView*, LPARAM) {
+  update();
+}

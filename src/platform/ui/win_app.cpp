@@ -1,5 +1,7 @@
 #include "platform/ui/win_app.h"
 
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <cassert>
 
 #include "platform/ui/mdi_frame.h"
@@ -9,7 +11,9 @@ namespace {
 CWinApp* g_pApp = nullptr;
 }
 
-CWinApp* AfxGetApp() { return g_pApp; }
+CWinApp* AfxGetApp() {
+  return g_pApp;
+}
 
 CWinApp::CWinApp() {
   assert(!g_pApp && "one application object per process");
@@ -21,6 +25,7 @@ CWinApp::CWinApp() {
     if (m_pMainWnd) m_pMainWnd->close();
   });
   OnCommand(ID_HELP_FINDER, [this] { WinHelp(0, HELP_FINDER); });
+  OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
 }
 
 CWinApp::~CWinApp() {
@@ -28,7 +33,9 @@ CWinApp::~CWinApp() {
   g_pApp = nullptr;
 }
 
-BOOL CWinApp::SaveAllModified() { return !m_pDocTemplate || m_pDocTemplate->SaveAllModified(); }
+BOOL CWinApp::SaveAllModified() {
+  return !m_pDocTemplate || m_pDocTemplate->SaveAllModified();
+}
 
 void CWinApp::WinHelp(DWORD, UINT) {}
 
@@ -54,6 +61,16 @@ void CWinApp::AddToRecentFileList(const QString& path) {
 
 void CWinApp::OnFileNew() {
   if (m_pDocTemplate) m_pDocTemplate->OpenDocumentFile(QString());
+}
+
+QPrinter* CWinApp::GetPrinter() {
+  if (!m_pPrinter) m_pPrinter = std::make_unique<QPrinter>();
+  return m_pPrinter.get();
+}
+
+void CWinApp::OnFilePrintSetup() {
+  QPageSetupDialog dialog(GetPrinter(), m_pMainWnd);
+  dialog.exec();
 }
 
 void CWinApp::OnOpenRecentFile(UINT id) {

@@ -11,6 +11,7 @@
 #include "platform/ui/recent_file_list.h"
 
 class CMDIFrameWnd;
+class QPrinter;
 
 class CWinApp : public CCmdTarget {
  public:
@@ -32,6 +33,8 @@ class CWinApp : public CCmdTarget {
   CDocument* OpenDocumentFile(const QString& path);
   void AddToRecentFileList(const QString& path);
   CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
+  // The printer and page settings shared by page setup and printing, made on first use.
+  QPrinter* GetPrinter();
   // Closes the document windows and writes the recent-file list; for the end of the program.
   void ExitInstance();
 
@@ -40,11 +43,13 @@ class CWinApp : public CCmdTarget {
 
  protected:
   void OnFileNew();
+  void OnFilePrintSetup();
   void OnOpenRecentFile(UINT id);
 
  private:
   std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
   std::unique_ptr<CRecentFileList> m_pRecentFileList;
+  std::unique_ptr<QPrinter> m_pPrinter;
 };
 
 constexpr UINT HELP_CONTEXT = 1;

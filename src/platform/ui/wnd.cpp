@@ -29,13 +29,21 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return WindowProc(message, wParam, lParam);
 }
 
-LRESULT CWnd::WindowProc(UINT, WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::WindowProc(UINT, WPARAM, LPARAM) {
+  return 0;
+}
 
-void CWnd::SetTimer(UINT id, int milliseconds) { m_timers.Set(id, milliseconds); }
+void CWnd::SetTimer(UINT id, int milliseconds) {
+  m_timers.Set(id, milliseconds);
+}
 
-BOOL CWnd::KillTimer(UINT id) { return m_timers.Kill(id); }
+BOOL CWnd::KillTimer(UINT id) {
+  return m_timers.Kill(id);
+}
 
-int CWnd::GetTimerInterval(UINT id) const { return m_timers.Interval(id); }
+int CWnd::GetTimerInterval(UINT id) const {
+  return m_timers.Interval(id);
+}
 
 void CWnd::OnTimer(UINT) {}
 
@@ -51,7 +59,9 @@ void CWnd::ReleaseCapture() {
   s_pCapture = nullptr;
 }
 
-CWnd* CWnd::GetCapture() { return s_pCapture; }
+CWnd* CWnd::GetCapture() {
+  return s_pCapture;
+}
 
 BOOL CWnd::ShowWindow(bool show) {
   if (!m_pWidget) return FALSE;
@@ -60,7 +70,9 @@ BOOL CWnd::ShowWindow(bool show) {
   return wasVisible;
 }
 
-BOOL CWnd::IsWindowVisible() const { return m_pWidget && m_pWidget->isVisible(); }
+BOOL CWnd::IsWindowVisible() const {
+  return m_pWidget && m_pWidget->isVisible();
+}
 
 BOOL CWnd::EnableWindow(bool enable) {
   if (!m_pWidget) return FALSE;
@@ -69,13 +81,17 @@ BOOL CWnd::EnableWindow(bool enable) {
   return wasDisabled;
 }
 
-BOOL CWnd::IsWindowEnabled() const { return m_pWidget && m_pWidget->isEnabled(); }
+BOOL CWnd::IsWindowEnabled() const {
+  return m_pWidget && m_pWidget->isEnabled();
+}
 
 void CWnd::SetWindowText(const QString& text) {
   if (m_pWidget) m_pWidget->setWindowTitle(text);
 }
 
-QString CWnd::GetWindowText() const { return m_pWidget ? m_pWidget->windowTitle() : QString(); }
+QString CWnd::GetWindowText() const {
+  return m_pWidget ? m_pWidget->windowTitle() : QString();
+}
 
 void CWnd::Invalidate() {
   if (m_pWidget) m_pWidget->update();

@@ -1,0 +1,12 @@
+#pragma once
+// Help topics of windows: a window that has a topic of its own keeps its context number; F1
+// pressed anywhere inside it asks for that topic (the command manager turns F1 into ID_HELP in
+// every window, modal ones included).
+
+#include "platform/wintypes.h"
+
+class QWidget;
+
+void SetHelpContext(QWidget* window, DWORD contextId);
+// The context number of the widget or of its nearest parent that has one; 0 for none.
+DWORD GetHelpContext(const QWidget* widget);

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/ui/qt_ui_services.h"
+
+namespace {
+
+// Answers the next message box by pressing the given button, recording what the box showed.
+struct BoxAnswer {
+  QMessageBox::StandardButton press;
+  QString caption, text;
+  QList<QMessageBox::StandardButton> buttons;
+
+  void Arm() {
+    QTimer::singleShot(0, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      caption = box->windowTitle();
+      text = box->text();
+      for (QAbstractButton* b : box->buttons()) buttons.append(box->standardButton(b));
+      box->button(press)->click();
+    });
+  }
+};
+
+TEST(QtUiServices, MessageBoxesCarryTheApplicationTitleAndReportTheButton) {
+  CQtUiServices services;
+  struct Case {
+    UINT type;
+    QMessageBox::StandardButton press;
+    int result;
+    int buttons;
+  } cases[] = {
+      {MB_OK, QMessageBox::Ok, IDOK, 1},
+      {MB_YESNO, QMessageBox::No, IDNO, 2},
+      {MB_YESNO, QMessageBox::Yes, IDYES, 2},
+      {MB_YESNOCANCEL | MB_ICONEXCLAMATION, QMessageBox::Cancel, IDCANCEL, 3},
+      {MB_OKCANCEL, QMessageBox::Cancel, IDCANCEL, 2},
+  };
+  for (const Case& k : cases) {
+    BoxAnswer answer{k.press, {}, {}, {}};
+    answer.Arm();
+    EXPECT_EQ(AfxMessageBox(59142, k.type), k.result) << k.type;
+    EXPECT_EQ(answer.caption, QStringLiteral("Ludra Torvane 2"));
+    EXPECT_EQ(answer.text, QStringLiteral("打开文件失败。"));
+    EXPECT_EQ(answer.buttons.size(), k.buttons) << k.type;
+  }
+}
+
+TEST(QtUiServices, WaitCursorNestsAndTimersCallTheirTarget) {
+  CQtUiServices services;
+  {
+    CWaitCursor outer;
+    CWaitCursor inner;
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  struct Target : CTimerTarget {
+    std::vector<UINT_PTR> ticks;
+    void OnTimer(UINT_PTR id) override { ticks.push_back(id); }
+  } target;
+  EXPECT_TRUE(GetUiServices().SetTimer(&target, 3, 1));
+  EXPECT_TRUE(GetUiServices().SetTimer(&target, 4, 1));
+  GetUiServices().KillTimer(&target, 4);
+  QTest::qWait(30);
+  EXPECT_EQ(target.ticks, std::vector<UINT_PTR>{3});
+}
+
+}  // namespace
