@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine and builds Ludra Torvane 2.
 #   scripts/setup.sh run    install, build, start the editor
-#   scripts/setup.sh test   install, build, run every test (also the fuzzer smoke run)
+#   scripts/setup.sh test   install, build, run every test (again under sanitizers, with the
+#                           fuzzers' replay and smoke runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,10 +38,12 @@ build_main() {
   cmake --build build -j "$jobs"
 }
 
-build_fuzz() {
-  CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTORVANE_WERROR=ON -DTORVANE_BUILD_TESTS=OFF -DTORVANE_BUILD_FUZZ=ON -DTORVANE_BUILD_GUI=OFF
-  cmake --build build-fuzz -j "$jobs"
+# The core and its tests again under AddressSanitizer and UndefinedBehaviorSanitizer, with the
+# libFuzzer targets (replay of their corpora and a short smoke run).
+build_sanitized() {
+  CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTORVANE_WERROR=ON -DTORVANE_SANITIZE=ON -DTORVANE_BUILD_FUZZ=ON -DTORVANE_BUILD_GUI=OFF
+  cmake --build build-sanitize -j "$jobs"
 }
 
 install_packages
@@ -58,8 +61,8 @@ case "$mode" in
   test)
     build_main
     ctest --test-dir build --output-on-failure -j "$jobs"
-    build_fuzz
-    ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+    build_sanitized
+    ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -129,7 +129,9 @@ HBITMAP CreateDIBSectionFromDIB(HDIB hDIB, HPALETTE hPal, void** bits) {
     h.biSizeImage = 0;
     h.biClrUsed = 0;
     std::memcpy(info.data(), &h, sizeof h);
-    std::memcpy(info.data() + sizeof h, dib + sizeof bi, offset - sizeof bi);
+    // A file may claim more colours than an 8-bit section holds; the extra ones are unused.
+    std::memcpy(info.data() + sizeof h, dib + sizeof bi,
+                std::min(offset - sizeof bi, info.size() - sizeof h));
     section = CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(info.data()),
                                DIB_RGB_COLORS, &pixels);
     if (section) {

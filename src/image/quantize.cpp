@@ -382,8 +382,8 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
   const std::size_t srcStride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
   const std::size_t dstStride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
 
-  // Runs of one colour, common in drawings and screenshots, skip the table: the previous
-  // pixel's slot stays valid, as the table never moves.
+  // Runs of one colour, common in drawings and screenshots, reuse the previous pixel's slot
+  // (Find hands back the slot's new place when the table grows).
   ColorSet colors;
   if (!colors.Init(pixels)) return -1;
   ColorSlot* last = nullptr;

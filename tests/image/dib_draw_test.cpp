@@ -155,6 +155,13 @@ TEST(CreateDIBSectionFromDIB, ExpandsRleStreamsAndStopsAtBadRuns) {
   }
 }
 
+TEST(CreateDIBSectionFromDIB, RleImageClaimingMoreThan256ColoursKeepsTheFirst256) {
+  // Found by the fuzzer: the table was copied whole into the 256-entry section header.
+  HDIB h = MakeDib(4, 3, 4, BI_RLE4, Greys(268), {4, 0x23, 0, 1});
+  EXPECT_EQ(SectionOf(h), "0000|0000|2323");
+  GlobalFree(h);
+}
+
 TEST(RotateAndFlip, MoveEveryPixelToItsPlace) {
   // Source 3 × 2: "123|456".
   HDIB h = MakeDib(3, 2, 8, BI_RGB, Greys(8), {4, 5, 6, 0, 1, 2, 3, 0});

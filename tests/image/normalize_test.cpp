@@ -20,7 +20,7 @@ namespace {
 // The 8-bit result as plain values: its header, table and rows without padding.
 struct Converted {
   bool ok = false;
-  BITMAPINFOHEADER header{};
+  alignas(4) BITMAPINFOHEADER header{};  // packed type: keep its fields aligned for EXPECT_EQ
   std::vector<RGBQUAD> table;
   std::vector<std::vector<BYTE>> rows;  // memory order (bottom row first)
   std::uint32_t Color(int row, int x) const {
