@@ -21,15 +21,18 @@ struct OctreeNode {
   BYTE index;
   BYTE level;
   BYTE childMask;
-  BYTE centreRed, centreGreen, centreBlue;
-  DWORD weight;  // importance while building; the palette index once the palette is made
+  DWORD weight;  // importance, then the palette index once the palette is made
   DWORD pixelCount;
   // 64-bit so that one node can average more than 16.8 million pixels without wrapping.
   std::uint64_t redSum, greenSum, blueSum;
   // Position in the post-order of the reduction, then the palette entries of the subtree,
   // which post-order numbering makes one contiguous range.
+  // paletteFirst first counts the pixels that passed through the node, for its weight.
   DWORD order;
   DWORD paletteFirst, paletteEnd;
+  // Where a colour whose path ended here is served: once built, the node its pixels went to;
+  // once reduced, the node whose subtree the nearest-colour search covers.
+  OctreeNode* target;
 };
 
 // Blocks are chained, newest first, and released together when the scratch heap closes.
@@ -52,6 +55,9 @@ struct QuantizerState {
   RGBQUAD* palette;
   DWORD paletteCount;
   DWORD square[511];  // square[d + 255] = d * d
+  // The level-7 node of each level-7 cell while that level is kept, or null: a new colour's
+  // path then starts near its end instead of at the root, one cache miss instead of seven.
+  OctreeNode** level7;
 };
 
 QuantizerState g_q;
@@ -70,9 +76,30 @@ OctreeNode* NewNode() {
   return node;
 }
 
-int ChildIndex(const OctreeNode* node, BYTE red, BYTE green, BYTE blue) {
-  return (blue > node->centreBlue ? 4 : 0) | (green > node->centreGreen ? 2 : 0) |
-         (red > node->centreRed ? 1 : 0);
+// A cell's centre sits between channel values c and c + 1 of the channel's value minus one
+// (0 and 1 both count as 0), so "above the centre" at level L is one bit of that value.
+DWORD CellBits(BYTE red, BYTE green, BYTE blue) {
+  auto below = [](BYTE v) { return DWORD{v ? static_cast<BYTE>(v - 1) : BYTE{0}}; };
+  return (below(blue) << 16) | (below(green) << 8) | below(red);
+}
+
+int ChildIndex(DWORD cellBits, int level) {
+  DWORD b = cellBits >> (8 - level);
+  return static_cast<int>(((b >> 14) & 4) | ((b >> 7) & 2) | (b & 1));
+}
+
+constexpr int kTableLevel = 7;
+// Large enough images only: the table is 16 MB.
+constexpr std::uint64_t kTableMinPixels = 1 << 16;
+
+DWORD TableIndex(DWORD cellBits) {
+  constexpr DWORD m = (1u << kTableLevel) - 1;
+  DWORD b = cellBits >> (8 - kTableLevel);
+  return (b & m) | (((b >> 8) & m) << kTableLevel) | (((b >> 16) & m) << (2 * kTableLevel));
+}
+
+OctreeNode** TableSlot(DWORD cellBits) {
+  return g_q.level7 && g_q.depth >= kTableLevel ? &g_q.level7[TableIndex(cellBits)] : nullptr;
 }
 
 void FoldIntoParent(OctreeNode* node) {
@@ -128,54 +155,72 @@ void FoldLevel(int level) {
       if (b->nodes[i].level == level) FoldIntoParent(&b->nodes[i]);
 }
 
-bool AddPixel(BYTE red, BYTE green, BYTE blue) {
+// Creates the colour's path; its pixels are added once the whole image has been seen.
+OctreeNode* AddColor(BYTE red, BYTE green, BYTE blue) {
+  const DWORD cell = CellBits(red, green, blue);
   OctreeNode* node = g_q.root;
-  for (int level = 1; level <= g_q.depth; ++level) {
-    int i = ChildIndex(node, red, green, blue);
+  int level = 1;
+  OctreeNode** slot = TableSlot(cell);
+  if (slot && *slot) {
+    node = *slot;
+    level = kTableLevel + 1;
+  }
+  for (; level <= g_q.depth; ++level) {
+    int i = ChildIndex(cell, level);
     if (!(node->childMask & (1u << i))) {
       OctreeNode* child = NewNode();
-      if (!child) return false;
-      int step = level < kMaxDepth ? 1 << (7 - level) : 0;
+      if (!child) return nullptr;
       child->parent = node;
       child->index = static_cast<BYTE>(i);
       child->level = static_cast<BYTE>(level);
-      child->centreRed = static_cast<BYTE>(node->centreRed + ((i & 1) ? step : -step));
-      child->centreGreen = static_cast<BYTE>(node->centreGreen + ((i & 2) ? step : -step));
-      child->centreBlue = static_cast<BYTE>(node->centreBlue + ((i & 4) ? step : -step));
       node->children[i] = child;
       node->childMask |= static_cast<BYTE>(1u << i);
       if (level == g_q.depth) ++g_q.colorNodes;
+      if (level == kTableLevel && slot) *slot = child;
     }
     node = node->children[i];
-    node->weight += g_q.levelWeight[level];
   }
-  ++node->pixelCount;
-  node->redSum += red;
-  node->greenSum += green;
-  node->blueSum += blue;
+  return node;
+}
+
+bool Present(const OctreeNode* node) {
+  return node == g_q.root || (node->parent->childMask & (1u << node->index));
+}
+
+// Every node ever made, oldest first, so that a parent comes before its children.
+template <class Visit>
+bool ForEachNode(Visit&& visit) {
+  DWORD blocks = 0;
+  for (NodeBlock* b = g_q.block; b; b = b->next) ++blocks;
+  auto** order = static_cast<NodeBlock**>(ScratchAlloc(sizeof(NodeBlock*) * blocks));
+  if (!order) return false;
+  DWORD k = blocks;
+  for (NodeBlock* b = g_q.block; b; b = b->next) order[--k] = b;
+  for (k = 0; k < blocks; ++k) {
+    const int used = k + 1 == blocks ? g_q.usedInBlock : kNodesPerBlock;
+    for (int i = 0; i < used; ++i) visit(&order[k]->nodes[i]);
+  }
   return true;
 }
 
-// The deepest present node on the colour's path.
-OctreeNode* Descend(BYTE red, BYTE green, BYTE blue) {
-  OctreeNode* node = g_q.root;
-  for (;;) {
-    int i = ChildIndex(node, red, green, blue);
-    if (!(node->childMask & (1u << i))) return node;
-    node = node->children[i];
-  }
+// What is folded is always a whole subtree, so the deepest present node on a colour's path
+// is the first present node going up from where the path ended, and a node's answer is its
+// own or its parent's.
+bool SetTargets(bool searchScope) {
+  return ForEachNode([=](OctreeNode* node) {
+    if (Present(node))
+      node->target = searchScope ? node->parent : node;
+    else
+      node->target = node->parent->target;
+  });
 }
 
-// Repeated pixels of a colour already in the tree are added in one go after building: they
-// create no nodes, the live-node check still runs for each of them, sums move up unchanged
-// when nodes fold, and weights below the final depth belong to folded nodes only. The
-// result is the tree that adding them one by one gives.
-void AddRepeats(BYTE red, BYTE green, BYTE blue, DWORD repeats) {
-  OctreeNode* node = g_q.root;
-  for (int level = 1; level <= g_q.depth; ++level) {
-    node = node->children[ChildIndex(node, red, green, blue)];
-    node->weight += repeats * g_q.levelWeight[level];
-  }
+// The pixels of each colour are added in one go after building: repeats create no nodes,
+// the live-node check still runs for each of them, and sums move up unchanged when nodes
+// fold. Weights are computed from the pixel counts before reducing. The result is the tree
+// that adding the pixels one by one gives.
+void AddPixels(OctreeNode* node, BYTE red, BYTE green, BYTE blue, DWORD repeats) {
+  node = node->target;
   node->pixelCount += repeats;
   node->redSum += std::uint64_t{repeats} * red;
   node->greenSum += std::uint64_t{repeats} * green;
@@ -200,7 +245,14 @@ bool ReduceTo(DWORD maxColors) {
   if (!nodes || !count || !byWeight || !folded) return false;
   DWORD total = 0;
   DWORD colors = 0;
+  // Every pixel passed through its cell's node at each level, so a node weighs its level's
+  // weight times the pixels of its subtree (modulo 2^32, as the sums of that weight would).
   PostOrder(g_q.root, [&](OctreeNode* node) {
+    node->paletteFirst += node->pixelCount;
+    if (node != g_q.root) {
+      node->weight = node->paletteFirst * g_q.levelWeight[node->level];
+      node->parent->paletteFirst += node->paletteFirst;
+    }
     node->order = total;
     nodes[total] = node;
     count[total] = node->pixelCount;
@@ -270,8 +322,8 @@ bool MakePalette() {
 
 // Nearest entry among the colour nodes under the parent of the pixel's deepest node; on
 // equal distances the node first in post-order, i.e. the lowest palette index, wins.
-DWORD NearestIndex(BYTE red, BYTE green, BYTE blue) {
-  const OctreeNode* scope = Descend(red, green, blue)->parent;
+DWORD NearestIndex(const OctreeNode* end, BYTE red, BYTE green, BYTE blue) {
+  const OctreeNode* scope = end->target;
   const DWORD* sqRed = g_q.square + 255 - red;
   const DWORD* sqGreen = g_q.square + 255 - green;
   const DWORD* sqBlue = g_q.square + 255 - blue;
@@ -289,10 +341,11 @@ DWORD NearestIndex(BYTE red, BYTE green, BYTE blue) {
 }
 
 // Every distinct colour of the image, open addressing. While building, `value` counts the
-// repeats still to be added; while mapping, it holds the palette index plus one.
+// colour's pixels; while mapping, it holds the palette index plus one.
 struct ColorSlot {
   DWORD key;  // 0x01RRGGBB; 0 is an empty slot
   DWORD value;
+  OctreeNode* node;  // the end of the colour's path when it was added
 };
 
 struct ColorSet {
@@ -330,6 +383,20 @@ struct ColorSet {
   // Lookups jump around a table larger than the caches; asking for a slot some pixels ahead
   // hides most of that latency.
   void Prefetch(DWORD key) const { __builtin_prefetch(&slots[Hash(key)]); }
+  // Every colour in table order. Its nodes lie anywhere in memory; asking for each colour's
+  // node and that node's parent a few colours ahead lets the misses overlap.
+  template <class Visit>
+  void ForEach(Visit&& visit) {
+    constexpr DWORD kNodeAhead = 64, kParentAhead = 32;
+    const DWORD size = mask + 1;
+    for (DWORD h = 0; h < size; ++h) {
+      if (h + kNodeAhead < size && slots[h + kNodeAhead].key)
+        __builtin_prefetch(slots[h + kNodeAhead].node);
+      if (h + kParentAhead < size && slots[h + kParentAhead].key)
+        __builtin_prefetch(slots[h + kParentAhead].node->target);
+      if (slots[h].key) visit(slots[h]);
+    }
+  }
   ColorSlot* Probe(DWORD key) {
     DWORD h = Hash(key);
     while (slots[h].key != key && slots[h].key != 0) h = (h + 1) & mask;
@@ -375,7 +442,6 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
   g_q.root = NewNode();
   if (!g_q.root) return -1;
   g_q.root->parent = g_q.root;
-  g_q.root->centreRed = g_q.root->centreGreen = g_q.root->centreBlue = 128;
   g_q.root->weight = 0xFFFFFFFF;
   for (int d = -255; d <= 255; ++d) g_q.square[d + 255] = static_cast<DWORD>(d * d);
 
@@ -386,11 +452,26 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
   // (Find hands back the slot's new place when the table grows).
   ColorSet colors;
   if (!colors.Init(pixels)) return -1;
+  if (pixels >= kTableMinPixels) {
+    g_q.level7 =
+        static_cast<OctreeNode**>(ScratchAllocZero(sizeof(OctreeNode*) << (3 * kTableLevel)));
+    if (!g_q.level7) return -1;
+  }
   ColorSlot* last = nullptr;
   for (int y = 0; y < height; ++y) {
     const BYTE* p = src24 + srcStride * y;
     for (int x = 0; x < width; ++x, p += 3) {
-      if (x + kPrefetchAhead < width) colors.Prefetch(Key(p + 3 * kPrefetchAhead));
+      if (x + kPrefetchAhead < width) {
+        const BYTE* q = p + 3 * kPrefetchAhead;
+        colors.Prefetch(Key(q));
+        if (OctreeNode** slot = TableSlot(CellBits(q[2], q[1], q[0]))) __builtin_prefetch(slot);
+      }
+      if (x + kPrefetchAhead / 2 < width) {
+        const BYTE* q = p + 3 * (kPrefetchAhead / 2);
+        const DWORD cell = CellBits(q[2], q[1], q[0]);
+        if (OctreeNode** slot = TableSlot(cell); slot && *slot)
+          __builtin_prefetch(&(*slot)->children[ChildIndex(cell, kTableLevel + 1)]);
+      }
       if (g_q.liveNodes > kMaxLiveNodes) {
         FoldLevel(g_q.depth);
         --g_q.depth;
@@ -403,22 +484,22 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
       bool fresh;
       last = colors.Find(key, &fresh);
       if (!last) return -1;
-      if (!fresh)
-        ++last->value;
-      else if (!AddPixel(p[2], p[1], p[0]))
-        return -1;
+      ++last->value;
+      if (fresh && !(last->node = AddColor(p[2], p[1], p[0]))) return -1;
     }
   }
-  for (DWORD h = 0; h <= colors.mask; ++h) {
-    ColorSlot& slot = colors.slots[h];
-    if (slot.value) {
-      AddRepeats(static_cast<BYTE>(slot.key >> 16), static_cast<BYTE>(slot.key >> 8),
-                 static_cast<BYTE>(slot.key), slot.value);
-      slot.value = 0;
-    }
-  }
+  if (!SetTargets(false)) return -1;
+  colors.ForEach([](ColorSlot& slot) {
+    AddPixels(slot.node, static_cast<BYTE>(slot.key >> 16), static_cast<BYTE>(slot.key >> 8),
+              static_cast<BYTE>(slot.key), slot.value);
+  });
 
-  if (!ReduceTo(static_cast<DWORD>(maxColors)) || !MakePalette()) return -1;
+  if (!ReduceTo(static_cast<DWORD>(maxColors)) || !MakePalette() || !SetTargets(true)) return -1;
+  colors.ForEach([](ColorSlot& slot) {
+    slot.value = NearestIndex(slot.node, static_cast<BYTE>(slot.key >> 16),
+                              static_cast<BYTE>(slot.key >> 8), static_cast<BYTE>(slot.key)) +
+                 1;
+  });
 
   last = nullptr;
   for (int y = 0; y < height; ++y) {
@@ -429,12 +510,10 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
       if (!last || last->key != key) {
         if (x + kPrefetchAhead < width) colors.Prefetch(Key(p + 3 * kPrefetchAhead));
         last = colors.Probe(key);
-        if (!last->value) last->value = NearestIndex(p[2], p[1], p[0]) + 1;
       }
       out[x] = static_cast<BYTE>(last->value - 1);
     }
   }
-
   DWORD count = g_q.paletteCount;
   assert(count <= kOutputColors);
   std::memcpy(colorTable, g_q.palette, sizeof(RGBQUAD) * count);
@@ -442,5 +521,6 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
   g_q.root = nullptr;
   g_q.block = nullptr;
   g_q.palette = nullptr;
+  g_q.level7 = nullptr;
   return static_cast<int>(count);
 }

@@ -102,6 +102,7 @@ std::vector<Case> Cases() {
   add("CoarseNoiseTies", 63, 41, 17, Noise(63 * 41, 5, 0xE0));
   add("CoarseNoiseTiesTwoColours", 30, 30, 2, Noise(900, 6, 0xC0));
   add("Gradient", 150, 97, 256, Gradient(150, 97, 7));
+  add("GradientLarge", 320, 240, 256, Gradient(320, 240, 15));
   add("GradientOddWidth17Colours", 129, 65, 17, Gradient(129, 65, 8));
   add("Runs", 211, 50, 256, Runs(211 * 50, 9));
   add("RunsTwoColours", 211, 50, 2, Runs(211 * 50, 10));
