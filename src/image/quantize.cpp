@@ -8,421 +8,347 @@
 
 #include "platform/memory/scratch_heap.h"
 
+// The tree is never walked pixel by pixel. A cell's centre lies between the values v and
+// v + 1 of a channel's value minus one (0 and 1 both count as 0), so a colour's path is the
+// bits of those three values, and a node is a prefix of their interleaving (blue, green,
+// red per level, first level highest): its "cell code". Sorting the pixels by cell code
+// lays the cells out in the order of the tree, so the nodes are made in one pass over the
+// sorted colours, already in post-order, and every per-colour step runs in that order too.
+// The one result that depends on the pixel order, when the live-node limit gives up the
+// deepest level, comes from counting the distinct cells of each level as the pixels arrive.
+
 namespace {
 
 constexpr int kMaxDepth = 8;
 constexpr DWORD kMaxLiveNodes = 266817;
-constexpr int kNodesPerBlock = 2048;
+constexpr DWORD kNodesPerBlock = 2048;
 constexpr int kOutputColors = 256;
 
+// Nodes are numbered in post-order; the root comes last and is its own parent.
 struct OctreeNode {
-  OctreeNode* parent;
-  OctreeNode* children[8];
-  BYTE index;
-  BYTE level;
-  BYTE childMask;
-  DWORD weight;  // importance, then the palette index once the palette is made
+  DWORD parent;
+  DWORD first;  // the first node of the subtree
+  DWORD weight;
   DWORD pixelCount;
+  DWORD scope;  // where the nearest-colour search runs for a colour whose path ends here
+  BYTE level;
   // 64-bit so that one node can average more than 16.8 million pixels without wrapping.
   std::uint64_t redSum, greenSum, blueSum;
-  // Position in the post-order of the reduction, then the palette entries of the subtree,
-  // which post-order numbering makes one contiguous range.
-  // paletteFirst first counts the pixels that passed through the node, for its weight.
-  DWORD order;
-  DWORD paletteFirst, paletteEnd;
-  // Where a colour whose path ended here is served: once built, the node its pixels went to;
-  // once reduced, the node whose subtree the nearest-colour search covers.
-  OctreeNode* target;
 };
 
-// Blocks are chained, newest first, and released together when the scratch heap closes.
-struct NodeBlock {
-  NodeBlock* next;
-  OctreeNode nodes[kNodesPerBlock];
+// Blocks of nodes from the scratch heap, released together when it closes.
+struct NodeStore {
+  OctreeNode** blocks = nullptr;
+  bool Allocate(DWORD count) {
+    const DWORD n = (count + kNodesPerBlock - 1) / kNodesPerBlock;
+    blocks = static_cast<OctreeNode**>(ScratchAlloc(sizeof(OctreeNode*) * n));
+    if (!blocks) return false;
+    for (DWORD i = 0; i < n; ++i) {
+      blocks[i] = static_cast<OctreeNode*>(ScratchAlloc(sizeof(OctreeNode) * kNodesPerBlock));
+      if (!blocks[i]) return false;
+    }
+    return true;
+  }
+  OctreeNode& operator[](DWORD i) { return blocks[i / kNodesPerBlock][i % kNodesPerBlock]; }
 };
 
-// Process-wide like the scratch heap it lives on: one conversion runs at a time.
-struct QuantizerState {
-  OctreeNode* root;
-  NodeBlock* block;
-  int usedInBlock;
-  DWORD liveNodes;
-  int depth;
-  DWORD levelWeight[kMaxDepth + 1];
-  DWORD colorNodes;
-  DWORD previousThreshold;
-  DWORD smallestWeight;
-  RGBQUAD* palette;
-  DWORD paletteCount;
-  DWORD square[511];  // square[d + 255] = d * d
-  // The level-7 node of each level-7 cell while that level is kept, or null: a new colour's
-  // path then starts near its end instead of at the root, one cache miss instead of seven.
-  OctreeNode** level7;
+// The channel value minus one, its bits spread three apart.
+struct CellCodes {
+  DWORD spread[256];
+  CellCodes() {
+    for (int v = 0; v < 256; ++v) {
+      const DWORD c = v ? static_cast<DWORD>(v - 1) : 0;
+      DWORD s = 0;
+      for (int bit = 0; bit < 8; ++bit) s |= ((c >> bit) & 1u) << (3 * bit);
+      spread[v] = s;
+    }
+  }
+  DWORD Code(const BYTE* bgr) const {
+    return (spread[bgr[0]] << 2) | (spread[bgr[1]] << 1) | spread[bgr[2]];
+  }
 };
 
-QuantizerState g_q;
+const CellCodes kCellCodes;
 
-OctreeNode* NewNode() {
-  if (!g_q.block || g_q.usedInBlock == kNodesPerBlock) {
-    auto* block = static_cast<NodeBlock*>(ScratchAlloc(sizeof(NodeBlock)));
-    if (!block) return nullptr;
-    block->next = g_q.block;
-    g_q.block = block;
-    g_q.usedInBlock = 0;
-  }
-  OctreeNode* node = &g_q.block->nodes[g_q.usedInBlock++];
-  std::memset(node, 0, sizeof *node);
-  ++g_q.liveNodes;
-  return node;
+// A colour's sort key: its cell code, then which channels are 1 rather than 0 (the only
+// values that share a cell), so that equal keys are equal colours.
+DWORD ColorKey(const BYTE* bgr, DWORD code) {
+  return (code << 3) | (bgr[0] == 1 ? 4u : 0u) | (bgr[1] == 1 ? 2u : 0u) | (bgr[2] == 1 ? 1u : 0u);
 }
 
-// A cell's centre sits between channel values c and c + 1 of the channel's value minus one
-// (0 and 1 both count as 0), so "above the centre" at level L is one bit of that value.
-DWORD CellBits(BYTE red, BYTE green, BYTE blue) {
-  auto below = [](BYTE v) { return DWORD{v ? static_cast<BYTE>(v - 1) : BYTE{0}}; };
-  return (below(blue) << 16) | (below(green) << 8) | below(red);
+void DecodeColor(DWORD key, BYTE* red, BYTE* green, BYTE* blue) {
+  const DWORD code = key >> 3;
+  DWORD c[3] = {0, 0, 0};  // red, green, blue minus one
+  for (int bit = 0; bit < 8; ++bit)
+    for (int ch = 0; ch < 3; ++ch) c[ch] |= ((code >> (3 * bit + ch)) & 1u) << bit;
+  auto value = [](DWORD minusOne, bool one) {
+    return static_cast<BYTE>(minusOne ? minusOne + 1 : (one ? 1 : 0));
+  };
+  *red = value(c[0], key & 1);
+  *green = value(c[1], key & 2);
+  *blue = value(c[2], key & 4);
 }
 
-int ChildIndex(DWORD cellBits, int level) {
-  DWORD b = cellBits >> (8 - level);
-  return static_cast<int>(((b >> 14) & 4) | ((b >> 7) & 2) | (b & 1));
+// A pixel as sorted: its colour key above, its offset in the output rows below.
+constexpr int kOffsetBits = 37;
+constexpr int kKeyBits = 27;
+constexpr int kRadixBits = 9;
+constexpr int kRadixPasses = kKeyBits / kRadixBits;
+constexpr DWORD kRadixSize = 1u << kRadixBits;
+
+DWORD KeyOf(std::uint64_t entry) {
+  return static_cast<DWORD>(entry >> kOffsetBits);
 }
 
-constexpr int kTableLevel = 7;
-// Large enough images only: the table is 16 MB.
-constexpr std::uint64_t kTableMinPixels = 1 << 16;
-
-DWORD TableIndex(DWORD cellBits) {
-  constexpr DWORD m = (1u << kTableLevel) - 1;
-  DWORD b = cellBits >> (8 - kTableLevel);
-  return (b & m) | (((b >> 8) & m) << kTableLevel) | (((b >> 16) & m) << (2 * kTableLevel));
+std::uint64_t OffsetOf(std::uint64_t entry) {
+  return entry & ((std::uint64_t{1} << kOffsetBits) - 1);
 }
 
-OctreeNode** TableSlot(DWORD cellBits) {
-  return g_q.level7 && g_q.depth >= kTableLevel ? &g_q.level7[TableIndex(cellBits)] : nullptr;
-}
-
-void FoldIntoParent(OctreeNode* node) {
-  OctreeNode* parent = node->parent;
-  parent->childMask &= static_cast<BYTE>(~(1u << node->index));
-  parent->pixelCount += node->pixelCount;
-  parent->redSum += node->redSum;
-  parent->greenSum += node->greenSum;
-  parent->blueSum += node->blueSum;
-  --g_q.liveNodes;
-}
-
-// Post-order over the present children (index order), then the node. `enter` runs when a
-// node is first reached, `leave` after its subtree.
-template <class Enter, class Leave>
-void Walk(OctreeNode* top, Enter&& enter, Leave&& leave) {
-  OctreeNode* stack[kMaxDepth + 2];
-  int next[kMaxDepth + 2];
-  int sp = 0;
-  stack[0] = top;
-  next[0] = 0;
-  enter(top);
-  while (sp >= 0) {
-    OctreeNode* node = stack[sp];
-    int i = next[sp];
-    while (i < 8 && !(node->childMask & (1u << i))) ++i;
-    if (i < 8) {
-      next[sp] = i + 1;
-      ++sp;
-      stack[sp] = node->children[i];
-      next[sp] = 0;
-      enter(stack[sp]);
-      continue;
+// Least significant digit first; each pass is stable.
+std::uint64_t* SortByKey(std::uint64_t* a, std::uint64_t* b, std::uint64_t n,
+                         const std::uint64_t (*histogram)[kRadixSize]) {
+  for (int pass = 0; pass < kRadixPasses; ++pass) {
+    const int shift = kOffsetBits + kRadixBits * pass;
+    std::uint64_t next[kRadixSize];
+    std::uint64_t sum = 0;
+    for (DWORD d = 0; d < kRadixSize; ++d) {
+      next[d] = sum;
+      sum += histogram[pass][d];
     }
-    leave(node);
-    --sp;
+    for (std::uint64_t i = 0; i < n; ++i) b[next[(a[i] >> shift) & (kRadixSize - 1)]++] = a[i];
+    std::swap(a, b);
   }
+  return a;
 }
 
-template <class Visit>
-void PostOrder(OctreeNode* top, Visit&& visit) {
-  Walk(
-      top, [](OctreeNode*) {}, visit);
-}
+struct Quantizer {
+  int depth = kMaxDepth;
+  DWORD levelWeight[kMaxDepth + 1] = {};
+  DWORD levelCount[kMaxDepth + 1] = {};  // distinct cells seen at each level
+  DWORD colorNodes = 0;
+  NodeStore nodes;
+  DWORD total = 0;                 // nodes made
+  DWORD* leaves = nullptr;         // the nodes of the deepest level, in cell order
+  DWORD* paletteBefore = nullptr;  // palette entries made by nodes before each node
+  DWORD paletteCount = 0;
 
-// Every node at the deepest level is live (only deeper nodes were ever folded) and a leaf,
-// and folding adds up, so going through the blocks in memory order folds the same as a walk
-// of the tree, and faster.
-void FoldLevel(int level) {
-  int used = g_q.usedInBlock;
-  for (NodeBlock* b = g_q.block; b; b = b->next, used = kNodesPerBlock)
-    for (int i = 0; i < used; ++i)
-      if (b->nodes[i].level == level) FoldIntoParent(&b->nodes[i]);
-}
-
-// Creates the colour's path; its pixels are added once the whole image has been seen.
-OctreeNode* AddColor(BYTE red, BYTE green, BYTE blue) {
-  const DWORD cell = CellBits(red, green, blue);
-  OctreeNode* node = g_q.root;
-  int level = 1;
-  OctreeNode** slot = TableSlot(cell);
-  if (slot && *slot) {
-    node = *slot;
-    level = kTableLevel + 1;
-  }
-  for (; level <= g_q.depth; ++level) {
-    int i = ChildIndex(cell, level);
-    if (!(node->childMask & (1u << i))) {
-      OctreeNode* child = NewNode();
-      if (!child) return nullptr;
-      child->parent = node;
-      child->index = static_cast<BYTE>(i);
-      child->level = static_cast<BYTE>(level);
-      node->children[i] = child;
-      node->childMask |= static_cast<BYTE>(1u << i);
-      if (level == g_q.depth) ++g_q.colorNodes;
-      if (level == kTableLevel && slot) *slot = child;
-    }
-    node = node->children[i];
-  }
-  return node;
-}
-
-bool Present(const OctreeNode* node) {
-  return node == g_q.root || (node->parent->childMask & (1u << node->index));
-}
-
-// Every node ever made, oldest first, so that a parent comes before its children.
-template <class Visit>
-bool ForEachNode(Visit&& visit) {
-  DWORD blocks = 0;
-  for (NodeBlock* b = g_q.block; b; b = b->next) ++blocks;
-  auto** order = static_cast<NodeBlock**>(ScratchAlloc(sizeof(NodeBlock*) * blocks));
-  if (!order) return false;
-  DWORD k = blocks;
-  for (NodeBlock* b = g_q.block; b; b = b->next) order[--k] = b;
-  for (k = 0; k < blocks; ++k) {
-    const int used = k + 1 == blocks ? g_q.usedInBlock : kNodesPerBlock;
-    for (int i = 0; i < used; ++i) visit(&order[k]->nodes[i]);
-  }
-  return true;
-}
-
-// What is folded is always a whole subtree, so the deepest present node on a colour's path
-// is the first present node going up from where the path ended, and a node's answer is its
-// own or its parent's.
-bool SetTargets(bool searchScope) {
-  return ForEachNode([=](OctreeNode* node) {
-    if (Present(node))
-      node->target = searchScope ? node->parent : node;
-    else
-      node->target = node->parent->target;
-  });
-}
-
-// The pixels of each colour are added in one go after building: repeats create no nodes,
-// the live-node check still runs for each of them, and sums move up unchanged when nodes
-// fold. Weights are computed from the pixel counts before reducing. The result is the tree
-// that adding the pixels one by one gives.
-void AddPixels(OctreeNode* node, BYTE red, BYTE green, BYTE blue, DWORD repeats) {
-  node = node->target;
-  node->pixelCount += repeats;
-  node->redSum += std::uint64_t{repeats} * red;
-  node->greenSum += std::uint64_t{repeats} * green;
-  node->blueSum += std::uint64_t{repeats} * blue;
-}
-
-// The folding passes, computed from the nodes sorted by weight instead of walking the tree
-// once per pass. A pass with threshold T folds every node of weight <= T, and T is the
-// smallest weight the previous pass saw; so a pass that folds takes exactly the lightest
-// weight left, and the next one only recounts. A parent never weighs less than its child,
-// so folding by (weight, post-order position) folds children first, as the walk does. The
-// count a pass reports is the colour nodes left after it plus the folded nodes that had
-// pixels when visited.
-bool ReduceTo(DWORD maxColors) {
-  g_q.smallestWeight = 1;
-  if (g_q.colorNodes <= maxColors) return true;
-  const DWORD n = g_q.liveNodes;
-  auto** nodes = static_cast<OctreeNode**>(ScratchAlloc(sizeof(OctreeNode*) * n));
-  auto* count = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
-  auto* byWeight = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * n));
-  auto* folded = static_cast<BYTE*>(ScratchAllocZero(n));
-  if (!nodes || !count || !byWeight || !folded) return false;
-  DWORD total = 0;
-  DWORD colors = 0;
-  // Every pixel passed through its cell's node at each level, so a node weighs its level's
-  // weight times the pixels of its subtree (modulo 2^32, as the sums of that weight would).
-  PostOrder(g_q.root, [&](OctreeNode* node) {
-    node->paletteFirst += node->pixelCount;
-    if (node != g_q.root) {
-      node->weight = node->paletteFirst * g_q.levelWeight[node->level];
-      node->parent->paletteFirst += node->paletteFirst;
-    }
-    node->order = total;
-    nodes[total] = node;
-    count[total] = node->pixelCount;
-    if (node->pixelCount) ++colors;
-    if (node != g_q.root) byWeight[total] = (std::uint64_t{node->weight} << 32) | total;
-    ++total;
-  });
-  assert(total == n);
-  const DWORD others = total - 1;  // the root comes last and is never folded
-  std::sort(byWeight, byWeight + others);
-  auto weightAt = [&](DWORD k) { return static_cast<DWORD>(byWeight[k] >> 32); };
-
-  DWORD next = 0;  // first node of byWeight still in the tree
-  while (g_q.colorNodes > maxColors) {
-    g_q.previousThreshold = g_q.smallestWeight;
-    g_q.smallestWeight = g_q.root->weight - 1;
-    if (next < others && weightAt(next) < g_q.smallestWeight) g_q.smallestWeight = weightAt(next);
-    DWORD foldedWithPixels = 0;
-    for (; next < others && weightAt(next) <= g_q.previousThreshold; ++next) {
-      DWORD i = static_cast<DWORD>(byWeight[next]);
-      DWORD parent = nodes[i]->parent->order;
-      if (count[i]) {
-        ++foldedWithPixels;
-        --colors;
-        if (!count[parent]) ++colors;
-      }
-      count[parent] += count[i];
-      folded[i] = 1;
-    }
-    g_q.colorNodes = colors + foldedWithPixels;
-  }
-
-  // Children come before parents, so each fold passes on everything folded into it.
-  for (DWORD i = 0; i < total; ++i) {
-    OctreeNode* node = nodes[i];
-    if (folded[i]) {
-      node->pixelCount = 0;
-      FoldIntoParent(node);
-    } else {
-      node->pixelCount = count[i];
+  // Live nodes are the root and every cell seen at the levels kept: the deepest level's
+  // nodes are never folded while building, and a node is made with its cell's first pixel.
+  // Marks the pixel's cells, deepest first; a cell seen before means its ancestors were.
+  void CountCells(BYTE** seen, DWORD code, DWORD* live) {
+    for (int level = depth; level >= 1; --level) {
+      const DWORD cell = code >> (3 * (kMaxDepth - level));
+      BYTE& byte = seen[level][cell >> 3];
+      const BYTE bit = static_cast<BYTE>(1u << (cell & 7));
+      if (byte & bit) return;
+      byte |= bit;
+      ++levelCount[level];
+      ++*live;
+      if (level == depth) ++colorNodes;
     }
   }
-  return true;
-}
 
-bool MakePalette() {
-  g_q.palette = static_cast<RGBQUAD*>(ScratchAlloc(sizeof(RGBQUAD) * (g_q.colorNodes + 1)));
-  if (!g_q.palette) return false;
-  g_q.paletteCount = 0;
-  Walk(
-      g_q.root, [](OctreeNode* node) { node->paletteFirst = g_q.paletteCount; },
-      [](OctreeNode* node) {
-        if (node->pixelCount != 0) {
-          assert(g_q.paletteCount <= g_q.colorNodes);
-          std::uint64_t n = node->pixelCount;
-          RGBQUAD& entry = g_q.palette[g_q.paletteCount];
-          entry.rgbRed = static_cast<BYTE>((node->redSum + n / 2) / n);
-          entry.rgbGreen = static_cast<BYTE>((node->greenSum + n / 2) / n);
-          entry.rgbBlue = static_cast<BYTE>((node->blueSum + n / 2) / n);
-          entry.rgbReserved = 0;
-          node->weight = g_q.paletteCount++;
+  struct Open {
+    DWORD first;
+    DWORD pixels;  // through the node, for its weight
+    DWORD children[8];
+    int childCount;
+    DWORD pixelCount;
+    std::uint64_t sum[3];
+  };
+  Open open[kMaxDepth + 1];
+
+  void OpenNode(int level) {
+    Open& o = open[level];
+    o.first = total;
+    o.pixels = 0;
+    o.childCount = 0;
+    o.pixelCount = 0;
+    o.sum[0] = o.sum[1] = o.sum[2] = 0;
+  }
+
+  void CloseNode(int level, DWORD* leafCount) {
+    Open& o = open[level];
+    const DWORD index = total++;
+    OctreeNode& node = nodes[index];
+    node.first = o.first;
+    node.level = static_cast<BYTE>(level);
+    node.pixelCount = o.pixelCount;
+    node.redSum = o.sum[0];
+    node.greenSum = o.sum[1];
+    node.blueSum = o.sum[2];
+    // Every pixel passed through its cell's node at each level; modulo 2^32, as the sums of
+    // that weight would wrap.
+    node.weight = level ? o.pixels * levelWeight[level] : 0xFFFFFFFF;
+    for (int i = 0; i < o.childCount; ++i) nodes[o.children[i]].parent = index;
+    if (level == 0) {
+      node.parent = index;
+      return;
+    }
+    Open& up = open[level - 1];
+    up.children[up.childCount++] = index;
+    up.pixels += o.pixels;
+    if (level == depth) leaves[(*leafCount)++] = index;
+  }
+
+  // The distinct colours in cell order, each once with its pixels.
+  template <class Visit>
+  static void ForEachColor(const std::uint64_t* sorted, std::uint64_t n, Visit&& visit) {
+    for (std::uint64_t i = 0; i < n;) {
+      const DWORD key = KeyOf(sorted[i]);
+      std::uint64_t end = i + 1;
+      while (end < n && KeyOf(sorted[end]) == key) ++end;
+      visit(key, sorted + i, end - i);
+      i = end;
+    }
+  }
+
+  bool Build(const std::uint64_t* sorted, std::uint64_t n) {
+    total = 0;
+    DWORD count = 1;
+    for (int level = 1; level <= depth; ++level) count += levelCount[level];
+    leaves = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * levelCount[depth]));
+    if (!nodes.Allocate(count) || !leaves) return false;
+    const int shift = 3 * (kMaxDepth - depth);
+    DWORD leafCount = 0;
+    DWORD previous = 0;
+    bool any = false;
+    OpenNode(0);
+    ForEachColor(sorted, n, [&](DWORD key, const std::uint64_t*, std::uint64_t pixels) {
+      const DWORD cell = (key >> 3) >> shift;
+      if (!any || cell != previous) {
+        int common = 0;
+        if (any) {
+          common = depth - (std::bit_width(cell ^ previous) + 2) / 3;
+          for (int level = depth; level > common; --level) CloseNode(level, &leafCount);
         }
-        node->paletteEnd = g_q.paletteCount;
-      });
-  return true;
-}
+        for (int level = common + 1; level <= depth; ++level) OpenNode(level);
+        previous = cell;
+        any = true;
+      }
+      BYTE rgb[3];
+      DecodeColor(key, &rgb[0], &rgb[1], &rgb[2]);
+      Open& leaf = open[depth];
+      leaf.pixelCount += static_cast<DWORD>(pixels);
+      leaf.pixels += static_cast<DWORD>(pixels);
+      for (int c = 0; c < 3; ++c) leaf.sum[c] += pixels * rgb[c];
+    });
+    for (int level = depth; level >= 0; --level) CloseNode(level, &leafCount);
+    assert(total == count && leafCount == levelCount[depth]);
+    return true;
+  }
 
-// Nearest entry among the colour nodes under the parent of the pixel's deepest node; on
-// equal distances the node first in post-order, i.e. the lowest palette index, wins.
-DWORD NearestIndex(const OctreeNode* end, BYTE red, BYTE green, BYTE blue) {
-  const OctreeNode* scope = end->target;
-  const DWORD* sqRed = g_q.square + 255 - red;
-  const DWORD* sqGreen = g_q.square + 255 - green;
-  const DWORD* sqBlue = g_q.square + 255 - blue;
+  // The folding passes, computed from the nodes sorted by weight instead of walking the tree
+  // once per pass. A pass with threshold T folds every node of weight <= T, and T is the
+  // smallest weight the previous pass saw; so a pass that folds takes exactly the lightest
+  // weight left, and the next one only recounts. A parent never weighs less than its child,
+  // so folding by (weight, post-order position) folds children first, as the walk does. The
+  // count a pass reports is the colour nodes left after it plus the folded nodes that had
+  // pixels when visited.
+  bool ReduceTo(DWORD maxColors, BYTE** foldedOut) {
+    *foldedOut = nullptr;
+    if (colorNodes <= maxColors) return true;
+    const DWORD n = total;
+    auto* count = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
+    auto* byWeight = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * n));
+    auto* folded = static_cast<BYTE*>(ScratchAllocZero(n));
+    if (!count || !byWeight || !folded) return false;
+    DWORD colors = 0;
+    for (DWORD i = 0; i < n; ++i) {
+      const OctreeNode& node = nodes[i];
+      count[i] = node.pixelCount;
+      if (node.pixelCount) ++colors;
+      byWeight[i] = (std::uint64_t{node.weight} << 32) | i;
+    }
+    const DWORD others = n - 1;  // the root comes last and is never folded
+    std::sort(byWeight, byWeight + others);
+    auto weightAt = [&](DWORD k) { return static_cast<DWORD>(byWeight[k] >> 32); };
+
+    const DWORD rootWeight = nodes[n - 1].weight;
+    DWORD smallestWeight = 1;
+    DWORD next = 0;  // first node of byWeight still in the tree
+    while (colorNodes > maxColors) {
+      const DWORD previousThreshold = smallestWeight;
+      smallestWeight = rootWeight - 1;
+      if (next < others && weightAt(next) < smallestWeight) smallestWeight = weightAt(next);
+      DWORD foldedWithPixels = 0;
+      for (; next < others && weightAt(next) <= previousThreshold; ++next) {
+        const DWORD i = static_cast<DWORD>(byWeight[next]);
+        const DWORD parent = nodes[i].parent;
+        if (count[i]) {
+          ++foldedWithPixels;
+          --colors;
+          if (!count[parent]) ++colors;
+        }
+        count[parent] += count[i];
+        folded[i] = 1;
+      }
+      colorNodes = colors + foldedWithPixels;
+    }
+
+    // Children come before parents, so each fold passes on everything folded into it.
+    for (DWORD i = 0; i < n; ++i) {
+      OctreeNode& node = nodes[i];
+      if (folded[i]) {
+        OctreeNode& parent = nodes[node.parent];
+        parent.redSum += node.redSum;
+        parent.greenSum += node.greenSum;
+        parent.blueSum += node.blueSum;
+        node.pixelCount = 0;
+      } else {
+        node.pixelCount = count[i];
+      }
+    }
+    *foldedOut = folded;
+    return true;
+  }
+
+  bool MakePalette(RGBQUAD* palette, const BYTE* folded) {
+    paletteBefore = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * (total + 1)));
+    if (!paletteBefore) return false;
+    paletteCount = 0;
+    for (DWORD i = 0; i < total; ++i) {
+      paletteBefore[i] = paletteCount;
+      const OctreeNode& node = nodes[i];
+      if (node.pixelCount == 0) continue;
+      if (paletteCount == kOutputColors) return false;
+      const std::uint64_t n = node.pixelCount;
+      RGBQUAD& entry = palette[paletteCount++];
+      entry.rgbRed = static_cast<BYTE>((node.redSum + n / 2) / n);
+      entry.rgbGreen = static_cast<BYTE>((node.greenSum + n / 2) / n);
+      entry.rgbBlue = static_cast<BYTE>((node.blueSum + n / 2) / n);
+      entry.rgbReserved = 0;
+    }
+    paletteBefore[total] = paletteCount;
+    // What is folded is always a whole subtree, so the deepest present node on a colour's
+    // path is the first present one going up from its end; parents come after children.
+    for (DWORD i = total; i-- > 0;) {
+      OctreeNode& node = nodes[i];
+      node.scope = !folded || !folded[i] ? node.parent : nodes[node.parent].scope;
+    }
+    return true;
+  }
+};
+
+// Nearest entry among the colour nodes under `scope`, whose entries are one range in
+// post-order; on equal distances the lowest index wins.
+BYTE NearestIndex(const RGBQUAD* palette, DWORD first, DWORD end, const DWORD* square,
+                  const BYTE rgb[3]) {
+  const DWORD* sqRed = square + 255 - rgb[0];
+  const DWORD* sqGreen = square + 255 - rgb[1];
+  const DWORD* sqBlue = square + 255 - rgb[2];
   DWORD bestDistance = 0xFFFFFFFF;
-  DWORD bestIndex = scope->paletteFirst;
-  for (DWORD i = scope->paletteFirst; i < scope->paletteEnd; ++i) {
-    const RGBQUAD& e = g_q.palette[i];
-    DWORD d = sqGreen[e.rgbGreen] + sqRed[e.rgbRed] + sqBlue[e.rgbBlue];
+  DWORD bestIndex = first;
+  for (DWORD i = first; i < end; ++i) {
+    const RGBQUAD& e = palette[i];
+    const DWORD d = sqGreen[e.rgbGreen] + sqRed[e.rgbRed] + sqBlue[e.rgbBlue];
     if (d < bestDistance) {
       bestDistance = d;
       bestIndex = i;
     }
   }
-  return bestIndex;
+  return static_cast<BYTE>(bestIndex);
 }
-
-// Every distinct colour of the image, open addressing. While building, `value` counts the
-// colour's pixels; while mapping, it holds the palette index plus one.
-struct ColorSlot {
-  DWORD key;  // 0x01RRGGBB; 0 is an empty slot
-  DWORD value;
-  OctreeNode* node;  // the end of the colour's path when it was added
-};
-
-struct ColorSet {
-  ColorSlot* slots = nullptr;
-  DWORD mask = 0;
-  DWORD used = 0;
-  DWORD limit = 0;  // the most slots the image's colours can need
-  int shift = 0;
-
-  // Starts small and doubles while more than half full, so that images of few colours keep
-  // the table in the caches.
-  bool Init(std::uint64_t pixels) {
-    std::uint64_t distinct = pixels < (1u << 24) ? pixels : (1u << 24);
-    int bits = std::bit_width(distinct * 2 - 1);
-    limit = DWORD{1} << (bits < 4 ? 4 : bits);
-    return Allocate(bits < 16 ? (bits < 4 ? 4 : bits) : 16);
-  }
-  bool Allocate(int bits) {
-    slots = static_cast<ColorSlot*>(ScratchAllocZero(sizeof(ColorSlot) << bits));
-    mask = (DWORD{1} << bits) - 1;
-    shift = 32 - bits;
-    return slots != nullptr;
-  }
-  // The old table stays in the scratch heap until it closes; all tables made on the way add
-  // up to less than the last one.
-  bool Grow() {
-    const ColorSlot* old = slots;
-    const DWORD oldSize = mask + 1;
-    if (!Allocate(std::bit_width(mask) + 1)) return false;
-    for (DWORD i = 0; i < oldSize; ++i)
-      if (old[i].key) *Probe(old[i].key) = old[i];
-    return true;
-  }
-  DWORD Hash(DWORD key) const { return (key * 2654435761u) >> shift; }
-  // Lookups jump around a table larger than the caches; asking for a slot some pixels ahead
-  // hides most of that latency.
-  void Prefetch(DWORD key) const { __builtin_prefetch(&slots[Hash(key)]); }
-  // Every colour in table order. Its nodes lie anywhere in memory; asking for each colour's
-  // node and that node's parent a few colours ahead lets the misses overlap.
-  template <class Visit>
-  void ForEach(Visit&& visit) {
-    constexpr DWORD kNodeAhead = 64, kParentAhead = 32;
-    const DWORD size = mask + 1;
-    for (DWORD h = 0; h < size; ++h) {
-      if (h + kNodeAhead < size && slots[h + kNodeAhead].key)
-        __builtin_prefetch(slots[h + kNodeAhead].node);
-      if (h + kParentAhead < size && slots[h + kParentAhead].key)
-        __builtin_prefetch(slots[h + kParentAhead].node->target);
-      if (slots[h].key) visit(slots[h]);
-    }
-  }
-  ColorSlot* Probe(DWORD key) {
-    DWORD h = Hash(key);
-    while (slots[h].key != key && slots[h].key != 0) h = (h + 1) & mask;
-    return &slots[h];
-  }
-  // The colour's slot; a fresh one (key set, value 0) when it was not there, null when
-  // memory ran out.
-  ColorSlot* Find(DWORD key, bool* fresh) {
-    ColorSlot* s = Probe(key);
-    *fresh = s->key == 0;
-    if (!*fresh) return s;
-    if (2 * (used + 1) > mask + 1 && mask + 1 < limit) {
-      if (!Grow()) return nullptr;
-      s = Probe(key);
-    }
-    ++used;
-    s->key = key;
-    return s;
-  }
-};
-
-DWORD Key(const BYTE* bgr) {
-  return 0x01000000u | (DWORD{bgr[2]} << 16) | (DWORD{bgr[1]} << 8) | bgr[0];
-}
-
-constexpr int kPrefetchAhead = 16;
 
 }  // namespace
 
@@ -430,97 +356,82 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
                    int maxColors) {
   if (width <= 0 || height <= 0 || maxColors < 1) return -1;
   if (maxColors > kOutputColors) maxColors = kOutputColors;
-
-  g_q = QuantizerState{};
-  g_q.depth = kMaxDepth;
-  std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-  int s = 32 - std::bit_width(pixels);
-  for (int level = 0; level <= kMaxDepth; ++level) {
-    int e = s - level;
-    g_q.levelWeight[level] = e > 0 ? DWORD{1} << e : 1;
-  }
-  g_q.root = NewNode();
-  if (!g_q.root) return -1;
-  g_q.root->parent = g_q.root;
-  g_q.root->weight = 0xFFFFFFFF;
-  for (int d = -255; d <= 255; ++d) g_q.square[d + 255] = static_cast<DWORD>(d * d);
-
   const std::size_t srcStride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
   const std::size_t dstStride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
+  if (dstStride * static_cast<std::size_t>(height) >= (std::uint64_t{1} << kOffsetBits)) return -1;
 
-  // Runs of one colour, common in drawings and screenshots, reuse the previous pixel's slot
-  // (Find hands back the slot's new place when the table grows).
-  ColorSet colors;
-  if (!colors.Init(pixels)) return -1;
-  if (pixels >= kTableMinPixels) {
-    g_q.level7 =
-        static_cast<OctreeNode**>(ScratchAllocZero(sizeof(OctreeNode*) << (3 * kTableLevel)));
-    if (!g_q.level7) return -1;
+  Quantizer q;
+  const std::uint64_t pixels =
+      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  const int s = 32 - std::bit_width(pixels);
+  for (int level = 0; level <= kMaxDepth; ++level) {
+    const int e = s - level;
+    q.levelWeight[level] = e > 0 ? DWORD{1} << e : 1;
   }
-  ColorSlot* last = nullptr;
+
+  BYTE* seen[kMaxDepth + 1] = {};
+  for (int level = 1; level <= kMaxDepth; ++level) {
+    seen[level] = static_cast<BYTE*>(
+        ScratchAllocZero(std::max<std::size_t>(1, std::size_t{1} << (3 * level - 3))));
+    if (!seen[level]) return -1;
+  }
+  auto* entries = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * pixels));
+  auto* spare = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * pixels));
+  auto* histogram = static_cast<std::uint64_t(*)[kRadixSize]>(
+      ScratchAllocZero(sizeof(std::uint64_t) * kRadixSize * kRadixPasses));
+  if (!entries || !spare || !histogram) return -1;
+
+  DWORD live = 1;  // the root
+  DWORD previousCode = 0xFFFFFFFF;
+  std::uint64_t* out = entries;
   for (int y = 0; y < height; ++y) {
-    const BYTE* p = src24 + srcStride * y;
+    const BYTE* p = src24 + srcStride * static_cast<std::size_t>(y);
+    const std::uint64_t row = dstStride * static_cast<std::size_t>(y);
     for (int x = 0; x < width; ++x, p += 3) {
-      if (x + kPrefetchAhead < width) {
-        const BYTE* q = p + 3 * kPrefetchAhead;
-        colors.Prefetch(Key(q));
-        if (OctreeNode** slot = TableSlot(CellBits(q[2], q[1], q[0]))) __builtin_prefetch(slot);
+      if (live > kMaxLiveNodes) {
+        // The deepest level folds into its parents; the colour-node count stays.
+        live -= q.levelCount[q.depth];
+        --q.depth;
       }
-      if (x + kPrefetchAhead / 2 < width) {
-        const BYTE* q = p + 3 * (kPrefetchAhead / 2);
-        const DWORD cell = CellBits(q[2], q[1], q[0]);
-        if (OctreeNode** slot = TableSlot(cell); slot && *slot)
-          __builtin_prefetch(&(*slot)->children[ChildIndex(cell, kTableLevel + 1)]);
+      const DWORD code = kCellCodes.Code(p);
+      if (code != previousCode) {
+        q.CountCells(seen, code, &live);
+        previousCode = code;
       }
-      if (g_q.liveNodes > kMaxLiveNodes) {
-        FoldLevel(g_q.depth);
-        --g_q.depth;
-      }
-      const DWORD key = Key(p);
-      if (last && last->key == key) {
-        ++last->value;
-        continue;
-      }
-      bool fresh;
-      last = colors.Find(key, &fresh);
-      if (!last) return -1;
-      ++last->value;
-      if (fresh && !(last->node = AddColor(p[2], p[1], p[0]))) return -1;
+      const DWORD key = ColorKey(p, code);
+      for (int pass = 0; pass < kRadixPasses; ++pass)
+        ++histogram[pass][(key >> (kRadixBits * pass)) & (kRadixSize - 1)];
+      *out++ = (std::uint64_t{key} << kOffsetBits) | (row + static_cast<std::uint64_t>(x));
     }
   }
-  if (!SetTargets(false)) return -1;
-  colors.ForEach([](ColorSlot& slot) {
-    AddPixels(slot.node, static_cast<BYTE>(slot.key >> 16), static_cast<BYTE>(slot.key >> 8),
-              static_cast<BYTE>(slot.key), slot.value);
-  });
+  const std::uint64_t* sorted = SortByKey(entries, spare, pixels, histogram);
 
-  if (!ReduceTo(static_cast<DWORD>(maxColors)) || !MakePalette() || !SetTargets(true)) return -1;
-  colors.ForEach([](ColorSlot& slot) {
-    slot.value = NearestIndex(slot.node, static_cast<BYTE>(slot.key >> 16),
-                              static_cast<BYTE>(slot.key >> 8), static_cast<BYTE>(slot.key)) +
-                 1;
-  });
+  BYTE* folded = nullptr;
+  if (!q.Build(sorted, pixels) || !q.ReduceTo(static_cast<DWORD>(maxColors), &folded) ||
+      !q.MakePalette(colorTable, folded))
+    return -1;
 
-  last = nullptr;
-  for (int y = 0; y < height; ++y) {
-    const BYTE* p = src24 + srcStride * y;
-    BYTE* out = dst8 + dstStride * y;
-    for (int x = 0; x < width; ++x, p += 3) {
-      const DWORD key = Key(p);
-      if (!last || last->key != key) {
-        if (x + kPrefetchAhead < width) colors.Prefetch(Key(p + 3 * kPrefetchAhead));
-        last = colors.Probe(key);
-      }
-      out[x] = static_cast<BYTE>(last->value - 1);
-    }
-  }
-  DWORD count = g_q.paletteCount;
-  assert(count <= kOutputColors);
-  std::memcpy(colorTable, g_q.palette, sizeof(RGBQUAD) * count);
+  DWORD square[511];  // square[d + 255] = d * d
+  for (int d = -255; d <= 255; ++d) square[d + 255] = static_cast<DWORD>(d * d);
+  const int shift = 3 * (kMaxDepth - q.depth);
+  DWORD leaf = 0;
+  DWORD previousCell = (sorted[0] >> kOffsetBits >> 3) >> shift;
+  Quantizer::ForEachColor(
+      sorted, pixels, [&](DWORD key, const std::uint64_t* run, std::uint64_t n) {
+        const DWORD cell = (key >> 3) >> shift;
+        if (cell != previousCell) {
+          ++leaf;
+          previousCell = cell;
+        }
+        const DWORD scope = q.nodes[q.leaves[leaf]].scope;
+        BYTE rgb[3];
+        DecodeColor(key, &rgb[0], &rgb[1], &rgb[2]);
+        const BYTE index = NearestIndex(colorTable, q.paletteBefore[q.nodes[scope].first],
+                                        q.paletteBefore[scope + 1], square, rgb);
+        for (std::uint64_t i = 0; i < n; ++i) dst8[OffsetOf(run[i])] = index;
+      });
+
+  const DWORD count = q.paletteCount;
   std::memset(colorTable + count, 0, sizeof(RGBQUAD) * (kOutputColors - count));
-  g_q.root = nullptr;
-  g_q.block = nullptr;
-  g_q.palette = nullptr;
-  g_q.level7 = nullptr;
   return static_cast<int>(count);
 }
