@@ -52,15 +52,23 @@ struct NodeStore {
   OctreeNode& operator[](DWORD i) { return blocks[i / kNodesPerBlock][i % kNodesPerBlock]; }
 };
 
-// The channel value minus one, its bits spread three apart.
+// The channel value minus one, its bits spread three apart; and back, four levels at a time
+// (red, green and blue nibbles in bytes 0, 1 and 2).
 struct CellCodes {
   DWORD spread[256];
+  DWORD gather[1 << 12];
   CellCodes() {
     for (int v = 0; v < 256; ++v) {
       const DWORD c = v ? static_cast<DWORD>(v - 1) : 0;
       DWORD s = 0;
       for (int bit = 0; bit < 8; ++bit) s |= ((c >> bit) & 1u) << (3 * bit);
       spread[v] = s;
+    }
+    for (DWORD code = 0; code < (1u << 12); ++code) {
+      DWORD g = 0;
+      for (int bit = 0; bit < 4; ++bit)
+        for (int ch = 0; ch < 3; ++ch) g |= ((code >> (3 * bit + ch)) & 1u) << (8 * ch + bit);
+      gather[code] = g;
     }
   }
   DWORD Code(const BYTE* bgr) const {
@@ -76,17 +84,13 @@ DWORD ColorKey(const BYTE* bgr, DWORD code) {
   return (code << 3) | (bgr[0] == 1 ? 4u : 0u) | (bgr[1] == 1 ? 2u : 0u) | (bgr[2] == 1 ? 1u : 0u);
 }
 
-void DecodeColor(DWORD key, BYTE* red, BYTE* green, BYTE* blue) {
+void DecodeColor(DWORD key, BYTE rgb[3]) {
   const DWORD code = key >> 3;
-  DWORD c[3] = {0, 0, 0};  // red, green, blue minus one
-  for (int bit = 0; bit < 8; ++bit)
-    for (int ch = 0; ch < 3; ++ch) c[ch] |= ((code >> (3 * bit + ch)) & 1u) << bit;
-  auto value = [](DWORD minusOne, bool one) {
-    return static_cast<BYTE>(minusOne ? minusOne + 1 : (one ? 1 : 0));
-  };
-  *red = value(c[0], key & 1);
-  *green = value(c[1], key & 2);
-  *blue = value(c[2], key & 4);
+  const DWORD c = (kCellCodes.gather[code >> 12] << 4) | kCellCodes.gather[code & 0xFFF];
+  for (int ch = 0; ch < 3; ++ch) {
+    const DWORD minusOne = (c >> (8 * ch)) & 0xFF;
+    rgb[ch] = static_cast<BYTE>(minusOne ? minusOne + 1 : (key >> ch) & 1);
+  }
 }
 
 // A pixel as sorted: its colour key above, its offset in the output rows below.
@@ -227,7 +231,7 @@ struct Quantizer {
         any = true;
       }
       BYTE rgb[3];
-      DecodeColor(key, &rgb[0], &rgb[1], &rgb[2]);
+      DecodeColor(key, rgb);
       Open& leaf = open[depth];
       leaf.pixelCount += static_cast<DWORD>(pixels);
       leaf.pixels += static_cast<DWORD>(pixels);
@@ -425,7 +429,7 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
         }
         const DWORD scope = q.nodes[q.leaves[leaf]].scope;
         BYTE rgb[3];
-        DecodeColor(key, &rgb[0], &rgb[1], &rgb[2]);
+        DecodeColor(key, rgb);
         const BYTE index = NearestIndex(colorTable, q.paletteBefore[q.nodes[scope].first],
                                         q.paletteBefore[scope + 1], square, rgb);
         for (std::uint64_t i = 0; i < n; ++i) dst8[OffsetOf(run[i])] = index;
