@@ -97,7 +97,6 @@ void DecodeColor(DWORD key, BYTE rgb[3]) {
 constexpr int kOffsetBits = 37;
 constexpr int kKeyBits = 27;
 constexpr int kRadixBits = 9;
-constexpr int kRadixPasses = kKeyBits / kRadixBits;
 constexpr DWORD kRadixSize = 1u << kRadixBits;
 
 DWORD KeyOf(std::uint64_t entry) {
@@ -108,21 +107,37 @@ std::uint64_t OffsetOf(std::uint64_t entry) {
   return entry & ((std::uint64_t{1} << kOffsetBits) - 1);
 }
 
-// Least significant digit first; each pass is stable.
-std::uint64_t* SortByKey(std::uint64_t* a, std::uint64_t* b, std::uint64_t n,
-                         const std::uint64_t (*histogram)[kRadixSize]) {
-  for (int pass = 0; pass < kRadixPasses; ++pass) {
-    const int shift = kOffsetBits + kRadixBits * pass;
+// Pixels are first dealt out by the key's top digit as they are read; each of those
+// buckets, small enough to stay in the caches, is then sorted by the two lower digits,
+// least significant first. Every step is stable.
+constexpr int kTopShift = kKeyBits - kRadixBits;
+
+DWORD TopDigit(DWORD key) {
+  return key >> kTopShift;
+}
+
+void SortBucket(std::uint64_t* a, std::uint64_t* spare, std::uint64_t n) {
+  if (n < 2) return;
+  DWORD count[2][kRadixSize] = {};
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const DWORD key = KeyOf(a[i]);
+    ++count[0][key & (kRadixSize - 1)];
+    ++count[1][(key >> kRadixBits) & (kRadixSize - 1)];
+  }
+  std::uint64_t* from = a;
+  std::uint64_t* to = spare;
+  for (int pass = 0; pass < 2; ++pass) {
     std::uint64_t next[kRadixSize];
     std::uint64_t sum = 0;
     for (DWORD d = 0; d < kRadixSize; ++d) {
       next[d] = sum;
-      sum += histogram[pass][d];
+      sum += count[pass][d];
     }
-    for (std::uint64_t i = 0; i < n; ++i) b[next[(a[i] >> shift) & (kRadixSize - 1)]++] = a[i];
-    std::swap(a, b);
+    const int shift = kOffsetBits + kRadixBits * pass;
+    for (std::uint64_t i = 0; i < n; ++i)
+      to[next[(from[i] >> shift) & (kRadixSize - 1)]++] = from[i];
+    std::swap(from, to);
   }
-  return a;
 }
 
 struct Quantizer {
@@ -381,16 +396,13 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
   }
   auto* entries = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * pixels));
   auto* spare = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * pixels));
-  auto* histogram = static_cast<std::uint64_t(*)[kRadixSize]>(
-      ScratchAllocZero(sizeof(std::uint64_t) * kRadixSize * kRadixPasses));
-  if (!entries || !spare || !histogram) return -1;
+  if (!entries || !spare) return -1;
 
   DWORD live = 1;  // the root
   DWORD previousCode = 0xFFFFFFFF;
-  std::uint64_t* out = entries;
+  std::uint64_t bucketSize[kRadixSize] = {};
   for (int y = 0; y < height; ++y) {
     const BYTE* p = src24 + srcStride * static_cast<std::size_t>(y);
-    const std::uint64_t row = dstStride * static_cast<std::size_t>(y);
     for (int x = 0; x < width; ++x, p += 3) {
       if (live > kMaxLiveNodes) {
         // The deepest level folds into its parents; the colour-node count stays.
@@ -402,13 +414,25 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
         q.CountCells(seen, code, &live);
         previousCode = code;
       }
-      const DWORD key = ColorKey(p, code);
-      for (int pass = 0; pass < kRadixPasses; ++pass)
-        ++histogram[pass][(key >> (kRadixBits * pass)) & (kRadixSize - 1)];
-      *out++ = (std::uint64_t{key} << kOffsetBits) | (row + static_cast<std::uint64_t>(x));
+      ++bucketSize[TopDigit(ColorKey(p, code))];
     }
   }
-  const std::uint64_t* sorted = SortByKey(entries, spare, pixels, histogram);
+  std::uint64_t bucketStart[kRadixSize + 1];
+  bucketStart[0] = 0;
+  for (DWORD d = 0; d < kRadixSize; ++d) bucketStart[d + 1] = bucketStart[d] + bucketSize[d];
+  std::uint64_t next[kRadixSize];
+  std::memcpy(next, bucketStart, sizeof next);
+  for (int y = 0; y < height; ++y) {
+    const BYTE* p = src24 + srcStride * static_cast<std::size_t>(y);
+    const std::uint64_t row = dstStride * static_cast<std::size_t>(y);
+    for (int x = 0; x < width; ++x, p += 3) {
+      const DWORD key = ColorKey(p, kCellCodes.Code(p));
+      entries[next[TopDigit(key)]++] =
+          (std::uint64_t{key} << kOffsetBits) | (row + static_cast<std::uint64_t>(x));
+    }
+  }
+  for (DWORD d = 0; d < kRadixSize; ++d) SortBucket(entries + bucketStart[d], spare, bucketSize[d]);
+  const std::uint64_t* sorted = entries;
 
   BYTE* folded = nullptr;
   if (!q.Build(sorted, pixels) || !q.ReduceTo(static_cast<DWORD>(maxColors), &folded) ||
