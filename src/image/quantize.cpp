@@ -350,23 +350,20 @@ struct Quantizer {
 };
 
 // Nearest entry among the colour nodes under `scope`, whose entries are one range in
-// post-order; on equal distances the lowest index wins.
+// post-order; on equal distances the lowest index wins, which is what taking the smallest
+// (distance, index) pair gives without a branch.
 BYTE NearestIndex(const RGBQUAD* palette, DWORD first, DWORD end, const DWORD* square,
                   const BYTE rgb[3]) {
   const DWORD* sqRed = square + 255 - rgb[0];
   const DWORD* sqGreen = square + 255 - rgb[1];
   const DWORD* sqBlue = square + 255 - rgb[2];
-  DWORD bestDistance = 0xFFFFFFFF;
-  DWORD bestIndex = first;
+  DWORD best = 0xFFFFFFFF;  // distance << 8 | index; distances stay below 2^18
   for (DWORD i = first; i < end; ++i) {
     const RGBQUAD& e = palette[i];
     const DWORD d = sqGreen[e.rgbGreen] + sqRed[e.rgbRed] + sqBlue[e.rgbBlue];
-    if (d < bestDistance) {
-      bestDistance = d;
-      bestIndex = i;
-    }
+    best = std::min(best, (d << 8) | i);
   }
-  return static_cast<BYTE>(bestIndex);
+  return static_cast<BYTE>(best == 0xFFFFFFFF ? first : best);
 }
 
 }  // namespace
