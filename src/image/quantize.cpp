@@ -96,8 +96,11 @@ void DecodeColor(DWORD key, BYTE rgb[3]) {
 // A pixel as sorted: its colour key above, its offset in the output rows below.
 constexpr int kOffsetBits = 37;
 constexpr int kKeyBits = 27;
-constexpr int kRadixBits = 9;
-constexpr DWORD kRadixSize = 1u << kRadixBits;
+// The top digit is the level-4 cell; the 15 bits below go in digits of 8 and 7 bits.
+constexpr int kTopBits = 12;
+constexpr DWORD kTopSize = 1u << kTopBits;
+constexpr int kLowBits = 8;
+constexpr DWORD kLowSize = 1u << kLowBits;
 
 DWORD KeyOf(std::uint64_t entry) {
   return static_cast<DWORD>(entry >> kOffsetBits);
@@ -110,7 +113,7 @@ std::uint64_t OffsetOf(std::uint64_t entry) {
 // Pixels are first dealt out by the key's top digit as they are read; each of those
 // buckets, small enough to stay in the caches, is then sorted by the two lower digits,
 // least significant first. Every step is stable.
-constexpr int kTopShift = kKeyBits - kRadixBits;
+constexpr int kTopShift = kKeyBits - kTopBits;
 
 DWORD TopDigit(DWORD key) {
   return key >> kTopShift;
@@ -118,24 +121,23 @@ DWORD TopDigit(DWORD key) {
 
 void SortBucket(std::uint64_t* a, std::uint64_t* spare, std::uint64_t n) {
   if (n < 2) return;
-  DWORD count[2][kRadixSize] = {};
+  DWORD count[2][kLowSize] = {};
   for (std::uint64_t i = 0; i < n; ++i) {
     const DWORD key = KeyOf(a[i]);
-    ++count[0][key & (kRadixSize - 1)];
-    ++count[1][(key >> kRadixBits) & (kRadixSize - 1)];
+    ++count[0][key & (kLowSize - 1)];
+    ++count[1][(key >> kLowBits) & (kLowSize - 1)];
   }
   std::uint64_t* from = a;
   std::uint64_t* to = spare;
   for (int pass = 0; pass < 2; ++pass) {
-    std::uint64_t next[kRadixSize];
+    std::uint64_t next[kLowSize];
     std::uint64_t sum = 0;
-    for (DWORD d = 0; d < kRadixSize; ++d) {
+    for (DWORD d = 0; d < kLowSize; ++d) {
       next[d] = sum;
       sum += count[pass][d];
     }
-    const int shift = kOffsetBits + kRadixBits * pass;
-    for (std::uint64_t i = 0; i < n; ++i)
-      to[next[(from[i] >> shift) & (kRadixSize - 1)]++] = from[i];
+    const int shift = kOffsetBits + kLowBits * pass;
+    for (std::uint64_t i = 0; i < n; ++i) to[next[(from[i] >> shift) & (kLowSize - 1)]++] = from[i];
     std::swap(from, to);
   }
 }
@@ -397,7 +399,12 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
 
   DWORD live = 1;  // the root
   DWORD previousCode = 0xFFFFFFFF;
-  std::uint64_t bucketSize[kRadixSize] = {};
+  auto* bucketSize =
+      static_cast<std::uint64_t*>(ScratchAllocZero(sizeof(std::uint64_t) * kTopSize));
+  auto* bucketStart =
+      static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * (kTopSize + 1)));
+  auto* next = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * kTopSize));
+  if (!bucketSize || !bucketStart || !next) return -1;
   for (int y = 0; y < height; ++y) {
     const BYTE* p = src24 + srcStride * static_cast<std::size_t>(y);
     for (int x = 0; x < width; ++x, p += 3) {
@@ -414,11 +421,9 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
       ++bucketSize[TopDigit(ColorKey(p, code))];
     }
   }
-  std::uint64_t bucketStart[kRadixSize + 1];
   bucketStart[0] = 0;
-  for (DWORD d = 0; d < kRadixSize; ++d) bucketStart[d + 1] = bucketStart[d] + bucketSize[d];
-  std::uint64_t next[kRadixSize];
-  std::memcpy(next, bucketStart, sizeof next);
+  for (DWORD d = 0; d < kTopSize; ++d) bucketStart[d + 1] = bucketStart[d] + bucketSize[d];
+  std::memcpy(next, bucketStart, sizeof(std::uint64_t) * kTopSize);
   for (int y = 0; y < height; ++y) {
     const BYTE* p = src24 + srcStride * static_cast<std::size_t>(y);
     const std::uint64_t row = dstStride * static_cast<std::size_t>(y);
@@ -428,7 +433,7 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
           (std::uint64_t{key} << kOffsetBits) | (row + static_cast<std::uint64_t>(x));
     }
   }
-  for (DWORD d = 0; d < kRadixSize; ++d) SortBucket(entries + bucketStart[d], spare, bucketSize[d]);
+  for (DWORD d = 0; d < kTopSize; ++d) SortBucket(entries + bucketStart[d], spare, bucketSize[d]);
   const std::uint64_t* sorted = entries;
 
   BYTE* folded = nullptr;
