@@ -394,8 +394,7 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
     if (!seen[level]) return -1;
   }
   auto* entries = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * pixels));
-  auto* spare = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * pixels));
-  if (!entries || !spare) return -1;
+  if (!entries) return -1;
 
   DWORD live = 1;  // the root
   DWORD previousCode = 0xFFFFFFFF;
@@ -433,6 +432,9 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
           (std::uint64_t{key} << kOffsetBits) | (row + static_cast<std::uint64_t>(x));
     }
   }
+  const std::uint64_t largest = *std::max_element(bucketSize, bucketSize + kTopSize);
+  auto* spare = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * largest));
+  if (!spare) return -1;
   for (DWORD d = 0; d < kTopSize; ++d) SortBucket(entries + bucketStart[d], spare, bucketSize[d]);
   const std::uint64_t* sorted = entries;
 
