@@ -8,6 +8,10 @@
 
 #include "platform/memory/scratch_heap.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The tree is never walked pixel by pixel. A cell's centre lies between the values v and
 // v + 1 of a channel's value minus one (0 and 1 both count as 0), so a colour's path is the
 // bits of those three values, and a node is a prefix of their interleaving (blue, green,
@@ -353,20 +357,72 @@ struct Quantizer {
 
 // Nearest entry among the colour nodes under `scope`, whose entries are one range in
 // post-order; on equal distances the lowest index wins, which is what taking the smallest
-// (distance, index) pair gives without a branch.
-BYTE NearestIndex(const RGBQUAD* palette, DWORD first, DWORD end, const DWORD* square,
-                  const BYTE rgb[3]) {
-  const DWORD* sqRed = square + 255 - rgb[0];
-  const DWORD* sqGreen = square + 255 - rgb[1];
-  const DWORD* sqBlue = square + 255 - rgb[2];
-  DWORD best = 0xFFFFFFFF;  // distance << 8 | index; distances stay below 2^18
+// (distance, index) pair gives without a branch. Distances stay below 2^18.
+#if defined(__SSE2__)
+// The palette as 16-bit (red, green) and (blue, 0) pairs, so that one multiply-add gives
+// two squared differences, four entries at a time; padded for the last group of four.
+struct SearchPalette {
+  std::int16_t redGreen[2 * (kOutputColors + 4)] = {};
+  std::int16_t blue[2 * (kOutputColors + 4)] = {};
+  explicit SearchPalette(const RGBQUAD* palette, DWORD count) {
+    for (DWORD i = 0; i < count; ++i) {
+      redGreen[2 * i] = palette[i].rgbRed;
+      redGreen[2 * i + 1] = palette[i].rgbGreen;
+      blue[2 * i] = palette[i].rgbBlue;
+    }
+  }
+};
+
+__m128i Min32(__m128i a, __m128i b) {
+  const __m128i less = _mm_cmplt_epi32(a, b);
+  return _mm_or_si128(_mm_and_si128(less, a), _mm_andnot_si128(less, b));
+}
+
+BYTE NearestIndex(const SearchPalette& palette, DWORD first, DWORD end, const BYTE rgb[3]) {
+  const __m128i pixelRedGreen = _mm_set1_epi32((rgb[1] << 16) | rgb[0]);
+  const __m128i pixelBlue = _mm_set1_epi32(rgb[2]);
+  const __m128i stop = _mm_set1_epi32(static_cast<int>(end));
+  __m128i index = _mm_setr_epi32(static_cast<int>(first), static_cast<int>(first + 1),
+                                 static_cast<int>(first + 2), static_cast<int>(first + 3));
+  __m128i best = _mm_set1_epi32(0x7FFFFFFF);
+  for (DWORD i = first; i < end; i += 4) {
+    const __m128i rg = _mm_sub_epi16(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(&palette.redGreen[2 * i])), pixelRedGreen);
+    const __m128i b = _mm_sub_epi16(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(&palette.blue[2 * i])), pixelBlue);
+    const __m128i d = _mm_add_epi32(_mm_madd_epi16(rg, rg), _mm_madd_epi16(b, b));
+    const __m128i key = _mm_or_si128(_mm_slli_epi32(d, 8), index);
+    const __m128i take = _mm_and_si128(_mm_cmplt_epi32(index, stop), _mm_cmplt_epi32(key, best));
+    best = _mm_or_si128(_mm_and_si128(take, key), _mm_andnot_si128(take, best));
+    index = _mm_add_epi32(index, _mm_set1_epi32(4));
+  }
+  best = Min32(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
+  best = Min32(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
+  const int result = _mm_cvtsi128_si32(best);
+  return static_cast<BYTE>(result == 0x7FFFFFFF ? first : static_cast<DWORD>(result));
+}
+#else
+struct SearchPalette {
+  const RGBQUAD* entries;
+  DWORD square[511];  // square[d + 255] = d * d
+  explicit SearchPalette(const RGBQUAD* palette, DWORD) : entries(palette) {
+    for (int d = -255; d <= 255; ++d) square[d + 255] = static_cast<DWORD>(d * d);
+  }
+};
+
+BYTE NearestIndex(const SearchPalette& palette, DWORD first, DWORD end, const BYTE rgb[3]) {
+  const DWORD* sqRed = palette.square + 255 - rgb[0];
+  const DWORD* sqGreen = palette.square + 255 - rgb[1];
+  const DWORD* sqBlue = palette.square + 255 - rgb[2];
+  DWORD best = 0xFFFFFFFF;
   for (DWORD i = first; i < end; ++i) {
-    const RGBQUAD& e = palette[i];
+    const RGBQUAD& e = palette.entries[i];
     const DWORD d = sqGreen[e.rgbGreen] + sqRed[e.rgbRed] + sqBlue[e.rgbBlue];
     best = std::min(best, (d << 8) | i);
   }
   return static_cast<BYTE>(best == 0xFFFFFFFF ? first : best);
 }
+#endif
 
 }  // namespace
 
@@ -443,8 +499,7 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
       !q.MakePalette(colorTable, folded))
     return -1;
 
-  DWORD square[511];  // square[d + 255] = d * d
-  for (int d = -255; d <= 255; ++d) square[d + 255] = static_cast<DWORD>(d * d);
+  const SearchPalette search(colorTable, q.paletteCount);
   const int shift = 3 * (kMaxDepth - q.depth);
   DWORD leaf = 0;
   DWORD previousCell = (sorted[0] >> kOffsetBits >> 3) >> shift;
@@ -458,8 +513,8 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
         const DWORD scope = q.nodes[q.leaves[leaf]].scope;
         BYTE rgb[3];
         DecodeColor(key, rgb);
-        const BYTE index = NearestIndex(colorTable, q.paletteBefore[q.nodes[scope].first],
-                                        q.paletteBefore[scope + 1], square, rgb);
+        const BYTE index = NearestIndex(search, q.paletteBefore[q.nodes[scope].first],
+                                        q.paletteBefore[scope + 1], rgb);
         for (std::uint64_t i = 0; i < n; ++i) dst8[OffsetOf(run[i])] = index;
       });
 
