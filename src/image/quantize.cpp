@@ -146,6 +146,25 @@ void SortBucket(std::uint64_t* a, std::uint64_t* spare, std::uint64_t n) {
   }
 }
 
+// Stable by the high 32 bits, a byte at a time; passes whose byte is the same everywhere
+// are skipped. Hands back whichever of the two arrays holds the result.
+std::uint64_t* SortByHighWord(std::uint64_t* a, std::uint64_t* spare, DWORD n) {
+  for (int shift = 32; shift < 64; shift += 8) {
+    DWORD count[256] = {};
+    for (DWORD i = 0; i < n; ++i) ++count[(a[i] >> shift) & 0xFF];
+    if (n == 0 || count[(a[0] >> shift) & 0xFF] == n) continue;
+    DWORD next[256];
+    DWORD sum = 0;
+    for (int d = 0; d < 256; ++d) {
+      next[d] = sum;
+      sum += count[d];
+    }
+    for (DWORD i = 0; i < n; ++i) spare[next[(a[i] >> shift) & 0xFF]++] = a[i];
+    std::swap(a, spare);
+  }
+  return a;
+}
+
 struct Quantizer {
   int depth = kMaxDepth;
   DWORD levelWeight[kMaxDepth + 1] = {};
@@ -276,8 +295,9 @@ struct Quantizer {
     const DWORD n = total;
     auto* count = static_cast<DWORD*>(ScratchAlloc(sizeof(DWORD) * n));
     auto* byWeight = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * n));
+    auto* spare = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * n));
     auto* folded = static_cast<BYTE*>(ScratchAllocZero(n));
-    if (!count || !byWeight || !folded) return false;
+    if (!count || !byWeight || !spare || !folded) return false;
     DWORD colors = 0;
     for (DWORD i = 0; i < n; ++i) {
       const OctreeNode& node = nodes[i];
@@ -285,8 +305,8 @@ struct Quantizer {
       if (node.pixelCount) ++colors;
       byWeight[i] = (std::uint64_t{node.weight} << 32) | i;
     }
-    const DWORD others = n - 1;  // the root comes last and is never folded
-    std::sort(byWeight, byWeight + others);
+    const DWORD others = n - 1;                          // the root comes last and is never folded
+    byWeight = SortByHighWord(byWeight, spare, others);  // in index order already
     auto weightAt = [&](DWORD k) { return static_cast<DWORD>(byWeight[k] >> 32); };
 
     const DWORD rootWeight = nodes[n - 1].weight;
