@@ -125,7 +125,7 @@ DWORD TopDigit(DWORD key) {
 
 void SortBucket(std::uint64_t* a, std::uint64_t* spare, std::uint64_t n) {
   if (n < 2) return;
-  DWORD count[2][kLowSize] = {};
+  std::uint64_t count[2][kLowSize] = {};
   for (std::uint64_t i = 0; i < n; ++i) {
     const DWORD key = KeyOf(a[i]);
     ++count[0][key & (kLowSize - 1)];
@@ -190,6 +190,19 @@ struct Quantizer {
       ++*live;
       if (level == depth) ++colorNodes;
     }
+  }
+
+  // Every cell is new at the levels below the ones it shares with the colour before it.
+  void CountSortedCells(const std::uint64_t* sorted, std::uint64_t n) {
+    DWORD previous = 0;
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const DWORD code = KeyOf(sorted[i]) >> 3;
+      if (i > 0 && code == previous) continue;
+      const int common = i == 0 ? 0 : kMaxDepth - (std::bit_width(code ^ previous) + 2) / 3;
+      for (int level = common + 1; level <= kMaxDepth; ++level) ++levelCount[level];
+      previous = code;
+    }
+    colorNodes = levelCount[kMaxDepth];
   }
 
   struct Open {
@@ -463,8 +476,11 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
     q.levelWeight[level] = e > 0 ? DWORD{1} << e : 1;
   }
 
+  // A pixel makes at most one node per level, so small images never reach the limit and
+  // need no marks in pixel order: their cells are counted from the sorted colours.
+  const bool mayFold = 1 + kMaxDepth * pixels > kMaxLiveNodes;
   BYTE* seen[kMaxDepth + 1] = {};
-  for (int level = 1; level <= kMaxDepth; ++level) {
+  for (int level = 1; mayFold && level <= kMaxDepth; ++level) {
     seen[level] = static_cast<BYTE*>(
         ScratchAllocZero(std::max<std::size_t>(1, std::size_t{1} << (3 * level - 3))));
     if (!seen[level]) return -1;
@@ -489,7 +505,7 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
         --q.depth;
       }
       const DWORD code = kCellCodes.Code(p);
-      if (code != previousCode) {
+      if (mayFold && code != previousCode) {
         q.CountCells(seen, code, &live);
         previousCode = code;
       }
@@ -513,6 +529,7 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
   if (!spare) return -1;
   for (DWORD d = 0; d < kTopSize; ++d) SortBucket(entries + bucketStart[d], spare, bucketSize[d]);
   const std::uint64_t* sorted = entries;
+  if (!mayFold) q.CountSortedCells(sorted, pixels);
 
   BYTE* folded = nullptr;
   if (!q.Build(sorted, pixels) || !q.ReduceTo(static_cast<DWORD>(maxColors), &folded) ||
