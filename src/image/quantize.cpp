@@ -115,7 +115,7 @@ std::uint64_t OffsetOf(std::uint64_t entry) {
 }
 
 // Pixels are first dealt out by the key's top digit as they are read; each of those
-// buckets, small enough to stay in the caches, is then sorted by the two lower digits,
+// buckets, usually small enough to stay in the caches, is then sorted by the two lower digits,
 // least significant first. Every step is stable.
 constexpr int kTopShift = kKeyBits - kTopBits;
 
