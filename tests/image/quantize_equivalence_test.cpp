@@ -72,6 +72,16 @@ Pixels FewColours(int count, int distinct, std::uint32_t seed) {
   return p;
 }
 
+// Noise that passes the live-node limit, then runs of four heavy colours in pairs that share
+// a level-7 cell: they keep entries of their own only while level 8 is kept, so the output
+// shows whether, and how far, the deepest level was given up.
+Pixels NoiseThenHeavyPairs(int w, int noiseRows, int heavyRows, std::uint32_t seed) {
+  Pixels p = Noise(w * noiseRows, seed);
+  const std::uint32_t heavy[] = {0x656464, 0x666464, 0x32C914, 0x32CA14};
+  for (int i = 0; i < w * heavyRows; ++i) p.push_back(heavy[(i / 37) % 4]);
+  return p;
+}
+
 std::vector<BYTE> Rows24(const Case& c) {
   const std::size_t stride = (static_cast<std::size_t>(c.width) * 3 + 3) & ~std::size_t{3};
   // Padding bytes are garbage on purpose: neither implementation may read them as pixels.
@@ -112,6 +122,7 @@ std::vector<Case> Cases() {
   add("ZeroAndOneShareACell", 4, 1, 256, {0x000000, 0x010101, 0x000100, 0xFEFFFF});
   // About 300 thousand nodes wanted: the deepest level is given up part-way.
   add("NoiseOverTheNodeLimit", 319, 300, 256, Noise(319 * 300, 14), true);
+  add("HeavyColoursAfterTheNodeLimit", 320, 531, 256, NoiseThenHeavyPairs(320, 282, 249, 16), true);
   return cases;
 }
 
