@@ -168,11 +168,15 @@ void CMainFrame::AddRecentFiles(QMenu* menu) {
   menu->addSeparator();
 }
 
+void CMainFrame::OnUpdateFrameTitle() {
+  const QString title = LoadStringText(IDR_MAINFRAME);
+  CMDIChildWnd* active = MDIGetActive();
+  setWindowTitle(active ? title + QStringLiteral(" - ") + active->windowTitle() : title);
+}
+
 void CMainFrame::UpdateMenus() {
   const bool hasDocument = MDIGetActive() != nullptr;
-  const QString title = LoadStringText(IDR_MAINFRAME);
-  setWindowTitle(hasDocument ? title + QStringLiteral(" - ") + MDIGetActive()->windowTitle()
-                             : title);
+  OnUpdateFrameTitle();
   m_pFileMenu->clear();
   AddCommands(m_pFileMenu, {ID_FILE_NEW, ID_FILE_OPEN});
   if (hasDocument) AddCommands(m_pFileMenu, {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS});

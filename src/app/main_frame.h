@@ -55,6 +55,7 @@ class CMainFrame : public CMDIFrameWnd {
 
  protected:
   bool CanCloseMainWindow() override;
+  void OnUpdateFrameTitle() override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 

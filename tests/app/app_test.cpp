@@ -141,6 +141,8 @@ TEST_F(AppTest, SaveWritesTheFileBackAndSaveAsRenamesTheWindow) {
   EXPECT_TRUE(m_proposed.endsWith("a.gif"));
   EXPECT_TRUE(std::filesystem::exists(m_dir.file("copy.gif"))) << "the GIF extension is added";
   EXPECT_EQ(Frame()->MDIGetActive()->windowTitle(), QStringLiteral("copy.gif"));
+  EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Ludra Torvane - copy.gif"))
+      << "the main window names the active document by its new name at once";
 }
 
 // A document read from a BMP file is written as GIF; saving it under the .bmp name would leave
