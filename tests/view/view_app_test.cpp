@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <filesystem>
 
@@ -48,6 +51,34 @@ TEST(FrameViewInApp, EachDocumentWindowBindsThePagesWhenActivated) {
   main->GetMdiArea()->setActiveSubWindow(app.GetDocTemplate()->FindFrame(first));
   EXPECT_EQ(v1->m_pActiveView, v1);
   EXPECT_EQ(v2->m_pActiveView, nullptr);
+  app.GetDocTemplate()->CloseAllDocuments();
+}
+
+// Some window systems deliver keypad keys as plain key presses that no keypad shortcut matches;
+// the zoom keys must still zoom, while an edit box that takes the key keeps it as text.
+TEST(FrameViewInApp, KeypadZoomKeysWorkWhenDeliveredAsPlainKeyPresses) {
+  const std::string sample = (testsupport::TestDataDir() / "sample.gif").string();
+  CGifViewerApp app;
+  ASSERT_TRUE(app.InitInstance());
+  CDocument* doc = app.OpenDocumentFile(QString::fromStdString(sample));
+  ASSERT_NE(doc, nullptr);
+  CGifViewerView* view = ViewOf(app, doc);
+  ASSERT_NE(view, nullptr);
+  auto press = [](QWidget* target, Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::KeypadModifier, key == Qt::Key_Plus ? "+" : "-");
+    QApplication::sendEvent(target, &event);
+  };
+
+  press(view->GetViewport(), Qt::Key_Plus);
+  EXPECT_EQ(view->m_nZoom, 200);
+  press(view->GetViewport(), Qt::Key_Minus);
+  press(view->GetViewport(), Qt::Key_Minus);
+  EXPECT_EQ(view->m_nZoom, 80);
+
+  QLineEdit edit(app.GetMainFrame());
+  press(&edit, Qt::Key_Minus);
+  EXPECT_EQ(edit.text(), QStringLiteral("-"));
+  EXPECT_EQ(view->m_nZoom, 80);
   app.GetDocTemplate()->CloseAllDocuments();
 }
 
