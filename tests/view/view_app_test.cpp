@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QSlider>
+#include <QTest>
 #include <filesystem>
 
 #include "app/gif_viewer_app.h"
@@ -11,6 +13,8 @@
 #include "panels/anim_prop_page.h"
 #include "panels/frame_prop_page.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/help_viewer.h"
+#include "preview/dialog/preview_dlg.h"
 #include "support/test_support.h"
 #include "view/view.h"
 
@@ -79,6 +83,28 @@ TEST(FrameViewInApp, KeypadZoomKeysWorkWhenDeliveredAsPlainKeyPresses) {
   press(&edit, Qt::Key_Minus);
   EXPECT_EQ(edit.text(), QStringLiteral("-"));
   EXPECT_EQ(view->m_nZoom, 80);
+  app.GetDocTemplate()->CloseAllDocuments();
+}
+
+TEST(FrameViewInApp, F1InThePreviewAsksForThePreviewTopic) {
+  const std::string sample = (testsupport::TestDataDir() / "sample.gif").string();
+  CGifViewerApp app;
+  ASSERT_TRUE(app.InitInstance());
+  CDocument* doc = app.OpenDocumentFile(QString::fromStdString(sample));
+  ASSERT_NE(doc, nullptr);
+  CGifViewerView* view = ViewOf(app, doc);
+  ASSERT_NE(view, nullptr);
+  view->OnViewPreview();
+  ASSERT_NE(view->m_pPreviewDlg, nullptr);
+
+  std::vector<std::pair<UINT, DWORD>> asked;
+  SetHtmlHelpHandler([&](const QString&, UINT command, DWORD data) {
+    asked.emplace_back(command, data);
+    return TRUE;
+  });
+  QTest::keyClick(view->m_pPreviewDlg->m_pSlider, Qt::Key_F1);
+  SetHtmlHelpHandler({});
+  EXPECT_EQ(asked, (std::vector<std::pair<UINT, DWORD>>{{HH_HELP_CONTEXT, 0x20082}}));
   app.GetDocTemplate()->CloseAllDocuments();
 }
 
