@@ -168,7 +168,7 @@ void CMainFrame::AddRecentFiles(QMenu* menu) {
   menu->addSeparator();
 }
 
-void CMainFrame::OnUpdateFrameTitle() {
+void CMainFrame::UpdateFrameTitle() {
   const QString title = LoadStringText(IDR_MAINFRAME);
   CMDIChildWnd* active = MDIGetActive();
   setWindowTitle(active ? title + QStringLiteral(" - ") + active->windowTitle() : title);
@@ -176,7 +176,7 @@ void CMainFrame::OnUpdateFrameTitle() {
 
 void CMainFrame::UpdateMenus() {
   const bool hasDocument = MDIGetActive() != nullptr;
-  OnUpdateFrameTitle();
+  UpdateFrameTitle();
   m_pFileMenu->clear();
   AddCommands(m_pFileMenu, {ID_FILE_NEW, ID_FILE_OPEN});
   if (hasDocument) AddCommands(m_pFileMenu, {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS});

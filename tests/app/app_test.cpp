@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -143,6 +145,11 @@ TEST_F(AppTest, SaveWritesTheFileBackAndSaveAsRenamesTheWindow) {
   EXPECT_EQ(Frame()->MDIGetActive()->windowTitle(), QStringLiteral("copy.gif"));
   EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Ludra Torvane - copy.gif"))
       << "the main window names the active document by its new name at once";
+  QMenu* windows = nullptr;
+  for (QMenu* menu : Frame()->menuBar()->findChildren<QMenu*>())
+    if (menu->title() == QStringLiteral("窗口(&W)")) windows = menu;
+  ASSERT_NE(windows, nullptr);
+  EXPECT_EQ(windows->actions().last()->text(), QStringLiteral("&1 copy.gif"));
 }
 
 // A document read from a BMP file is written as GIF; saving it under the .bmp name would leave
