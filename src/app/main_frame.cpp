@@ -201,7 +201,7 @@ void CMainFrame::UpdateMenus() {
   for (std::size_t i = 0; i < children.size(); ++i) {
     CMDIChildWnd* child = children[i];
     QAction* action = m_pWindowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
-        child->windowTitle().remove(QStringLiteral("[*]"))));
+        child->windowTitle().remove(QStringLiteral("[*]")).replace('&', QStringLiteral("&&"))));
     action->setCheckable(true);
     action->setChecked(child == MDIGetActive());
     connect(action, &QAction::triggered, this,

@@ -150,6 +150,10 @@ TEST_F(AppTest, SaveWritesTheFileBackAndSaveAsRenamesTheWindow) {
     if (menu->title() == QStringLiteral("窗口(&W)")) windows = menu;
   ASSERT_NE(windows, nullptr);
   EXPECT_EQ(windows->actions().last()->text(), QStringLiteral("&1 copy.gif"));
+  m_savePath = QString::fromStdString(m_dir.file("R&B"));
+  ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
+  EXPECT_EQ(windows->actions().last()->text(), QStringLiteral("&1 R&&B.gif"))
+      << "a literal & in the name is no mnemonic";
 }
 
 // A document read from a BMP file is written as GIF; saving it under the .bmp name would leave
