@@ -58,54 +58,55 @@ TEST(FrameViewInApp, EachDocumentWindowBindsThePagesWhenActivated) {
   app.GetDocTemplate()->CloseAllDocuments();
 }
 
+// A started application showing the sample animation in one document window.
+class SampleInApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_app.InitInstance());
+    const std::string sample = (testsupport::TestDataDir() / "sample.gif").string();
+    CDocument* doc = m_app.OpenDocumentFile(QString::fromStdString(sample));
+    ASSERT_NE(doc, nullptr);
+    m_pView = ViewOf(m_app, doc);
+    ASSERT_NE(m_pView, nullptr);
+  }
+  void TearDown() override { m_app.GetDocTemplate()->CloseAllDocuments(); }
+
+  CGifViewerApp m_app;
+  CGifViewerView* m_pView = nullptr;
+};
+
 // Some window systems deliver keypad keys as plain key presses that no keypad shortcut matches;
 // the zoom keys must still zoom, while an edit box that takes the key keeps it as text.
-TEST(FrameViewInApp, KeypadZoomKeysWorkWhenDeliveredAsPlainKeyPresses) {
-  const std::string sample = (testsupport::TestDataDir() / "sample.gif").string();
-  CGifViewerApp app;
-  ASSERT_TRUE(app.InitInstance());
-  CDocument* doc = app.OpenDocumentFile(QString::fromStdString(sample));
-  ASSERT_NE(doc, nullptr);
-  CGifViewerView* view = ViewOf(app, doc);
-  ASSERT_NE(view, nullptr);
+TEST_F(SampleInApp, KeypadZoomKeysWorkWhenDeliveredAsPlainKeyPresses) {
   auto press = [](QWidget* target, Qt::Key key) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::KeypadModifier, key == Qt::Key_Plus ? "+" : "-");
     QApplication::sendEvent(target, &event);
   };
 
-  press(view->GetViewport(), Qt::Key_Plus);
-  EXPECT_EQ(view->m_nZoom, 200);
-  press(view->GetViewport(), Qt::Key_Minus);
-  press(view->GetViewport(), Qt::Key_Minus);
-  EXPECT_EQ(view->m_nZoom, 80);
+  press(m_pView->GetViewport(), Qt::Key_Plus);
+  EXPECT_EQ(m_pView->m_nZoom, 200);
+  press(m_pView->GetViewport(), Qt::Key_Minus);
+  press(m_pView->GetViewport(), Qt::Key_Minus);
+  EXPECT_EQ(m_pView->m_nZoom, 80);
 
-  QLineEdit edit(app.GetMainFrame());
+  QLineEdit edit(m_app.GetMainFrame());
   press(&edit, Qt::Key_Minus);
   EXPECT_EQ(edit.text(), QStringLiteral("-"));
-  EXPECT_EQ(view->m_nZoom, 80);
-  app.GetDocTemplate()->CloseAllDocuments();
+  EXPECT_EQ(m_pView->m_nZoom, 80);
 }
 
-TEST(FrameViewInApp, F1InThePreviewAsksForThePreviewTopic) {
-  const std::string sample = (testsupport::TestDataDir() / "sample.gif").string();
-  CGifViewerApp app;
-  ASSERT_TRUE(app.InitInstance());
-  CDocument* doc = app.OpenDocumentFile(QString::fromStdString(sample));
-  ASSERT_NE(doc, nullptr);
-  CGifViewerView* view = ViewOf(app, doc);
-  ASSERT_NE(view, nullptr);
-  view->OnViewPreview();
-  ASSERT_NE(view->m_pPreviewDlg, nullptr);
+TEST_F(SampleInApp, F1InThePreviewAsksForThePreviewTopic) {
+  m_pView->OnViewPreview();
+  ASSERT_NE(m_pView->m_pPreviewDlg, nullptr);
 
   std::vector<std::pair<UINT, DWORD>> asked;
   SetHtmlHelpHandler([&](const QString&, UINT command, DWORD data) {
     asked.emplace_back(command, data);
     return TRUE;
   });
-  QTest::keyClick(view->m_pPreviewDlg->m_pSlider, Qt::Key_F1);
+  QTest::keyClick(m_pView->m_pPreviewDlg->m_pSlider, Qt::Key_F1);
   SetHtmlHelpHandler({});
   EXPECT_EQ(asked, (std::vector<std::pair<UINT, DWORD>>{{HH_HELP_CONTEXT, 0x20082}}));
-  app.GetDocTemplate()->CloseAllDocuments();
 }
 
 }  // namespace
