@@ -51,22 +51,6 @@ bool SameColour(const RGBQUAD& a, const RGBQUAD& b) {
   return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
 }
 
-bool WriteBack(const GIFREADRESULT& gif, const std::string& path) {
-  std::vector<HDIB> images;
-  std::vector<int> trans, delays, disposals;
-  std::vector<POINT> positions;
-  for (const GIFREADIMAGE& im : gif.images) {
-    images.push_back(im.hDIB);
-    trans.push_back(im.nTransIndex);
-    delays.push_back(im.nDelay);
-    disposals.push_back(im.nDisposal);
-    positions.push_back({im.nLeft, im.nTop});
-  }
-  return WriteGifFile(images.data(), static_cast<int>(images.size()), trans.data(), delays.data(),
-                      disposals.data(), positions.data(), gif.nScreenWidth, gif.nScreenHeight,
-                      gif.nLoopCount, path);
-}
-
 #ifdef TORVANE_HAVE_GIFLIB
 // giflib's reading of our file must give the indices and colours our reader started from.
 void ExpectGiflibAgrees(const std::string& path, const std::vector<Image>& want,
@@ -158,7 +142,7 @@ TEST(GifWriter, CorpusRoundTripsThroughReaderAndGiflib) {
       continue;
     const std::string what = file.filename().string();
     const std::string out = dir.file("out.gif");
-    ASSERT_TRUE(WriteBack(first, out)) << what;
+    ASSERT_TRUE(WriteGifFile(first, out)) << what;
     GIFREADRESULT again;
     ASSERT_TRUE(ReadGifFile(out, &again)) << what;
     EXPECT_EQ(again.nScreenWidth, first.nScreenWidth) << what;
