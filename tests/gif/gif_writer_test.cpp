@@ -134,12 +134,6 @@ TEST(GifWriter, CorpusRoundTripsThroughReaderAndGiflib) {
   for (const auto& file : files) {
     GIFREADRESULT first;
     if (!ReadGifFile(file.string(), &first)) continue;
-    // The 8-bit conversion refuses images without pixels, so such files cannot be saved.
-    if (std::any_of(first.images.begin(), first.images.end(), [](const GIFREADIMAGE& im) {
-          Image i = Unpack(im.hDIB);
-          return i.width == 0 || i.height == 0;
-        }))
-      continue;
     const std::string what = file.filename().string();
     const std::string out = dir.file("out.gif");
     ASSERT_TRUE(WriteGifFile(first, out)) << what;
@@ -167,7 +161,10 @@ TEST(GifWriter, CorpusRoundTripsThroughReaderAndGiflib) {
       firstImages.push_back(std::move(ia));
     }
 #ifdef TORVANE_HAVE_GIFLIB
-    ExpectGiflibAgrees(out, firstImages, what);
+    // giflib refuses images without pixels, in the original files as in ours.
+    if (std::none_of(firstImages.begin(), firstImages.end(),
+                     [](const Image& i) { return i.width == 0 || i.height == 0; }))
+      ExpectGiflibAgrees(out, firstImages, what);
 #endif
     ++checked;
   }
