@@ -168,11 +168,15 @@ void CMainFrame::AddRecentFiles(QMenu* menu) {
   menu->addSeparator();
 }
 
+void CMainFrame::UpdateFrameTitle() {
+  const QString title = LoadStringText(IDR_MAINFRAME);
+  CMDIChildWnd* active = MDIGetActive();
+  setWindowTitle(active ? title + QStringLiteral(" - ") + active->windowTitle() : title);
+}
+
 void CMainFrame::UpdateMenus() {
   const bool hasDocument = MDIGetActive() != nullptr;
-  const QString title = LoadStringText(IDR_MAINFRAME);
-  setWindowTitle(hasDocument ? title + QStringLiteral(" - ") + MDIGetActive()->windowTitle()
-                             : title);
+  UpdateFrameTitle();
   m_pFileMenu->clear();
   AddCommands(m_pFileMenu, {ID_FILE_NEW, ID_FILE_OPEN});
   if (hasDocument) AddCommands(m_pFileMenu, {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS});
@@ -197,7 +201,7 @@ void CMainFrame::UpdateMenus() {
   for (std::size_t i = 0; i < children.size(); ++i) {
     CMDIChildWnd* child = children[i];
     QAction* action = m_pWindowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
-        child->windowTitle().remove(QStringLiteral("[*]"))));
+        child->windowTitle().remove(QStringLiteral("[*]")).replace('&', QStringLiteral("&&"))));
     action->setCheckable(true);
     action->setChecked(child == MDIGetActive());
     connect(action, &QAction::triggered, this,

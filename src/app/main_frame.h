@@ -55,6 +55,7 @@ class CMainFrame : public CMDIFrameWnd {
 
  protected:
   bool CanCloseMainWindow() override;
+  void OnChildTitleChanged() override { UpdateMenus(); }
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -67,6 +68,7 @@ class CMainFrame : public CMDIFrameWnd {
   void AddRecentFiles(QMenu* menu);
   BOOL ShowPage(CWnd* page);
   BOOL HidePage(CWnd* page);
+  void UpdateFrameTitle();
 
   QList<QMenu*> m_documentMenus;  // shown only while a document window is open
   QMenu* m_pFileMenu = nullptr;

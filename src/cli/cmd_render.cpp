@@ -1,5 +1,6 @@
 // render: what the preview shows after each frame, from frame 0 on, as 24-bit BMP files.
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,9 +23,9 @@ int Usage() {
 
 bool ParseColor(const char* text, COLORREF* color) {
   if (std::strlen(text) != 6) return false;
-  char* end = nullptr;
-  unsigned long v = std::strtoul(text, &end, 16);
-  if (*end) return false;
+  for (int i = 0; i < 6; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+  unsigned long v = std::strtoul(text, nullptr, 16);
   *color = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
   return true;
 }

@@ -38,6 +38,19 @@ QStringList ToNameFilters(const QString& filter) {
   return result;
 }
 
+// A name filter that matches exactly this name: every wildcard character stands alone in a
+// character class.
+QString LiteralNameFilter(const QString& name) {
+  QString filter;
+  for (const QChar c : name) {
+    if (c == '*' || c == '?' || c == '[')
+      filter += QLatin1Char('[') + c + QLatin1Char(']');
+    else
+      filter += c;
+  }
+  return filter;
+}
+
 QString LowerExtension(const QString& path) {
   const int dot = path.lastIndexOf('.');
   return dot < 0 ? QString() : path.mid(dot + 1).toLower();
@@ -139,8 +152,8 @@ int COpenFileDlg::GetPathKind(const QString& path) {
   // The stored name must match the given one byte for byte: another letter case or a
   // pattern that the file system would also accept names a different thing.
   const QString name = QFileInfo(path).fileName();
-  const QStringList stored =
-      info.dir().entryList(QStringList{name}, QDir::Files | QDir::Hidden | QDir::System);
+  const QStringList stored = info.dir().entryList(QStringList{LiteralNameFilter(name)},
+                                                  QDir::Files | QDir::Hidden | QDir::System);
   return stored.contains(name, Qt::CaseSensitive) ? 1 : 0;
 }
 

@@ -82,8 +82,10 @@ int RoundUpToWord(int n) {
 }
 
 // Copies in whole words; the caller guarantees src + RoundUpToWord(len) and
-// dst + RoundUpToWord(len) stay inside their memory and src + len <= dst, so every word read
-// holds either source bytes or bytes that only ever land past the string's end.
+// dst + RoundUpToWord(len) stay inside their memory and the string at src lies wholly before
+// dst or at or past dst + RoundUpToWord(len) (rows are stored bottom-up, so an earlier string
+// may lie higher), so every word read holds either source bytes or bytes that only ever land
+// past the string's end.
 inline void CopyWords(std::uint8_t* dst, const std::uint8_t* src, int len) {
   for (int i = 0; i < len; i += kWord) {
     std::uint64_t w;

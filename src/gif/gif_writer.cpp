@@ -111,3 +111,23 @@ bool WriteGifImage(HDIB image, int transIndex, bool interlace, const std::string
     return WriteGifImageStream(out, prepared[0].get(), transIndex, interlace);
   });
 }
+
+bool WriteGifFile(const GIFREADRESULT& gif, const std::string& path) {
+  std::vector<HDIB> images;
+  std::vector<int> trans, delays, disposals;
+  std::vector<POINT> positions;
+  try {
+    for (const GIFREADIMAGE& im : gif.images) {
+      images.push_back(im.hDIB);
+      trans.push_back(im.nTransIndex);
+      delays.push_back(im.nDelay);
+      disposals.push_back(im.nDisposal);
+      positions.push_back({im.nLeft, im.nTop});
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return WriteGifFile(images.data(), static_cast<int>(images.size()), trans.data(), delays.data(),
+                      disposals.data(), positions.data(), gif.nScreenWidth, gif.nScreenHeight,
+                      gif.nLoopCount, path);
+}

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "gif/gif_reader.h"
 #include "platform/memory/global_memory.h"
 #include "platform/wintypes.h"
 
@@ -16,3 +17,6 @@ bool WriteGifFile(const HDIB* images, int count, const int* transIndices, const 
 
 // transIndex -1: no transparent colour.
 bool WriteGifImage(HDIB image, int transIndex, bool interlace, const std::string& path);
+
+// An animation as it was read: the same screen size, loop count and per-image values.
+bool WriteGifFile(const GIFREADRESULT& gif, const std::string& path);

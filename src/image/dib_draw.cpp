@@ -118,39 +118,37 @@ HBITMAP CreateDIBSectionFromDIB(HDIB hDIB, HPALETTE hPal, void** bits) {
 
   ScreenWithPalette screen(hPal);
   if (!screen.get()) return nullptr;
-  HBITMAP section = nullptr;
-  void* pixels = nullptr;
+  // The section is made from a copy of the header: the stored image keeps its own. Planes
+  // other than 1 are ignored here as everywhere else in the core.
+  BITMAPINFOHEADER h = bi;
+  h.biPlanes = 1;
   if (rle) {
-    // The stored image keeps its own header; the section gets an uncompressed 8-bit one.
-    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
-    BITMAPINFOHEADER h = bi;
     h.biCompression = BI_RGB;
     h.biBitCount = 8;
     h.biSizeImage = 0;
     h.biClrUsed = 0;
-    std::memcpy(info.data(), &h, sizeof h);
-    // A file may claim more colours than an 8-bit section holds; the extra ones are unused.
-    std::memcpy(info.data() + sizeof h, dib + sizeof bi,
-                std::min(offset - sizeof bi, info.size() - sizeof h));
-    section = CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(info.data()),
-                               DIB_RGB_COLORS, &pixels);
-    if (section) {
-      std::size_t stream = blockSize - offset;
-      if (bi.biSizeImage != 0) stream = std::min<std::size_t>(stream, bi.biSizeImage);
-      // A damaged stream still shows what it decoded; the rest stays index 0.
-      ExpandRle(dib + offset, stream, bi.biBitCount, bi.biWidth, bi.biHeight,
-                static_cast<BYTE*>(pixels), static_cast<std::size_t>(DibRowBytes(bi.biWidth, 8)));
-    }
-  } else {
-    section = CreateDIBSection(screen.get(), reinterpret_cast<const BITMAPINFO*>(dib),
-                               DIB_RGB_COLORS, &pixels);
-    if (section) {
-      std::size_t want =
-          bi.biSizeImage ? bi.biSizeImage : static_cast<std::size_t>(section->dib.biSizeImage);
-      std::size_t n =
-          std::min({want, blockSize - offset, static_cast<std::size_t>(section->dib.biSizeImage)});
-      std::memcpy(pixels, dib + offset, n);
-    }
+  }
+  // Masks or at most 256 entries: a file may claim more colours than a section holds, and
+  // the extra ones are unused.
+  std::vector<BYTE> info(sizeof h + 256 * sizeof(RGBQUAD), 0);
+  std::memcpy(info.data(), &h, sizeof h);
+  std::memcpy(info.data() + sizeof h, dib + sizeof bi,
+              std::min(offset - sizeof bi, info.size() - sizeof h));
+  void* pixels = nullptr;
+  HBITMAP section = CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(info.data()),
+                                     DIB_RGB_COLORS, &pixels);
+  if (section && rle) {
+    std::size_t stream = blockSize - offset;
+    if (bi.biSizeImage != 0) stream = std::min<std::size_t>(stream, bi.biSizeImage);
+    // A damaged stream still shows what it decoded; the rest stays index 0.
+    ExpandRle(dib + offset, stream, bi.biBitCount, bi.biWidth, bi.biHeight,
+              static_cast<BYTE*>(pixels), static_cast<std::size_t>(DibRowBytes(bi.biWidth, 8)));
+  } else if (section) {
+    std::size_t want =
+        bi.biSizeImage ? bi.biSizeImage : static_cast<std::size_t>(section->dib.biSizeImage);
+    std::size_t n =
+        std::min({want, blockSize - offset, static_cast<std::size_t>(section->dib.biSizeImage)});
+    std::memcpy(pixels, dib + offset, n);
   }
   GdiFlush();
   if (section && bits) *bits = pixels;

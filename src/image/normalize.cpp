@@ -84,7 +84,9 @@ BITMAPINFOHEADER* NormalizeIndexed(const BITMAPINFOHEADER& bi, const BYTE* dib,
   const std::size_t stride = Stride8(bi.biWidth);
   const std::size_t srcRow = DibRowBytes(bi.biWidth, bi.biBitCount);
   bool ok = true;
-  if (bi.biCompression == BI_RGB) {
+  if (bi.biWidth == 0 || bi.biHeight == 0) {
+    // A GIF may hold an image without pixels; it keeps its table so it can be written back.
+  } else if (bi.biCompression == BI_RGB) {
     if (pixels.size() / srcRow < static_cast<std::size_t>(bi.biHeight)) {
       ok = false;
     } else {
@@ -198,7 +200,7 @@ BITMAPINFOHEADER* NormalizeTo8Bit(const void* dib, std::size_t size) {
   std::memcpy(&bi, bytes, sizeof bi);
   if (bi.biSize != kHeaderBytes) return nullptr;
   // Top-down (negative height) images are not part of the packed DIBs this core handles.
-  if (bi.biWidth <= 0 || bi.biHeight <= 0) return nullptr;
+  if (bi.biWidth < 0 || bi.biHeight < 0) return nullptr;
   if (static_cast<std::uint64_t>(bi.biWidth) * static_cast<std::uint64_t>(bi.biHeight) >
       kMaxDibPixels)
     return nullptr;
@@ -214,6 +216,7 @@ BITMAPINFOHEADER* NormalizeTo8Bit(const void* dib, std::size_t size) {
     case 16:
     case 24:
     case 32:
+      if (bi.biWidth == 0 || bi.biHeight == 0) return nullptr;  // nothing to quantise
       return NormalizeTrueColor(bi, bytes, size, pixels);
     case 1:
     case 4:

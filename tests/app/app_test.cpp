@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -141,6 +143,17 @@ TEST_F(AppTest, SaveWritesTheFileBackAndSaveAsRenamesTheWindow) {
   EXPECT_TRUE(m_proposed.endsWith("a.gif"));
   EXPECT_TRUE(std::filesystem::exists(m_dir.file("copy.gif"))) << "the GIF extension is added";
   EXPECT_EQ(Frame()->MDIGetActive()->windowTitle(), QStringLiteral("copy.gif"));
+  EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Ludra Torvane - copy.gif"))
+      << "the main window names the active document by its new name at once";
+  QMenu* windows = nullptr;
+  for (QMenu* menu : Frame()->menuBar()->findChildren<QMenu*>())
+    if (menu->title() == QStringLiteral("窗口(&W)")) windows = menu;
+  ASSERT_NE(windows, nullptr);
+  EXPECT_EQ(windows->actions().last()->text(), QStringLiteral("&1 copy.gif"));
+  m_savePath = QString::fromStdString(m_dir.file("R&B"));
+  ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
+  EXPECT_EQ(windows->actions().last()->text(), QStringLiteral("&1 R&&B.gif"))
+      << "a literal & in the name is no mnemonic";
 }
 
 // A document read from a BMP file is written as GIF; saving it under the .bmp name would leave

@@ -153,8 +153,10 @@ TEST(RenderCommandTest, DefaultBackgroundAndErrors) {
 
   EXPECT_EQ(Cli("render " + Quote(dir.file("missing.gif")) + " " + Quote(dir.file("o"))), 1);
   EXPECT_EQ(Cli("render " + Quote(in)), 2);
-  EXPECT_EQ(Cli("render " + Quote(in) + " o --background 12345"), 2);
-  EXPECT_EQ(Cli("render " + Quote(in) + " o --background GG0000"), 2);
+  // Six hex digits and nothing else: strtoul alone would take signs, spaces and "0x".
+  for (const char* bad : {"12345", "GG0000", "-00001", "+FFFFF", "' FFFFF'", "0x00FF"})
+    EXPECT_EQ(Cli("render " + Quote(in) + " " + Quote(dir.file("o")) + " --background " + bad), 2)
+        << bad;
 }
 
 TEST(ConvertCommandTest, InputsJoinInOrderOnTheLargestCanvas) {

@@ -81,17 +81,20 @@ class OpenFileDlgTest : public ::testing::Test {
 
 TEST_F(OpenFileDlgTest, PathKindsNeedAnExactFileName) {
   Write("small.gif", MakeGif(1, 1, {{1, 1, 0, 0, 1}}));
+  // Brackets are common in saved names ("pic[1].gif") and are no pattern here.
+  Write("pic[1].gif", MakeGif(1, 1, {{1, 1, 0, 0, 1}}));
   std::filesystem::create_directory(m_dir.path() / "sub");
   const QString root = QString::fromStdString(m_dir.path().string()) + "/";
   struct Case {
     QString path;
     int kind;
   } cases[] = {
-      {root + "small.gif", 1}, {root + "SMALL.GIF", 0},
-      {root + "*.gif", 0},     {root + "small.gi?", 0},
-      {root + "none.gif", 0},  {root + "sub", 2},
-      {root + "sub/", 2},      {root, 2},
-      {QString(), 0},          {root + "small.gif/", 0},
+      {root + "small.gif", 1},  {root + "SMALL.GIF", 0},
+      {root + "*.gif", 0},      {root + "small.gi?", 0},
+      {root + "none.gif", 0},   {root + "sub", 2},
+      {root + "sub/", 2},       {root, 2},
+      {QString(), 0},           {root + "small.gif/", 0},
+      {root + "pic[1].gif", 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(COpenFileDlg::GetPathKind(c.path), c.kind) << c.path.toStdString();

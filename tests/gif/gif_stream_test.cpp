@@ -144,6 +144,26 @@ TEST(GifStream, EndCodeTakesTheWidthTheDecoderGrowsTo) {
   EXPECT_EQ(Bytes(out.begin() + 31 + 3 * 128, out.end()), want);
 }
 
+TEST(GifStream, ColourCountGivesTableSizeAndMinimumCodeSize) {
+  const struct {
+    int colours, k, minCodeSize;
+  } cases[] = {{1, 1, 2},   {2, 1, 2},   {3, 2, 2},   {4, 2, 2},  {5, 3, 3},  {8, 3, 3},
+               {9, 4, 4},   {16, 4, 4},  {17, 5, 5},  {33, 6, 6}, {64, 6, 6}, {65, 7, 7},
+               {128, 7, 7}, {129, 8, 8}, {200, 8, 8}, {256, 8, 8}};
+  for (const auto& c : cases) {
+    Bytes out = Animation1(Prepared(1, 1, c.colours, {0}));
+    const std::size_t entries = std::size_t{1} << c.k;
+    ASSERT_GT(out.size(), 31 + 3 * entries) << c.colours << " colours";
+    EXPECT_EQ(out[30], 0x80 + c.k - 1) << c.colours << " colours";
+    ByteBuilder table;
+    Table(table, c.colours, static_cast<int>(entries));
+    EXPECT_EQ(Bytes(out.begin() + 31, out.begin() + 31 + static_cast<long>(3 * entries)),
+              table.data())
+        << c.colours << " colours";
+    EXPECT_EQ(out[31 + 3 * entries], c.minCodeSize) << c.colours << " colours";
+  }
+}
+
 TEST(GifStream, LoopBlockAndGraphicControlBytes) {
   Bytes image = Prepared(1, 1, 2, {0});
   const Bytes netscape = ByteBuilder().u8({0x21, 0xFF, 0x0B}).str("NETSCAPE2.0").u8({3, 1}).take();

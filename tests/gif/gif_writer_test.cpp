@@ -51,22 +51,6 @@ bool SameColour(const RGBQUAD& a, const RGBQUAD& b) {
   return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
 }
 
-bool WriteBack(const GIFREADRESULT& gif, const std::string& path) {
-  std::vector<HDIB> images;
-  std::vector<int> trans, delays, disposals;
-  std::vector<POINT> positions;
-  for (const GIFREADIMAGE& im : gif.images) {
-    images.push_back(im.hDIB);
-    trans.push_back(im.nTransIndex);
-    delays.push_back(im.nDelay);
-    disposals.push_back(im.nDisposal);
-    positions.push_back({im.nLeft, im.nTop});
-  }
-  return WriteGifFile(images.data(), static_cast<int>(images.size()), trans.data(), delays.data(),
-                      disposals.data(), positions.data(), gif.nScreenWidth, gif.nScreenHeight,
-                      gif.nLoopCount, path);
-}
-
 #ifdef TORVANE_HAVE_GIFLIB
 // giflib's reading of our file must give the indices and colours our reader started from.
 void ExpectGiflibAgrees(const std::string& path, const std::vector<Image>& want,
@@ -150,15 +134,9 @@ TEST(GifWriter, CorpusRoundTripsThroughReaderAndGiflib) {
   for (const auto& file : files) {
     GIFREADRESULT first;
     if (!ReadGifFile(file.string(), &first)) continue;
-    // The 8-bit conversion refuses images without pixels, so such files cannot be saved.
-    if (std::any_of(first.images.begin(), first.images.end(), [](const GIFREADIMAGE& im) {
-          Image i = Unpack(im.hDIB);
-          return i.width == 0 || i.height == 0;
-        }))
-      continue;
     const std::string what = file.filename().string();
     const std::string out = dir.file("out.gif");
-    ASSERT_TRUE(WriteBack(first, out)) << what;
+    ASSERT_TRUE(WriteGifFile(first, out)) << what;
     GIFREADRESULT again;
     ASSERT_TRUE(ReadGifFile(out, &again)) << what;
     EXPECT_EQ(again.nScreenWidth, first.nScreenWidth) << what;
@@ -183,7 +161,10 @@ TEST(GifWriter, CorpusRoundTripsThroughReaderAndGiflib) {
       firstImages.push_back(std::move(ia));
     }
 #ifdef TORVANE_HAVE_GIFLIB
-    ExpectGiflibAgrees(out, firstImages, what);
+    // giflib refuses images without pixels, in the original files as in ours.
+    if (std::none_of(firstImages.begin(), firstImages.end(),
+                     [](const Image& i) { return i.width == 0 || i.height == 0; }))
+      ExpectGiflibAgrees(out, firstImages, what);
 #endif
     ++checked;
   }

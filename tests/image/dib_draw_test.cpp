@@ -95,6 +95,25 @@ TEST(CreateDIBSectionFromDIB, UncompressedRowsAndTheirTable) {
   GlobalFree(four);
 }
 
+// The file reader and the conversion to 8 bits ignore the planes field, so an image with a
+// wrong one opens and saves; it must draw as well.
+TEST(CreateDIBSectionFromDIB, DrawsImagesWhosePlanesFieldIsNotOne) {
+  for (DWORD compression : {BI_RGB, BI_RLE8}) {
+    HDIB h = MakeDib(2, 1, 8, compression, Greys(8),
+                     compression == BI_RGB ? Bytes{3, 5, 0, 0} : Bytes{1, 3, 1, 5, 0, 1});
+    {
+      CGlobalLock lock(h);
+      lock.as<BITMAPINFOHEADER>()->biPlanes = 30000;
+    }
+    EXPECT_EQ(SectionOf(h), "35") << compression;
+    {
+      CGlobalLock lock(h);
+      EXPECT_EQ(lock.as<BITMAPINFOHEADER>()->biPlanes, 30000) << "the stored image is kept";
+    }
+    GlobalFree(h);
+  }
+}
+
 TEST(CreateDIBSectionFromDIB, RefusesUnusableImages) {
   struct Case {
     const char* name;

@@ -213,7 +213,7 @@ TEST(NormalizeTo8Bit, RefusesWhatItCannotRead) {
       {"masks cut off",
        Truncated(PackedDib({.bitCount = 32, .compression = 3, .masks = {0xFF0000, 0xFF00, 0xFF}}),
                  48)},
-      {"width 0", PackedDib({.width = 0, .pixels = Bytes(1024 + 4)})},
+      {"24-bit width 0", PackedDib({.width = 0, .bitCount = 24})},
       {"top-down rows", PackedDib({.height = -1, .table = Gray(256), .pixels = {0, 0, 0, 0}})},
       {"more than 256 colours",
        PackedDib({.bitCount = 8, .clrUsed = 257, .table = Gray(257), .pixels = {0, 0, 0, 0}})},
@@ -227,6 +227,17 @@ TEST(NormalizeTo8Bit, RefusesWhatItCannotRead) {
       {"header only", Truncated(PackedDib({}), 39)},
   };
   for (const Case& c : cases) EXPECT_FALSE(Normalize(c.dib).ok) << c.what;
+}
+
+TEST(NormalizeTo8Bit, IndexedImageWithoutPixelsKeepsItsTable) {
+  // GIF files may hold 0-wide or 0-high images; they must still convert so the file can be saved.
+  for (LONG w : {0, 3}) {
+    Converted c =
+        Normalize(PackedDib({.width = w, .height = w ? 0 : 2, .clrUsed = 4, .table = Gray(4)}));
+    ASSERT_TRUE(c.ok) << w;
+    EXPECT_EQ(c.header.biClrUsed, 4u);
+    EXPECT_EQ(c.table[3].rgbRed, 3);
+  }
 }
 
 TEST(ConvertTo8Bit, GivesAGlobalBlockAndClosesTheScratchHeap) {

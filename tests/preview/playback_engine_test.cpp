@@ -172,6 +172,26 @@ TEST_F(PlaybackEngineTest, TransparencyFollowsTheColourAndFramesAreClipped) {
   }
 }
 
+TEST_F(PlaybackEngineTest, FrameWithoutPixelsStillShowsTheCanvasAndDisposes) {
+  // A GIF image may have no pixels at all; nothing of it can be drawn, but the screen must
+  // still show the canvas as the frames before it left it.
+  auto empty = [](int disposal) {
+    auto* f = new CGifFrame;
+    f->SetImage(fixtures::MakeDib8(0, 0, kTable, {}));
+    f->m_nDisposal = disposal;
+    return f;
+  };
+  Build(3, {MakeFrame(0, 0, 3, {R, R, R}), MakeFrame(1, 0, 1, {G}, 2), empty(2), empty(1)});
+  Compose(0);
+  EXPECT_EQ(Compose(1), (Colors{kRed, kGreen, kRed}));
+  EXPECT_EQ(Compose(2), (Colors{kRed, kFace, kRed}));
+  EXPECT_EQ(host->label, "帧 3");
+  EXPECT_EQ(Compose(3), (Colors{kRed, kFace, kRed}));
+  // As frame 0 it still starts the pass from an empty canvas.
+  engine->m_arrFrames[0] = engine->m_arrFrames[2];
+  EXPECT_EQ(Compose(0), (Colors{kFace, kFace, kFace}));
+}
+
 TEST_F(PlaybackEngineTest, PlaybackCountsPassesAndStops) {
   struct Case {
     BOOL repeat, forever;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QSlider>
+#include <QTest>
 #include <filesystem>
 
 #include "app/gif_viewer_app.h"
@@ -8,6 +13,8 @@
 #include "panels/anim_prop_page.h"
 #include "panels/frame_prop_page.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/help_viewer.h"
+#include "preview/dialog/preview_dlg.h"
 #include "support/test_support.h"
 #include "view/view.h"
 
@@ -49,6 +56,57 @@ TEST(FrameViewInApp, EachDocumentWindowBindsThePagesWhenActivated) {
   EXPECT_EQ(v1->m_pActiveView, v1);
   EXPECT_EQ(v2->m_pActiveView, nullptr);
   app.GetDocTemplate()->CloseAllDocuments();
+}
+
+// A started application showing the sample animation in one document window.
+class SampleInApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_app.InitInstance());
+    const std::string sample = (testsupport::TestDataDir() / "sample.gif").string();
+    CDocument* doc = m_app.OpenDocumentFile(QString::fromStdString(sample));
+    ASSERT_NE(doc, nullptr);
+    m_pView = ViewOf(m_app, doc);
+    ASSERT_NE(m_pView, nullptr);
+  }
+  void TearDown() override { m_app.GetDocTemplate()->CloseAllDocuments(); }
+
+  CGifViewerApp m_app;
+  CGifViewerView* m_pView = nullptr;
+};
+
+// Some window systems deliver keypad keys as plain key presses that no keypad shortcut matches;
+// the zoom keys must still zoom, while an edit box that takes the key keeps it as text.
+TEST_F(SampleInApp, KeypadZoomKeysWorkWhenDeliveredAsPlainKeyPresses) {
+  auto press = [](QWidget* target, Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::KeypadModifier, key == Qt::Key_Plus ? "+" : "-");
+    QApplication::sendEvent(target, &event);
+  };
+
+  press(m_pView->GetViewport(), Qt::Key_Plus);
+  EXPECT_EQ(m_pView->m_nZoom, 200);
+  press(m_pView->GetViewport(), Qt::Key_Minus);
+  press(m_pView->GetViewport(), Qt::Key_Minus);
+  EXPECT_EQ(m_pView->m_nZoom, 80);
+
+  QLineEdit edit(m_app.GetMainFrame());
+  press(&edit, Qt::Key_Minus);
+  EXPECT_EQ(edit.text(), QStringLiteral("-"));
+  EXPECT_EQ(m_pView->m_nZoom, 80);
+}
+
+TEST_F(SampleInApp, F1InThePreviewAsksForThePreviewTopic) {
+  m_pView->OnViewPreview();
+  ASSERT_NE(m_pView->m_pPreviewDlg, nullptr);
+
+  std::vector<std::pair<UINT, DWORD>> asked;
+  SetHtmlHelpHandler([&](const QString&, UINT command, DWORD data) {
+    asked.emplace_back(command, data);
+    return TRUE;
+  });
+  QTest::keyClick(m_pView->m_pPreviewDlg->m_pSlider, Qt::Key_F1);
+  SetHtmlHelpHandler({});
+  EXPECT_EQ(asked, (std::vector<std::pair<UINT, DWORD>>{{HH_HELP_CONTEXT, 0x20082}}));
 }
 
 }  // namespace

@@ -129,22 +129,6 @@ void CopyRows(const BitmapObject& src, BitmapObject& dst, const Target& t,
   }
 }
 
-// The destination's raster value after code combines it with source value v.
-inline Rgb32 Combine(BYTE code, Rgb32 v, Rgb32 d) {
-  switch (code) {
-    case 0xCC:
-      return v;
-    case 0x88:
-      return v & d;
-    case 0xEE:
-      return v | d;
-    case 0x66:
-      return v ^ d;
-    default:
-      return Rop3(code, 0, v, d);
-  }
-}
-
 // One kernel per pair of bitmap kinds and common operation, so that the inner loop has no
 // branches; a 1:1 mapping reads the source row straight along.
 template <bool kSrcMono, bool kDstMono, BYTE kCode>
@@ -158,7 +142,7 @@ void CombineRowsT(const BitmapObject& src, BitmapObject& dst, const Target& t, c
     if constexpr (kSrcMono && kDstMono) return raw ? kMonoOne : 0;
     return raw;
   };
-  auto op = [&](Rgb32 v, Rgb32 d) { return Combine(kCode ? kCode : code, v, d); };
+  auto op = [&](Rgb32 v, Rgb32 d) { return Rop3(kCode ? kCode : code, 0, v, d); };
   const int left = t.visible.left, right = t.visible.right;
   for (int dy = t.visible.top; dy < t.visible.bottom; ++dy) {
     const int sy = ys[dy - t.y.start];

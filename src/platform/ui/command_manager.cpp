@@ -123,6 +123,25 @@ void CCommandManager::ScheduleIdleUpdate() {
   if (!m_pIdleTimer->isActive()) m_pIdleTimer->start();
 }
 
+bool CCommandManager::RunKeypadShortcut(QWidget* receiver, const QKeyEvent& key) {
+  if (!receiver) return false;
+  // A modal dialog blocks the main window's shortcuts.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != m_pOwner->window())
+    return false;
+  const QKeySequence sequence(key.keyCombination());
+  for (const auto& [id, action] : m_actions) {
+    if (!action->shortcuts().contains(sequence)) continue;
+    // The same test a shortcut passes: an edit box claims the key to type it.
+    QKeyEvent override(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text());
+    override.setAccepted(false);
+    QApplication::sendEvent(receiver, &override);
+    if (override.isAccepted()) return false;
+    Execute(id);
+    return true;
+  }
+  return false;
+}
+
 bool CCommandManager::eventFilter(QObject* watched, QEvent* event) {
   // F1 asks for help from every window; a shortcut could not reach modal dialogs and would
   // clash with the windows' own keys.
@@ -134,6 +153,11 @@ bool CCommandManager::eventFilter(QObject* watched, QEvent* event) {
       m_pHelpSource = nullptr;
       return true;
     }
+    // Some window systems match no shortcut that names the keypad and deliver such a key as
+    // a plain press.
+    if ((key->modifiers() & Qt::KeypadModifier) &&
+        RunKeypadShortcut(qobject_cast<QWidget*>(watched), *key))
+      return true;
   }
   switch (event->type()) {
     case QEvent::MouseButtonRelease:

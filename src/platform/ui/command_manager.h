@@ -13,6 +13,7 @@
 #include "platform/ui/cmd_target.h"
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QTimer;
 
@@ -44,6 +45,9 @@ class CCommandManager : public QObject {
 
  private:
   void Apply(QAction* action, const CCmdUI& state);
+  // Runs the command whose keypad shortcut the press names; false when none does or the
+  // receiving widget takes the key as its own.
+  bool RunKeypadShortcut(QWidget* receiver, const QKeyEvent& key);
 
   QWidget* m_pOwner;
   ChainProvider m_chain;

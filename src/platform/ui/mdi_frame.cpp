@@ -57,6 +57,7 @@ std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const {
 
 void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* child) {
   m_pMdiArea->addSubWindow(child);
+  connect(child, &QWidget::windowTitleChanged, this, [this] { OnChildTitleChanged(); });
   child->show();
   m_pMdiArea->setActiveSubWindow(child);
 }

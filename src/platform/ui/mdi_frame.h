@@ -51,6 +51,8 @@ class CMDIFrameWnd : public QMainWindow, public CWnd, public CCmdTarget {
  protected:
   // Called when the user closes the main window; false keeps it open.
   virtual bool CanCloseMainWindow() { return true; }
+  // A document window was renamed (save as); the main window names it in its caption and menus.
+  virtual void OnChildTitleChanged() {}
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -13,12 +13,16 @@
 #include <cstdio>
 
 #include "panels/messages.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/strings.h"
 #include "preview/dialog/preview_icons.h"
 #include "res/string_ids.h"
 #include "view/view.h"
 
 namespace {
+
+// F1 inside the window asks for the topic of dialog template 130.
+constexpr DWORD kPreviewHelpContext = 0x20000 + 130;
 
 // The template, in dialog units: client 107 × 91 and the controls' rectangles.
 constexpr int kTemplateWidth = 107, kTemplateHeight = 91;
@@ -72,6 +76,7 @@ CPreviewDlg::CPreviewDlg(CGifViewerView* pParent) : QDialog(pParent) {
   setWindowTitle(QStringLiteral("预览"));
   setModal(false);
   setAttribute(Qt::WA_DeleteOnClose, false);
+  SetHelpContext(this, kPreviewHelpContext);
   BuildControls();
 }
 

@@ -56,6 +56,32 @@ class CMemoryBitmapDC {
 void FillButtonFace(HDC hdc, const RECT& rc) {
   FillRect(hdc, &rc, GetSysColorBrush(COLOR_BTNFACE));
 }
+
+// Draws the frame from its DC into the work DC at the frame's offset.
+void DrawFrame(HDC hdcTarget, HDC hdcWork, HDC hdcFrame, const CGifFrame& f) {
+  HPALETTE hPal = f.m_hPalette;
+  PALETTEENTRY trans{};
+  bool bTransparent = f.m_bTransparent == 1 && f.m_nTransIndex >= 0 &&
+                      GetPaletteEntries(hPal, f.m_nTransIndex, 1, &trans) == 1;
+  if (!bTransparent) {
+    BitBlt(hdcWork, f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, hdcFrame, 0, 0, SRCCOPY);
+    return;
+  }
+  // Transparency goes by colour: every pixel whose colour equals the transparent entry's
+  // shows the canvas, whatever its index.
+  CMemoryBitmapDC imageDC(hdcTarget, CreateCompatibleBitmap(hdcTarget, f.m_nWidth, f.m_nHeight));
+  CMemoryBitmapDC maskDC(hdcTarget, CreateBitmap(f.m_nWidth, f.m_nHeight, 1, 1, nullptr));
+  if (!imageDC || !maskDC) return;
+  CBackgroundPalette imagePal(imageDC.dc(), hPal);
+  BitBlt(imageDC.dc(), 0, 0, f.m_nWidth, f.m_nHeight, hdcFrame, 0, 0, SRCCOPY);
+  SetBkColor(imageDC.dc(), RGB(trans.peRed, trans.peGreen, trans.peBlue));
+  BitBlt(maskDC.dc(), 0, 0, f.m_nWidth, f.m_nHeight, imageDC.dc(), 0, 0, SRCCOPY);
+  SetBkColor(imageDC.dc(), RGB(0, 0, 0));
+  SetTextColor(imageDC.dc(), RGB(255, 255, 255));
+  BitBlt(imageDC.dc(), 0, 0, f.m_nWidth, f.m_nHeight, maskDC.dc(), 0, 0, SRCAND);
+  BitBlt(hdcWork, f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, maskDC.dc(), 0, 0, SRCAND);
+  BitBlt(hdcWork, f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, imageDC.dc(), 0, 0, SRCPAINT);
+}
 }  // namespace
 
 CPlaybackEngine::~CPlaybackEngine() {
@@ -117,7 +143,10 @@ void CPlaybackEngine::ComposeFrame(HDC hdcTarget, const RECT& rcDest, CGifFrame*
   void* pBits = nullptr;
   CMemoryBitmapDC frameDC(hdcTarget, CreateDIBSectionFromDIB(f.m_hDIB, hPal, &pBits));
   CMemoryBitmapDC workDC(hdcTarget, CreateCompatibleBitmap(hdcTarget, w, h));
-  if (!frameDC || !workDC) return;
+  if (!workDC) return;
+  // A frame that cannot be drawn (no pixels) adds nothing, but the canvas is still shown and
+  // disposed, so the frames after it see what they would have seen.
+  const bool bDrawable = static_cast<bool>(frameDC);
   CBackgroundPalette workPal(workDC.dc(), hPal);
 
   if (m_nPlayFrame > 0) {
@@ -129,27 +158,7 @@ void CPlaybackEngine::ComposeFrame(HDC hdcTarget, const RECT& rcDest, CGifFrame*
   }
   CBackgroundPalette targetPal(hdcTarget, hPal);
 
-  PALETTEENTRY trans{};
-  bool bTransparent = f.m_bTransparent == 1 && f.m_nTransIndex >= 0 &&
-                      GetPaletteEntries(hPal, f.m_nTransIndex, 1, &trans) == 1;
-  if (!bTransparent) {
-    BitBlt(workDC.dc(), f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, frameDC.dc(), 0, 0, SRCCOPY);
-  } else {
-    // Transparency goes by colour: every pixel whose colour equals the transparent entry's
-    // shows the canvas, whatever its index.
-    CMemoryBitmapDC imageDC(hdcTarget, CreateCompatibleBitmap(hdcTarget, f.m_nWidth, f.m_nHeight));
-    CMemoryBitmapDC maskDC(hdcTarget, CreateBitmap(f.m_nWidth, f.m_nHeight, 1, 1, nullptr));
-    if (!imageDC || !maskDC) return;
-    CBackgroundPalette imagePal(imageDC.dc(), hPal);
-    BitBlt(imageDC.dc(), 0, 0, f.m_nWidth, f.m_nHeight, frameDC.dc(), 0, 0, SRCCOPY);
-    SetBkColor(imageDC.dc(), RGB(trans.peRed, trans.peGreen, trans.peBlue));
-    BitBlt(maskDC.dc(), 0, 0, f.m_nWidth, f.m_nHeight, imageDC.dc(), 0, 0, SRCCOPY);
-    SetBkColor(imageDC.dc(), RGB(0, 0, 0));
-    SetTextColor(imageDC.dc(), RGB(255, 255, 255));
-    BitBlt(imageDC.dc(), 0, 0, f.m_nWidth, f.m_nHeight, maskDC.dc(), 0, 0, SRCAND);
-    BitBlt(workDC.dc(), f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, maskDC.dc(), 0, 0, SRCAND);
-    BitBlt(workDC.dc(), f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, imageDC.dc(), 0, 0, SRCPAINT);
-  }
+  if (bDrawable) DrawFrame(hdcTarget, workDC.dc(), frameDC.dc(), f);
 
   BitBlt(hdcTarget, rcDest.left, rcDest.top, w, h, workDC.dc(), 0, 0, SRCCOPY);
 
