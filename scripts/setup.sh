@@ -14,7 +14,6 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev libpng-dev clang libclang-rt-14-dev
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei xvfb
-  imagemagick lomiri-wallpapers-20.04  # inputs of bench/make_inputs.sh
 )
 
 as_root() {
