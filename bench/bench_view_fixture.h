@@ -7,47 +7,21 @@
 
 #include "image/dib.h"
 #include "model/gif_viewer_doc.h"
+#include "support/dib8_builder.h"
 
 namespace benchview {
 
-// An 8-bit packed DIB of w × h: table(i) gives colour-table entry i, pixel(x, y, s) the index
-// at (x, y), s a running noise state.
-template <class Table, class Pixel>
-HDIB Make8BitDib(int w, int h, Table table, Pixel pixel) {
-  const int stride = (w + 3) & ~3;
-  const std::size_t bytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) +
-                            static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
-  HDIB dib = GlobalAlloc(GHND, bytes);
-  CGlobalLock lock(dib);
-  auto* bi = lock.as<BITMAPINFOHEADER>();
-  bi->biSize = 40;
-  bi->biWidth = w;
-  bi->biHeight = h;
-  bi->biPlanes = 1;
-  bi->biBitCount = 8;
-  bi->biClrUsed = 256;
-  auto* colors = reinterpret_cast<RGBQUAD*>(bi + 1);
-  for (int i = 0; i < 256; ++i) colors[i] = table(i);
-  BYTE* rows = reinterpret_cast<BYTE*>(colors + 256);
-  std::uint32_t state = 1;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      state = state * 1664525u + 1013904223u;
-      rows[static_cast<std::size_t>(y) * stride + x] = pixel(x, y, state);
-    }
-  }
-  return dib;
-}
-
 inline HDIB MakeNoisyDib(int w, int h, std::uint32_t seed) {
-  return Make8BitDib(
+  std::uint32_t state = 1;
+  return testsupport::Make8BitDib(
       w, h,
       [seed](int i) {
         return RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(255 - i),
                        static_cast<BYTE>((i * 7 + seed) & 0xFF), 0};
       },
-      [seed](int, int, std::uint32_t s) {
-        return static_cast<BYTE>((s ^ seed * 2654435761u) >> 24);
+      [seed, &state](int, int) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<BYTE>((state ^ seed * 2654435761u) >> 24);
       });
 }
 

@@ -25,13 +25,13 @@ long PeakKiB() {
 
 // A moving gradient with a little texture: compresses as real animations do.
 HDIB MakeFrameImage(int n) {
-  return benchview::Make8BitDib(
+  return testsupport::Make8BitDib(
       kW, kH,
       [](int i) {
         return RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i / 2), static_cast<BYTE>(255 - i),
                        0};
       },
-      [n](int x, int y, std::uint32_t) {
+      [n](int x, int y) {
         return static_cast<BYTE>((x / 8 + y / 8 + 3 * n + ((x * y) & 3)) & 0xFF);
       });
 }

@@ -6,6 +6,7 @@
 
 #include "image/dib.h"
 #include "model/gif_viewer_doc.h"
+#include "support/dib8_builder.h"
 #include "view/strip/frame_strip.h"
 
 namespace stripfixture {
@@ -42,34 +43,15 @@ inline COLORREF EntryColor(int i) {
 // An 8-bit frame of w × h whose pixel (x, y), counted from the top, is pixels[y * w + x].
 inline CGifFrame* MakeFrame(int w, int h, int left, int top, const std::vector<BYTE>& pixels,
                             const std::vector<std::pair<int, COLORREF>>& overrides = {}) {
-  const int stride = (w + 3) & ~3;
-  const std::size_t bytes =
-      sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) + static_cast<std::size_t>(stride * h);
-  HDIB dib = GlobalAlloc(GHND, bytes);
-  {
-    CGlobalLock lock(dib);
-    auto* bi = lock.as<BITMAPINFOHEADER>();
-    bi->biSize = 40;
-    bi->biWidth = w;
-    bi->biHeight = h;
-    bi->biPlanes = 1;
-    bi->biBitCount = 8;
-    bi->biClrUsed = 256;
-    auto* table = reinterpret_cast<RGBQUAD*>(bi + 1);
-    for (int i = 0; i < 256; ++i) {
-      COLORREF c = EntryColor(i);
-      for (const auto& [index, color] : overrides) {
-        if (index == i) c = color;
-      }
-      table[i] = RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
-    }
-    BYTE* rows = reinterpret_cast<BYTE*>(table + 256);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        rows[(h - 1 - y) * stride + x] = pixels[static_cast<std::size_t>(y * w + x)];
-      }
-    }
-  }
+  HDIB dib = testsupport::Make8BitDib(
+      w, h,
+      [&](int i) {
+        COLORREF c = EntryColor(i);
+        for (const auto& [index, color] : overrides)
+          if (index == i) c = color;
+        return RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
+      },
+      [&](int x, int y) { return pixels[static_cast<std::size_t>(y * w + x)]; });
   auto* f = new CGifFrame;
   f->SetImage(dib);
   f->m_hPalette = CreateDIBPalette(dib);

@@ -1,0 +1,38 @@
+#pragma once
+// 8-bit packed DIBs with a 256-entry table built in code, for tests and benchmarks.
+
+#include <cstddef>
+
+#include "platform/memory/global_memory.h"
+#include "platform/wintypes.h"
+
+namespace testsupport {
+
+// A w × h image: table(i) gives colour-table entry i, pixel(x, y) the index at (x, y) with y
+// counted from the top (stored bottom row first, as DIBs are). Rows are filled top first.
+template <class Table, class Pixel>
+HDIB Make8BitDib(int w, int h, Table table, Pixel pixel) {
+  const std::size_t stride = (static_cast<std::size_t>(w) + 3) & ~std::size_t{3};
+  const std::size_t bytes =
+      sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) + stride * static_cast<std::size_t>(h);
+  HDIB dib = GlobalAlloc(GHND, bytes);
+  if (!dib) return nullptr;
+  CGlobalLock lock(dib);
+  auto* bi = lock.as<BITMAPINFOHEADER>();
+  bi->biSize = sizeof(BITMAPINFOHEADER);
+  bi->biWidth = w;
+  bi->biHeight = h;
+  bi->biPlanes = 1;
+  bi->biBitCount = 8;
+  bi->biClrUsed = 256;
+  auto* colors = reinterpret_cast<RGBQUAD*>(bi + 1);
+  for (int i = 0; i < 256; ++i) colors[i] = table(i);
+  BYTE* rows = reinterpret_cast<BYTE*>(colors + 256);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      rows[static_cast<std::size_t>(h - 1 - y) * stride + static_cast<std::size_t>(x)] =
+          pixel(x, y);
+  return dib;
+}
+
+}  // namespace testsupport
