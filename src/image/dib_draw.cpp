@@ -6,52 +6,9 @@
 
 #include "image/dib.h"
 #include "image/rle.h"
+#include "platform/gdi/scoped.h"
 
 namespace {
-
-// The screen DC with a palette selected and realised for the scope; the old one comes back.
-class ScreenWithPalette {
- public:
-  explicit ScreenWithPalette(HPALETTE pal) : m_dc(GetDC(nullptr)) {
-    if (m_dc && pal) {
-      m_old = SelectPalette(m_dc, pal, FALSE);
-      RealizePalette(m_dc);
-    }
-  }
-  ~ScreenWithPalette() {
-    if (!m_dc) return;
-    if (m_old) SelectPalette(m_dc, m_old, FALSE);
-    ReleaseDC(nullptr, m_dc);
-  }
-  ScreenWithPalette(const ScreenWithPalette&) = delete;
-  ScreenWithPalette& operator=(const ScreenWithPalette&) = delete;
-  HDC get() const { return m_dc; }
-
- private:
-  HDC m_dc;
-  HPALETTE m_old = nullptr;
-};
-
-// A memory DC holding one bitmap for the scope.
-class MemoryDC {
- public:
-  MemoryDC(HDC compatible, HBITMAP bmp) : m_dc(CreateCompatibleDC(compatible)) {
-    if (m_dc && bmp) m_old = SelectObject(m_dc, bmp);
-  }
-  ~MemoryDC() {
-    if (!m_dc) return;
-    if (m_old) SelectObject(m_dc, m_old);
-    DeleteDC(m_dc);
-  }
-  MemoryDC(const MemoryDC&) = delete;
-  MemoryDC& operator=(const MemoryDC&) = delete;
-  HDC get() const { return m_dc; }
-  explicit operator bool() const { return m_dc && m_old; }
-
- private:
-  HDC m_dc;
-  HGDIOBJ m_old = nullptr;
-};
 
 bool Drawable(const BITMAPINFOHEADER& bi) {
   if (bi.biSize != sizeof(BITMAPINFOHEADER) || bi.biWidth <= 0 || bi.biHeight <= 0) return false;
@@ -80,13 +37,13 @@ template <class Map>
 HBITMAP TransformPixels(HDC hdc, HBITMAP src, bool swapSides, Map to) {
   BitmapSize s = SizeOf(src);
   if (s.width <= 0) return nullptr;
-  MemoryDC from(hdc, src);
+  CMemoryDC from(hdc, src);
   if (!from) return nullptr;
   HBITMAP dst = CreateCompatibleBitmap(from.get(), swapSides ? s.height : s.width,
                                        swapSides ? s.width : s.height);
   if (!dst) return nullptr;
   {
-    MemoryDC into(hdc, dst);
+    CMemoryDC into(hdc, dst);
     if (!into) {
       DeleteObject(dst);
       return nullptr;
@@ -116,7 +73,8 @@ HBITMAP CreateDIBSectionFromDIB(HDIB hDIB, HPALETTE hPal, void** bits) {
   if (offset > blockSize) return nullptr;
   const bool rle = bi.biCompression == BI_RLE8 || bi.biCompression == BI_RLE4;
 
-  ScreenWithPalette screen(hPal);
+  CScreenDC screen;
+  CPaletteSelection screenPal(screen.get(), hPal, FALSE);
   if (!screen.get()) return nullptr;
   // The section is made from a copy of the header: the stored image keeps its own. Planes
   // other than 1 are ignored here as everywhere else in the core.
@@ -168,7 +126,8 @@ HDIB BitmapToDIB(HBITMAP hBitmap, DWORD compression, WORD bitCount, HPALETTE hPa
   bi.biBitCount = bitCount ? bitCount : static_cast<WORD>(bm.bmPlanes * bm.bmBitsPixel);
   bi.biCompression = compression;
 
-  ScreenWithPalette screen(hPal);
+  CScreenDC screen;
+  CPaletteSelection screenPal(screen.get(), hPal, FALSE);
   if (!screen.get()) return nullptr;
   const std::size_t headerAndTable = sizeof bi + DIBColorTableSize(&bi);
   HDIB hDIB = GlobalAlloc(GHND, headerAndTable);
@@ -252,41 +211,33 @@ void DrawTransparentBitmap(HDC hdc, int width, int height, int left, int top, in
   const int areaW = right - left, areaH = bottom - top;
   if (s.width <= 0 || areaW <= 0 || areaH <= 0) return;
 
-  HBITMAP copy = CreateCompatibleBitmap(hdc, s.width, s.height);
-  HBITMAP mask = CreateBitmap(s.width, s.height, 1, 1, nullptr);
-  HBITMAP area = CreateCompatibleBitmap(hdc, areaW, areaH);
-  if (copy && mask && area) {
-    MemoryDC src(hdc, hBitmap), img(hdc, copy), msk(hdc, mask), out(hdc, area);
-    if (src && img && msk && out) {
-      HPALETTE oldPal = hPal ? SelectPalette(img.get(), hPal, FALSE) : nullptr;
-      if (hPal) RealizePalette(img.get());
-      BitBlt(img.get(), 0, 0, s.width, s.height, src.get(), 0, 0, SRCCOPY);
-      SetBkColor(img.get(), transparent);
-      BitBlt(msk.get(), 0, 0, s.width, s.height, img.get(), 0, 0, SRCCOPY);
-      if (hBrush) {
-        RECT r{0, 0, areaW, areaH};
-        FillRect(out.get(), &r, hBrush);
-      } else {
-        BitBlt(out.get(), 0, 0, areaW, areaH, hdc, left, top, SRCCOPY);
-      }
-      SetBkColor(img.get(), RGB(0, 0, 0));
-      SetTextColor(img.get(), RGB(255, 255, 255));
-      BitBlt(img.get(), 0, 0, s.width, s.height, msk.get(), 0, 0, SRCAND);
-      // Entering the image from the left or top cuts off the matching part of the source.
-      int xOff = 0, yOff = 0;
-      if (x < 0) xOff = -x, x = 0;
-      if (y < 0) yOff = -y, y = 0;
-      const int sx = static_cast<int>(static_cast<long long>(s.width) * xOff / width);
-      const int sy = static_cast<int>(static_cast<long long>(s.height) * yOff / height);
-      StretchBlt(out.get(), x, y, width - xOff, height - yOff, msk.get(), sx, sy, s.width - sx,
-                 s.height - sy, SRCAND);
-      StretchBlt(out.get(), x, y, width - xOff, height - yOff, img.get(), sx, sy, s.width - sx,
-                 s.height - sy, SRCPAINT);
-      BitBlt(hdc, left, top, areaW, areaH, out.get(), 0, 0, SRCCOPY);
-      if (oldPal) SelectPalette(img.get(), oldPal, FALSE);
-    }
+  CMemoryDC src(hdc, hBitmap);
+  CMemoryDC img(hdc, CreateCompatibleBitmap(hdc, s.width, s.height), true);
+  CMemoryDC msk(hdc, CreateBitmap(s.width, s.height, 1, 1, nullptr), true);
+  CMemoryDC out(hdc, CreateCompatibleBitmap(hdc, areaW, areaH), true);
+  if (!src || !img || !msk || !out) return;
+  CPaletteSelection imgPal(img.get(), hPal, FALSE);
+  BitBlt(img.get(), 0, 0, s.width, s.height, src.get(), 0, 0, SRCCOPY);
+  SetBkColor(img.get(), transparent);
+  BitBlt(msk.get(), 0, 0, s.width, s.height, img.get(), 0, 0, SRCCOPY);
+  if (hBrush) {
+    RECT r{0, 0, areaW, areaH};
+    FillRect(out.get(), &r, hBrush);
+  } else {
+    BitBlt(out.get(), 0, 0, areaW, areaH, hdc, left, top, SRCCOPY);
   }
-  if (copy) DeleteObject(copy);
-  if (mask) DeleteObject(mask);
-  if (area) DeleteObject(area);
+  SetBkColor(img.get(), RGB(0, 0, 0));
+  SetTextColor(img.get(), RGB(255, 255, 255));
+  BitBlt(img.get(), 0, 0, s.width, s.height, msk.get(), 0, 0, SRCAND);
+  // Entering the image from the left or top cuts off the matching part of the source.
+  int xOff = 0, yOff = 0;
+  if (x < 0) xOff = -x, x = 0;
+  if (y < 0) yOff = -y, y = 0;
+  const int sx = static_cast<int>(static_cast<long long>(s.width) * xOff / width);
+  const int sy = static_cast<int>(static_cast<long long>(s.height) * yOff / height);
+  StretchBlt(out.get(), x, y, width - xOff, height - yOff, msk.get(), sx, sy, s.width - sx,
+             s.height - sy, SRCAND);
+  StretchBlt(out.get(), x, y, width - xOff, height - yOff, img.get(), sx, sy, s.width - sx,
+             s.height - sy, SRCPAINT);
+  BitBlt(hdc, left, top, areaW, areaH, out.get(), 0, 0, SRCCOPY);
 }

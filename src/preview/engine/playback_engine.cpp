@@ -4,55 +4,11 @@
 #include <cstdio>
 
 #include "image/dib_draw.h"
+#include "platform/gdi/scoped.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 
 namespace {
-// Selects a palette as a background palette and realises it; puts the old one back on exit.
-class CBackgroundPalette {
- public:
-  CBackgroundPalette(HDC hdc, HPALETTE hPal) : m_hdc(hdc) {
-    if (hPal) {
-      m_hOld = SelectPalette(hdc, hPal, TRUE);
-      RealizePalette(hdc);
-    }
-  }
-  ~CBackgroundPalette() {
-    if (m_hOld) SelectPalette(m_hdc, m_hOld, TRUE);
-  }
-  CBackgroundPalette(const CBackgroundPalette&) = delete;
-  CBackgroundPalette& operator=(const CBackgroundPalette&) = delete;
-
- private:
-  HDC m_hdc;
-  HPALETTE m_hOld = nullptr;
-};
-
-// A memory DC with one bitmap selected for its lifetime; both are deleted on exit.
-class CMemoryBitmapDC {
- public:
-  CMemoryBitmapDC(HDC hdcCompatible, HBITMAP hBitmap)
-      : m_hdc(CreateCompatibleDC(hdcCompatible)), m_hBitmap(hBitmap) {
-    if (m_hdc && m_hBitmap) m_hOld = SelectObject(m_hdc, m_hBitmap);
-  }
-  ~CMemoryBitmapDC() {
-    if (m_hdc) {
-      if (m_hOld) SelectObject(m_hdc, m_hOld);
-      DeleteDC(m_hdc);
-    }
-    if (m_hBitmap) DeleteObject(m_hBitmap);
-  }
-  CMemoryBitmapDC(const CMemoryBitmapDC&) = delete;
-  CMemoryBitmapDC& operator=(const CMemoryBitmapDC&) = delete;
-  HDC dc() const { return m_hdc; }
-  explicit operator bool() const { return m_hdc && m_hOld; }
-
- private:
-  HDC m_hdc;
-  HBITMAP m_hBitmap;
-  HGDIOBJ m_hOld = nullptr;
-};
-
 void FillButtonFace(HDC hdc, const RECT& rc) {
   FillRect(hdc, &rc, GetSysColorBrush(COLOR_BTNFACE));
 }
@@ -69,18 +25,18 @@ void DrawFrame(HDC hdcTarget, HDC hdcWork, HDC hdcFrame, const CGifFrame& f) {
   }
   // Transparency goes by colour: every pixel whose colour equals the transparent entry's
   // shows the canvas, whatever its index.
-  CMemoryBitmapDC imageDC(hdcTarget, CreateCompatibleBitmap(hdcTarget, f.m_nWidth, f.m_nHeight));
-  CMemoryBitmapDC maskDC(hdcTarget, CreateBitmap(f.m_nWidth, f.m_nHeight, 1, 1, nullptr));
+  CMemoryDC imageDC(hdcTarget, CreateCompatibleBitmap(hdcTarget, f.m_nWidth, f.m_nHeight), true);
+  CMemoryDC maskDC(hdcTarget, CreateBitmap(f.m_nWidth, f.m_nHeight, 1, 1, nullptr), true);
   if (!imageDC || !maskDC) return;
-  CBackgroundPalette imagePal(imageDC.dc(), hPal);
-  BitBlt(imageDC.dc(), 0, 0, f.m_nWidth, f.m_nHeight, hdcFrame, 0, 0, SRCCOPY);
-  SetBkColor(imageDC.dc(), RGB(trans.peRed, trans.peGreen, trans.peBlue));
-  BitBlt(maskDC.dc(), 0, 0, f.m_nWidth, f.m_nHeight, imageDC.dc(), 0, 0, SRCCOPY);
-  SetBkColor(imageDC.dc(), RGB(0, 0, 0));
-  SetTextColor(imageDC.dc(), RGB(255, 255, 255));
-  BitBlt(imageDC.dc(), 0, 0, f.m_nWidth, f.m_nHeight, maskDC.dc(), 0, 0, SRCAND);
-  BitBlt(hdcWork, f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, maskDC.dc(), 0, 0, SRCAND);
-  BitBlt(hdcWork, f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, imageDC.dc(), 0, 0, SRCPAINT);
+  CPaletteSelection imagePal(imageDC.get(), hPal, TRUE);
+  BitBlt(imageDC.get(), 0, 0, f.m_nWidth, f.m_nHeight, hdcFrame, 0, 0, SRCCOPY);
+  SetBkColor(imageDC.get(), RGB(trans.peRed, trans.peGreen, trans.peBlue));
+  BitBlt(maskDC.get(), 0, 0, f.m_nWidth, f.m_nHeight, imageDC.get(), 0, 0, SRCCOPY);
+  SetBkColor(imageDC.get(), RGB(0, 0, 0));
+  SetTextColor(imageDC.get(), RGB(255, 255, 255));
+  BitBlt(imageDC.get(), 0, 0, f.m_nWidth, f.m_nHeight, maskDC.get(), 0, 0, SRCAND);
+  BitBlt(hdcWork, f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, maskDC.get(), 0, 0, SRCAND);
+  BitBlt(hdcWork, f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, imageDC.get(), 0, 0, SRCPAINT);
 }
 }  // namespace
 
@@ -141,32 +97,32 @@ void CPlaybackEngine::ComposeFrame(HDC hdcTarget, const RECT& rcDest, CGifFrame*
   HPALETTE hPal = f.m_hPalette;
 
   void* pBits = nullptr;
-  CMemoryBitmapDC frameDC(hdcTarget, CreateDIBSectionFromDIB(f.m_hDIB, hPal, &pBits));
-  CMemoryBitmapDC workDC(hdcTarget, CreateCompatibleBitmap(hdcTarget, w, h));
+  CMemoryDC frameDC(hdcTarget, CreateDIBSectionFromDIB(f.m_hDIB, hPal, &pBits), true);
+  CMemoryDC workDC(hdcTarget, CreateCompatibleBitmap(hdcTarget, w, h), true);
   if (!workDC) return;
   // A frame that cannot be drawn (no pixels) adds nothing, but the canvas is still shown and
   // disposed, so the frames after it see what they would have seen.
   const bool bDrawable = static_cast<bool>(frameDC);
-  CBackgroundPalette workPal(workDC.dc(), hPal);
+  CPaletteSelection workPal(workDC.get(), hPal, TRUE);
 
   if (m_nPlayFrame > 0) {
-    BitBlt(workDC.dc(), 0, 0, w, h, m_dcCanvas, 0, 0, SRCCOPY);
+    BitBlt(workDC.get(), 0, 0, w, h, m_dcCanvas, 0, 0, SRCCOPY);
   } else {
     // A new pass starts from an empty canvas.
-    FillButtonFace(workDC.dc(), RECT{0, 0, w, h});
+    FillButtonFace(workDC.get(), RECT{0, 0, w, h});
     FillButtonFace(m_dcCanvas, RECT{0, 0, w, h});
   }
-  CBackgroundPalette targetPal(hdcTarget, hPal);
+  CPaletteSelection targetPal(hdcTarget, hPal, TRUE);
 
-  if (bDrawable) DrawFrame(hdcTarget, workDC.dc(), frameDC.dc(), f);
+  if (bDrawable) DrawFrame(hdcTarget, workDC.get(), frameDC.get(), f);
 
-  BitBlt(hdcTarget, rcDest.left, rcDest.top, w, h, workDC.dc(), 0, 0, SRCCOPY);
+  BitBlt(hdcTarget, rcDest.left, rcDest.top, w, h, workDC.get(), 0, 0, SRCCOPY);
 
-  CBackgroundPalette canvasPal(m_dcCanvas, hPal);
+  CPaletteSelection canvasPal(m_dcCanvas, hPal, TRUE);
   switch (f.m_nDisposal) {
     case 0:
     case 1:
-      BitBlt(m_dcCanvas, 0, 0, w, h, workDC.dc(), 0, 0, SRCCOPY);
+      BitBlt(m_dcCanvas, 0, 0, w, h, workDC.get(), 0, 0, SRCCOPY);
       break;
     case 2:
       // Outside the frame's rectangle the canvas already equals what was just shown.
