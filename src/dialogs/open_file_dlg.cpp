@@ -13,6 +13,7 @@
 #include "model/gif_frame.h"
 #include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
+#include "platform/gdi/scoped.h"
 #include "platform/ui/dialog_units.h"
 
 namespace {
@@ -271,8 +272,7 @@ void COpenFileDlg::DrawFrame(HDC hdc) {
   h += 1;
   sh += 1;
 
-  HPALETTE oldPalette = f->m_hPalette ? SelectPalette(hdc, f->m_hPalette, TRUE) : nullptr;
-  if (f->m_hPalette) RealizePalette(hdc);
+  CPaletteSelection palette(hdc, f->m_hPalette, TRUE);
   if (section) {
     const int left = m_rcPreview.left + (bw - sw) / 2;
     const int top = m_rcPreview.top + (bh - sh) / 2;
@@ -285,15 +285,11 @@ void COpenFileDlg::DrawFrame(HDC hdc) {
                             m_bClearBackground ? GetSysColorBrush(COLOR_BTNHIGHLIGHT) : nullptr,
                             f->m_hPalette);
     } else {
-      HDC src = CreateCompatibleDC(hdc);
-      HGDIOBJ old = SelectObject(src, section);
-      StretchBlt(hdc, left + x, top + y, std::max(w, 1), std::max(h, 1), src, 0, 0, section->width,
-                 section->height, SRCCOPY);
-      SelectObject(src, old);
-      DeleteDC(src);
+      CMemoryDC src(hdc, section);
+      StretchBlt(hdc, left + x, top + y, std::max(w, 1), std::max(h, 1), src.get(), 0, 0,
+                 section->width, section->height, SRCCOPY);
     }
   }
-  if (oldPalette) SelectPalette(hdc, oldPalette, TRUE);
   if (!m_bStill) {
     m_nNextFrame = (m_nNextFrame + 1) % static_cast<int>(m_arrFrames.size());
     m_pPane->SetTimer(kPreviewTimer, f->m_nDelay * 10);

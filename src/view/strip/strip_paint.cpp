@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "image/dib_draw.h"
+#include "platform/gdi/scoped.h"
 #include "platform/rect.h"
 #include "view/strip/frame_strip.h"
 
@@ -57,56 +58,33 @@ void CFrameStrip::DrawTile(HDC hdc, int nIndex) {
   SelectObject(hdc, oldBrush);
   SelectObject(hdc, oldPen);
 
-  HPALETTE oldPal = nullptr;
-  if (f->m_hPalette) {
-    oldPal = SelectPalette(hdc, f->m_hPalette, TRUE);
-    RealizePalette(hdc);
-  }
-
+  CPaletteSelection pal(hdc, f->m_hPalette, TRUE);
   const int w = m_nTileWidth, h = m_nTileHeight;
-  HDC tileDC = CreateCompatibleDC(hdc);
-  HBITMAP tileBmp = tileDC ? CreateCompatibleBitmap(hdc, w, h) : nullptr;
-  if (tileBmp) {
-    HPALETTE oldTilePal = nullptr;
-    if (f->m_hPalette) {
-      oldTilePal = SelectPalette(tileDC, f->m_hPalette, TRUE);
-      RealizePalette(tileDC);
-    }
-    HGDIOBJ oldTileBmp = SelectObject(tileDC, tileBmp);
-    RECT all{0, 0, w, h};
-    FillRect(tileDC, &all, m_brushTile);
+  CMemoryDC tileDC(hdc, CreateCompatibleBitmap(hdc, w, h), true);
+  if (!tileDC) return;
+  CPaletteSelection tilePal(tileDC.get(), f->m_hPalette, TRUE);
+  RECT all{0, 0, w, h};
+  FillRect(tileDC.get(), &all, m_brushTile);
 
-    HDC imageDC = CreateCompatibleDC(hdc);
-    void* bits = nullptr;
-    HBITMAP section = imageDC ? CreateDIBSectionFromDIB(f->m_hDIB, f->m_hPalette, &bits) : nullptr;
-    if (section) {
-      HGDIOBJ oldImageBmp = SelectObject(imageDC, section);
-      if (f->m_bTransparent == 1 && !m_bShowTransparent && f->m_nTransIndex >= 0) {
-        // Only the section's entry changes: the frame and other entries of the same colour
-        // keep theirs.
-        const RGBQUAD white{255, 255, 255, 0};
-        SetDIBColorTable(imageDC, static_cast<UINT>(f->m_nTransIndex), 1, &white);
-      }
-      RECT part = OnCanvasPart(*f, doc->m_nScreenWidth, doc->m_nScreenHeight);
-      if (!IsRectEmpty(&part)) {
-        const int sw = part.right - part.left, sh = part.bottom - part.top;
-        StretchBlt(tileDC, std::max(0, ScaleByZoom(f->m_nLeft, m_nZoom)),
-                   std::max(0, ScaleByZoom(f->m_nTop, m_nZoom)), ScaleByZoom(sw, m_nZoom),
-                   ScaleByZoom(sh, m_nZoom), imageDC, part.left - f->m_nLeft, part.top - f->m_nTop,
-                   sw, sh, SRCCOPY);
-      }
-      SelectObject(imageDC, oldImageBmp);
-      DeleteObject(section);
+  void* bits = nullptr;
+  CMemoryDC imageDC(hdc, CreateDIBSectionFromDIB(f->m_hDIB, f->m_hPalette, &bits), true);
+  if (imageDC) {
+    if (f->m_bTransparent == 1 && !m_bShowTransparent && f->m_nTransIndex >= 0) {
+      // Only the section's entry changes: the frame and other entries of the same colour
+      // keep theirs.
+      const RGBQUAD white{255, 255, 255, 0};
+      SetDIBColorTable(imageDC.get(), static_cast<UINT>(f->m_nTransIndex), 1, &white);
     }
-    if (imageDC) DeleteDC(imageDC);
-
-    BitBlt(hdc, rc.left, rc.top, w, h, tileDC, 0, 0, SRCCOPY);
-    SelectObject(tileDC, oldTileBmp);
-    if (f->m_hPalette) SelectPalette(tileDC, oldTilePal, TRUE);
-    DeleteObject(tileBmp);
+    RECT part = OnCanvasPart(*f, doc->m_nScreenWidth, doc->m_nScreenHeight);
+    if (!IsRectEmpty(&part)) {
+      const int sw = part.right - part.left, sh = part.bottom - part.top;
+      StretchBlt(tileDC.get(), std::max(0, ScaleByZoom(f->m_nLeft, m_nZoom)),
+                 std::max(0, ScaleByZoom(f->m_nTop, m_nZoom)), ScaleByZoom(sw, m_nZoom),
+                 ScaleByZoom(sh, m_nZoom), imageDC.get(), part.left - f->m_nLeft,
+                 part.top - f->m_nTop, sw, sh, SRCCOPY);
+    }
   }
-  if (tileDC) DeleteDC(tileDC);
-  if (f->m_hPalette) SelectPalette(hdc, oldPal, TRUE);
+  BitBlt(hdc, rc.left, rc.top, w, h, tileDC.get(), 0, 0, SRCCOPY);
 }
 
 void CFrameStrip::DrawMarkWith(HDC hdc, int nIndex, HPEN pen) {
