@@ -233,7 +233,7 @@ bool CGifParser::Parse() {
     m_bHaveGlobal = true;
   }
 
-  while (m_result.images.size() < kMaxGifImages) {
+  for (;;) {
     BYTE b;
     if (!ReadByte(&b)) return false;  // no trailer: the file is incomplete
     if (b == kTrailer) break;

@@ -8,8 +8,6 @@
 
 #include "platform/memory/global_memory.h"
 
-constexpr int kMaxGifImages = 256;
-
 struct GIFREADIMAGE {
   HDIB hDIB = nullptr;
   int nTransIndex = -1;  // -1: no transparent colour

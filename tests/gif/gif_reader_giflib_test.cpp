@@ -3,7 +3,6 @@
 // differ, the expectation is derived from what giflib read plus our rule:
 //  - signature: only "GIF87a" and "GIF89a" are GIFs (giflib checks "GIF" alone);
 //  - a file with no image fails (giflib reads it with zero images);
-//  - at most the first 256 images are read;
 //  - loop count: -1 without application/plain-text extensions, else set by the last one among
 //    the extensions we read: the NETSCAPE2.0 value, 0 for any other;
 //  - graphic control: the last one before an image decides, bytes past a short block are 0;
@@ -154,7 +153,7 @@ TEST(GifReaderGiflib, CorpusMatchesGiflib) {
         continue;
       }
       ++compared;
-      const int n = std::min(g->ImageCount, kMaxGifImages);
+      const int n = g->ImageCount;
       ASSERT_EQ(int(ours.images.size()), n);
       EXPECT_EQ(ours.nScreenWidth, g->SWidth);
       EXPECT_EQ(ours.nScreenHeight, g->SHeight);
@@ -162,7 +161,7 @@ TEST(GifReaderGiflib, CorpusMatchesGiflib) {
       for (int i = 0; i < n; ++i)
         ApplyLoopRule(g->SavedImages[i].ExtensionBlocks, g->SavedImages[i].ExtensionBlockCount,
                       &loop);
-      if (n == g->ImageCount) ApplyLoopRule(g->ExtensionBlocks, g->ExtensionBlockCount, &loop);
+      ApplyLoopRule(g->ExtensionBlocks, g->ExtensionBlockCount, &loop);
       EXPECT_EQ(ours.nLoopCount, loop);
       for (int i = 0; i < n; ++i)
         EXPECT_EQ(Describe(FromOurs(ours.images[i])), Describe(FromGiflib(g, g->SavedImages[i])))

@@ -384,20 +384,40 @@ TEST(GifReader, BytesBetweenBlocksAreSkipped) {
   EXPECT_EQ(r.images.size(), 2u);
 }
 
-TEST(GifReader, ReadsAtMost256Images) {
+// Every image of the file is read, however many: an editor that dropped images past some count
+// would lose them on the next save. Only the memory caps bound a file.
+TEST(GifReader, ReadsEveryImagePast256) {
   Image im;
   im.pixels = {1};
   ByteBuilder b = Header(1, 1);
-  for (int i = 0; i < 256; ++i) {
+  for (int i = 0; i < 300; ++i) {
     Gce(b, 0, i, 0, false);
     AddImage(b, im);
   }
-  // Nothing after the 256th image is read, so it need not even be whole.
-  b.u8({0x2C, 0, 0});
+  b.u8(0x3B);
   GIFREADRESULT r;
   ASSERT_TRUE(Read(b.take(), &r));
-  ASSERT_EQ(r.images.size(), 256u);
-  EXPECT_EQ(r.images[255].nDelay, 255);
+  ASSERT_EQ(r.images.size(), 300u);
+  EXPECT_EQ(r.images[299].nDelay, 299);
+}
+
+TEST(GifReader, ManyImagesStillBoundedByTheFileCap) {
+  Image im;
+  im.pixels = {1};
+  ByteBuilder b = Header(1, 1);
+  for (int i = 0; i < 300; ++i) AddImage(b, im);
+  b.u8(0x3B);
+  const Bytes bytes = b.take();
+  // A 1x1 image block is its header, a 256-entry table and one padded row.
+  const std::size_t block = 40 + 256 * 4 + 4;
+  SetGifReadLimits(kDefaultGifImageBytes, block * 299);
+  GIFREADRESULT r;
+  EXPECT_FALSE(Read(bytes, &r));
+  EXPECT_TRUE(r.images.empty());
+  SetGifReadLimits(kDefaultGifImageBytes, block * 300);
+  EXPECT_TRUE(Read(bytes, &r));
+  EXPECT_EQ(r.images.size(), 300u);
+  SetGifReadLimits(kDefaultGifImageBytes, kDefaultGifFileBytes);
 }
 
 // Corrupt image data keeps the pixels decoded so far, the rest are 0, and the next image is
