@@ -6,9 +6,9 @@
 
 struct COMMANDDEF {
   unsigned nID;
-  const char* pszMenuText;  // "&" marks the mnemonic, "\t" starts the shortcut label
-  const char* pszPrompt;    // status text, then "\n" and the tooltip
-  const char* pszKeys;      // accelerators, ", "-separated in portable key-sequence form
+  const char* pszMenuText;   // "&" marks the mnemonic, "\t" starts the shortcut label
+  const char* pszPrompt;     // status text, then "\n" and the tooltip
+  const char* pszKeys;       // accelerators, ", "-separated in portable key-sequence form
   const char* pszThemeIcon;  // desktop theme icon name, or null
 };
 

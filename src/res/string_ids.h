@@ -27,3 +27,5 @@ constexpr UINT IDS_OPEN_FAILED = 59142;
 constexpr UINT IDS_SAVE_ANIMATION_FAILED = 59143;
 // The framework's own message when the base open cannot read the file.
 constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 61697;
+// A print job that could not start or was broken off by the printer.
+constexpr UINT AFX_IDP_FAILED_TO_START_PRINT = 61702;

@@ -31,6 +31,13 @@ class CGifViewerView : public CScrollView, public CFrameStrip {
   void OnUpdate(CView* pSender, LPARAM lHint) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+  // Printing the contact sheet (view_print.cpp).
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  using CScrollView::OnPrepareDC;
+  void OnPrepareDC(HDC hdc, CPrintInfo* pInfo) override;
+  void OnPrint(HDC hdc, CPrintInfo* pInfo) override;
+  void OnEndPrinting(HDC hdc, CPrintInfo* pInfo) override;
+
   void UpdateScrollSizes();
   void RefreshLayout(BOOL bRedraw);
   // Draws every visible tile and its mark straight onto the window.
@@ -89,6 +96,8 @@ class CGifViewerView : public CScrollView, public CFrameStrip {
 
  private:
   void AddCommandHandlers();
+  // The job's PRINTLAYOUT and page range from the printer in pInfo.
+  void LayOutForPrinter(CPrintInfo* pInfo);
   void FindPropertyPages();
   void WatchActivation();
   // Re-lays out after a display change and repaints the whole client area.

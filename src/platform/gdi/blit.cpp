@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/raster_ops.h"
+#include "platform/gdi/surface.h"
 
 using gdi_detail::PatternAt;
 using gdi_detail::Rop3;
@@ -201,12 +202,40 @@ void CombineRows(const BitmapObject& src, BitmapObject& dst, const Target& t,
   CombineRowsKinds<false, false>(src, dst, t, map, contiguous, ys, code, read);
 }
 
+// Copies to a drawing surface: the source part in its own pixels, placed and scaled by the
+// device; only plain copies exist on paper.
+BOOL SurfaceBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                int srcWidth, int srcHeight, BYTE code) {
+  if (code != 0xCC || !src || !src->bitmap || src->surface) return FALSE;
+  POINT a = dst->ToDevice(POINT{x, y}), b = dst->ToDevice(POINT{x + width, y + height});
+  POINT sa = src->ToDevice(POINT{srcX, srcY});
+  POINT sb = src->ToDevice(POINT{srcX + srcWidth, srcY + srcHeight});
+  RECT d{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  RECT s{std::min(sa.x, sb.x), std::min(sa.y, sb.y), std::max(sa.x, sb.x), std::max(sa.y, sb.y)};
+  const BitmapObject& bmp = *src->bitmap;
+  // The part of the source outside its bitmap has nothing to copy; the target shrinks with it.
+  RECT inside{std::max<LONG>(s.left, 0), std::max<LONG>(s.top, 0),
+              std::min<LONG>(s.right, bmp.width), std::min<LONG>(s.bottom, bmp.height)};
+  if (inside.right <= inside.left || inside.bottom <= inside.top || d.right <= d.left ||
+      d.bottom <= d.top)
+    return TRUE;
+  const double fx = double(d.right - d.left) / (s.right - s.left);
+  const double fy = double(d.bottom - d.top) / (s.bottom - s.top);
+  RECT target{d.left + LONG((inside.left - s.left) * fx), d.top + LONG((inside.top - s.top) * fy),
+              d.left + LONG((inside.right - s.left) * fx),
+              d.top + LONG((inside.bottom - s.top) * fy)};
+  dst->surface->DrawBitmap(target, bmp, inside, dst->DeviceBounds());
+  return TRUE;
+}
+
 }  // namespace
 
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
                 int srcWidth, int srcHeight, DWORD rop) {
   if (!dst || !dst->bitmap) return FALSE;
   const BYTE code = static_cast<BYTE>(rop >> 16);
+  if (dst->surface)
+    return SurfaceBlt(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, code);
   Target t = MapTarget(dst, x, y, width, height);
   if (!gdi_detail::Rop3UsesSource(code)) return t.empty ? TRUE : PatternOnly(dst, t, code);
   if (!src || !src->bitmap) return FALSE;
@@ -283,7 +312,7 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
-  if (!hdc || !hdc->bitmap) return FALSE;
+  if (!hdc || !hdc->bitmap || hdc->surface) return FALSE;
   const BYTE code = static_cast<BYTE>(rop >> 16);
   if (gdi_detail::Rop3UsesSource(code)) return FALSE;
   Target t = MapTarget(hdc, x, y, width, height);

@@ -1,5 +1,7 @@
 #include "platform/gdi/dc.h"
 
+#include "platform/gdi/surface.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -107,6 +109,7 @@ POINT DeviceContext::ToLogical(POINT p) const {
 
 RECT DeviceContext::DeviceBounds() const {
   RECT r{0, 0, bitmap ? bitmap->width : 0, bitmap ? bitmap->height : 0};
+  if (surface) r = RECT{0, 0, surface->DeviceCaps(HORZRES), surface->DeviceCaps(VERTRES)};
   return clip ? Intersect(r, *clip) : r;
 }
 
@@ -139,6 +142,14 @@ int ReleaseDC(HWND window, HDC hdc) {
   return 1;
 }
 
+HDC CreateSurfaceDC(IDrawingSurface* surface) {
+  if (!surface) return nullptr;
+  // The colour stock surface makes bitmaps compatible with it colour bitmaps.
+  HDC dc = NewDC(ScreenSurface());
+  if (dc) dc->surface = surface;
+  return dc;
+}
+
 void SetWindowDcProvider(WindowDcProvider provider, WindowDcReleaser releaser) {
   g_provider = provider;
   g_releaser = releaser;
@@ -146,6 +157,7 @@ void SetWindowDcProvider(WindowDcProvider provider, WindowDcReleaser releaser) {
 
 int GetDeviceCaps(HDC hdc, int index) {
   if (!hdc) return 0;
+  if (hdc->surface) return hdc->surface->DeviceCaps(index);
   const bool mono = hdc->bitmap && hdc->bitmap->IsMono();
   switch (index) {
     case HORZRES:

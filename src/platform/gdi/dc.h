@@ -33,6 +33,8 @@ enum : int {
 
 enum : int { BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4 };
 
+class IDrawingSurface;
+
 struct RegionObject final : GdiObject {
   RECT rect{};
 };
@@ -63,6 +65,8 @@ struct DeviceContext {
 
   bool screen = false;
   HWND window = nullptr;
+  // Set for printers and PDF pages: figures go to it instead of the bitmap (surface.h).
+  IDrawingSurface* surface = nullptr;
 
   // Logical to device coordinates, and back.
   POINT ToDevice(POINT p) const;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/raster_ops.h"
+#include "platform/gdi/surface.h"
 
 using gdi_detail::ColorValue;
 using gdi_detail::PatternAt;
@@ -94,6 +95,12 @@ bool HasPen(HDC hdc) {
 }
 
 void FillDevice(HDC hdc, const RECT& r, const BrushObject& brush, bool useRop2) {
+  if (hdc->surface) {
+    // Paper knows solid colours only; a hatch prints as its colour.
+    if (r.right > r.left && r.bottom > r.top)
+      hdc->surface->FillRect(r, brush.color, hdc->DeviceBounds());
+    return;
+  }
   BitmapObject& bmp = *hdc->bitmap;
   RECT vis = hdc->DeviceBounds();
   vis = RECT{std::max(vis.left, r.left), std::max(vis.top, r.top), std::min(vis.right, r.right),
@@ -118,17 +125,37 @@ void FillDevice(HDC hdc, const RECT& r, const BrushObject& brush, bool useRop2) 
     }
 }
 
+// The pen's width on the device: the logical width scaled by the mapping, at least one pixel.
+int SurfacePenWidth(HDC hdc) {
+  return std::max(1, std::abs(hdc->ScaleX(std::max(1, hdc->pen->width))));
+}
+
+// The outline as four bands inside the device rectangle, as the raster draws it at width 1.
+void SurfaceOutline(HDC hdc, const RECT& r) {
+  const int w = SurfacePenWidth(hdc);
+  const COLORREF c = hdc->pen->color;
+  const RECT clip = hdc->DeviceBounds();
+  IDrawingSurface& s = *hdc->surface;
+  const LONG t2 = std::min(r.bottom, r.top + w), b2 = std::max(r.top, r.bottom - w);
+  s.FillRect(RECT{r.left, r.top, r.right, t2}, c, clip);
+  if (b2 >= t2) s.FillRect(RECT{r.left, b2, r.right, r.bottom}, c, clip);
+  if (b2 > t2) {
+    s.FillRect(RECT{r.left, t2, std::min(r.right, r.left + w), b2}, c, clip);
+    s.FillRect(RECT{std::max(r.left, r.right - w), t2, r.right, b2}, c, clip);
+  }
+}
+
 }  // namespace
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
-  if (!hdc || !hdc->bitmap) return CLR_INVALID;
+  if (!hdc || !hdc->bitmap || hdc->surface) return CLR_INVALID;
   POINT p = hdc->ToDevice(POINT{x, y});
   if (!Inside(hdc->DeviceBounds(), p.x, p.y)) return CLR_INVALID;
   return ColorRefFromRgb(hdc->bitmap->Read(p.x, p.y));
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
-  if (!hdc || !hdc->bitmap) return CLR_INVALID;
+  if (!hdc || !hdc->bitmap || hdc->surface) return CLR_INVALID;
   POINT p = hdc->ToDevice(POINT{x, y});
   if (!Inside(hdc->DeviceBounds(), p.x, p.y)) return CLR_INVALID;
   hdc->bitmap->Write(p.x, p.y, ColorValue(*hdc->bitmap, color));
@@ -148,6 +175,10 @@ BOOL LineTo(HDC hdc, int x, int y) {
   hdc->current = POINT{x, y};
   if (!HasPen(hdc)) return TRUE;
   const POINT a = hdc->ToDevice(from), b = hdc->ToDevice(POINT{x, y});
+  if (hdc->surface) {
+    hdc->surface->Line(a, b, hdc->pen->color, SurfacePenWidth(hdc), hdc->DeviceBounds());
+    return TRUE;
+  }
   PenStroke stroke(
       hdc, *hdc->pen,
       RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
@@ -167,6 +198,10 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     FillDevice(hdc, inside, *hdc->brush, true);
   }
   if (!pen) return TRUE;
+  if (hdc->surface) {
+    SurfaceOutline(hdc, r);
+    return TRUE;
+  }
   const LONG l = r.left, t = r.top, rr = r.right - 1, b = r.bottom - 1;
   PenStroke stroke(hdc, *hdc->pen, RECT{l, t, rr, b});
   int n = StrokeLine(stroke, POINT{l, t}, POINT{rr, t}, 0);
@@ -198,7 +233,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 }
 
 BOOL InvertRect(HDC hdc, const RECT* rect) {
-  if (!hdc || !hdc->bitmap || !rect) return FALSE;
+  if (!hdc || !hdc->bitmap || !rect || hdc->surface) return FALSE;
   RECT r = DeviceRect(hdc, rect->left, rect->top, rect->right, rect->bottom);
   RECT vis = hdc->DeviceBounds();
   BitmapObject& bmp = *hdc->bitmap;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/surface.h"
 
 namespace {
 ITextRenderer* g_renderer = nullptr;
@@ -33,11 +34,12 @@ ITextRenderer* GetTextRenderer() {
 }
 
 int DrawText(HDC hdc, const char* text, int len, RECT* rect, UINT format) {
-  if (!hdc || !rect || !g_renderer || !hdc->bitmap) return 0;
+  if (!hdc || !rect || !hdc->bitmap) return 0;
+  if (!g_renderer && !hdc->surface) return 0;
   std::string_view s = TextOf(text, len);
   POINT a = hdc->ToDevice(POINT{rect->left, rect->top});
   POINT b = hdc->ToDevice(POINT{rect->right, rect->bottom});
-  if (format & DT_CALCRECT) {
+  if ((format & DT_CALCRECT) && g_renderer) {
     SIZE size = g_renderer->Measure(hdc->font, s);
     POINT end = hdc->ToLogical(POINT{a.x + size.cx, a.y + size.cy});
     rect->right = end.x;
@@ -45,7 +47,7 @@ int DrawText(HDC hdc, const char* text, int len, RECT* rect, UINT format) {
     return end.y - rect->top;
   }
   TextRequest req;
-  req.target = hdc->bitmap;
+  req.target = hdc->surface ? nullptr : hdc->bitmap;
   req.rect = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   RECT bounds = hdc->DeviceBounds();
   req.clip =
@@ -59,7 +61,7 @@ int DrawText(HDC hdc, const char* text, int len, RECT* rect, UINT format) {
   req.textColor = hdc->textColor;
   req.bkColor = hdc->bkColor;
   req.bkMode = hdc->bkMode;
-  const int height = g_renderer->Draw(req);
+  const int height = hdc->surface ? hdc->surface->DrawText(req) : g_renderer->Draw(req);
   return hdc->mapMode == MM_ANISOTROPIC
              ? hdc->ToLogical(POINT{0, height}).y - hdc->ToLogical(POINT{0, 0}).y
              : height;

@@ -10,41 +10,12 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/custom_wnd.h"
+#include "platform/ui/gdi_qt.h"
 
 namespace {
 
-QColor ToQColor(COLORREF c) {
-  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 COLORREF ToColorRef(const QColor& c) {
   return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
-}
-
-QFont ToQFont(const FontObject* font) {
-  QFont qfont = QApplication::font();
-  if (!font) return qfont;
-  if (!font->faceName.empty()) qfont.setFamily(QString::fromStdString(font->faceName));
-  if (font->height != 0) qfont.setPixelSize(std::abs(font->height));
-  qfont.setWeight(font->weight >= 700 ? QFont::Bold : QFont::Normal);
-  qfont.setItalic(font->italic);
-  return qfont;
-}
-
-int ToQtFlags(UINT format) {
-  int flags = 0;
-  flags |= (format & DT_CENTER)  ? Qt::AlignHCenter
-           : (format & DT_RIGHT) ? Qt::AlignRight
-                                 : Qt::AlignLeft;
-  if (format & DT_SINGLELINE) {
-    flags |= (format & DT_VCENTER)  ? Qt::AlignVCenter
-             : (format & DT_BOTTOM) ? Qt::AlignBottom
-                                    : Qt::AlignTop;
-  } else {
-    flags |= Qt::AlignTop;
-    if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
-  }
-  return flags;
 }
 
 class CQtTextRenderer : public ITextRenderer {
@@ -55,10 +26,10 @@ class CQtTextRenderer : public ITextRenderer {
     std::uint32_t* pixels = target ? GetBitmapPixels(target, &stride) : nullptr;
     const QString text =
         QString::fromUtf8(request.text.data(), static_cast<qsizetype>(request.text.size()));
-    const QFont font = ToQFont(request.font);
+    const QFont font = ToQFont(request.font, QApplication::font());
     const QRect rect(request.rect.left, request.rect.top, request.rect.right - request.rect.left,
                      request.rect.bottom - request.rect.top);
-    const int flags = ToQtFlags(request.format);
+    const int flags = ToQtTextFlags(request.format);
     const QRect used = QFontMetrics(font).boundingRect(rect, flags, text);
     if (!pixels || (request.format & DT_CALCRECT)) return used.height();
     // Text goes to colour bitmaps only; monochrome targets get none, as their masks expect.
@@ -76,7 +47,7 @@ class CQtTextRenderer : public ITextRenderer {
   }
 
   SIZE Measure(const FontObject* font, std::string_view text) override {
-    const QFontMetrics metrics(ToQFont(font));
+    const QFontMetrics metrics(ToQFont(font, QApplication::font()));
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     return SIZE{metrics.horizontalAdvance(s), metrics.height()};
   }

@@ -36,6 +36,7 @@ class CScrollView : public CViewWnd {
 
   // For the screen: the viewport origin moves by minus the scroll position.
   virtual void OnPrepareDC(HDC hdc);
+  using CViewWnd::OnPrepareDC;
 
  protected:
   friend class CScrollViewport;

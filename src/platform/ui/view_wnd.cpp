@@ -1,7 +1,12 @@
 #include "platform/ui/view_wnd.h"
 
+#include "res/command_ids.h"
+
 CViewWnd::CViewWnd() {
   Attach(this);
+  OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+  OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
+  OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
 }
 
 CViewWnd::~CViewWnd() = default;

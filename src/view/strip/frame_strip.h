@@ -10,6 +10,8 @@
 #include "model/gif_viewer_doc.h"
 #include "platform/gdi/gdi.h"
 
+struct PRINTLAYOUT;
+
 struct FRAMETILE {
   RECT rcTile;     // image area in logical view coordinates
   BOOL bSelected;  // 1 = frame selected
@@ -38,6 +40,9 @@ bool CanZoomActual(int zoom);
 // Canvas pixels to view pixels, truncating toward zero as 32-bit arithmetic does for every
 // value a frame can hold; computed wide so far-away offsets cannot overflow.
 int ScaleByZoom(int v, int zoom);
+
+// The part of the frame's image that lies on the canvas, in canvas pixels; empty when none.
+RECT OnCanvasPart(const CGifFrame& f, int canvasWidth, int canvasHeight);
 
 // What the scroll view is given; page and line are meaningful only when hasTiles is set.
 struct StripScrollSizes {
@@ -98,6 +103,12 @@ class CFrameStrip {
   // Paints the logical rectangle rc of the strip on hdc through one off-screen buffer of its
   // size: background, then only the tiles that meet it.
   void PaintRect(HDC hdc, const RECT& rc);
+
+  // Printing (the DC mapped by PreparePrinterDC). One frame as placed on the canvas into the
+  // canvas-sized rc, its border around it and its transparent colour white.
+  void PrintFrame(HDC hdc, int nIndex, const RECT& rc);
+  // Page nPage (from 1) of the contact sheet in the drawing rectangle rcDraw.
+  void PrintPage(HDC hdc, const PRINTLAYOUT& layout, RECT rcDraw, int nPage);
 
   int m_nTileWidth = 0;
   int m_nTileHeight = 0;

@@ -27,9 +27,6 @@ CFrameStrip::~CFrameStrip() {
   DeleteTiles();
 }
 
-namespace {
-
-// The part of the frame's image that lies on the canvas, in canvas pixels; empty when none.
 RECT OnCanvasPart(const CGifFrame& f, int canvasWidth, int canvasHeight) {
   RECT image{f.m_nLeft, f.m_nTop, f.m_nLeft + f.m_nWidth, f.m_nTop + f.m_nHeight};
   RECT canvas{0, 0, canvasWidth, canvasHeight};
@@ -37,6 +34,8 @@ RECT OnCanvasPart(const CGifFrame& f, int canvasWidth, int canvasHeight) {
   IntersectRect(&part, &image, &canvas);
   return part;
 }
+
+namespace {
 
 // How far the selection mark (a 2-pixel pen on the tile inflated by 3 and 4) reaches out.
 constexpr int kMarkReach = 4;
