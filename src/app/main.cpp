@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <cstdio>
 
+#include "app/command_line.h"
 #include "app/gif_viewer_app.h"
 #include "platform/ui/profile.h"
 #include "platform/ui/qt_ui_services.h"
@@ -7,15 +9,33 @@
 #include "platform/ui/translations.h"
 
 int main(int argc, char** argv) {
+  // Printing from a script needs no display; the offscreen platform draws the same pages.
+  if (IsPrintCommand(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qtApp(argc, argv);
   QCoreApplication::setOrganizationName(QString::fromLatin1(kProfileOrganization));
   QCoreApplication::setApplicationName(QString::fromLatin1(kProfileApplication));
+  const CCommandLineInfo cmd = ParseCommandLine(QCoreApplication::arguments().mid(1));
+  if (cmd.m_nShellCommand == CCommandLineInfo::Usage) {
+    if (!cmd.m_strError.isEmpty())
+      std::fprintf(stderr, "ludra-torvane: %s\n", cmd.m_strError.toLocal8Bit().constData());
+    std::fprintf(cmd.m_strError.isEmpty() ? stdout : stderr, "%s",
+                 CommandLineUsage().toLocal8Bit().constData());
+    return cmd.m_strError.isEmpty() ? 0 : 2;
+  }
   InstallQtTranslations(&qtApp);
   InstallRasterHost();
   CQtUiServices services;
 
   CGifViewerApp app;
   if (!app.InitInstance()) return 0;
+  if (cmd.m_nShellCommand == CCommandLineInfo::FilePrint ||
+      cmd.m_nShellCommand == CCommandLineInfo::FilePrintTo) {
+    const int status = PrintFromCommandLine(app, cmd);
+    app.ExitInstance();
+    return status;
+  }
+  for (const QString& path : cmd.m_openFiles) app.OpenDocumentFile(path);
   const int result = qtApp.exec();
   app.ExitInstance();
   return result;

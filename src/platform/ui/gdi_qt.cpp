@@ -29,5 +29,7 @@ int ToQtTextFlags(UINT format) {
     flags |= Qt::AlignTop;
     if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
   }
+  // Qt clips text to its rectangle unless told not to; DT_NOCLIP lets it reach past.
+  if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
   return flags;
 }

@@ -103,8 +103,10 @@ void CPainterSurface::DrawBitmap(const RECT& dst, const BitmapObject& bitmap, co
     for (int x = 0; x < w; ++x) row[x] = 0xFF000000u | bitmap.Read(src.left + x, src.top + y);
   }
   CClipScope scope(m_pPainter, clip);
-  // Pixels stay pixels on paper: a frame scaled up must not be blurred.
+  // Pixels stay pixels on paper: a frame scaled up must not be blurred, and a PDF must not
+  // store it with lossy JPEG compression.
   m_pPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  m_pPainter->setRenderHint(QPainter::LosslessImageRendering, true);
   m_pPainter->drawImage(ToQRect(dst), image);
 }
 

@@ -1,0 +1,145 @@
+#include "app/command_line.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "app/gif_viewer_app.h"
+#include "platform/framework/ui_services.h"
+#include "platform/ui/view_wnd.h"
+#include "res/string_ids.h"
+
+namespace {
+
+void Complain(const QString& text) {
+  std::fprintf(stderr, "ludra-torvane: %s\n", text.toLocal8Bit().constData());
+}
+
+// Nobody answers questions while printing from a script: deep images are reduced for the
+// print (the file itself is never written), everything else gets the cautious answer.
+class CPrintUiServices : public CConsoleUiServices {
+ public:
+  CPrintUiServices() : m_previous(SetUiServices(this)) {}
+  ~CPrintUiServices() override { SetUiServices(m_previous); }
+  CPrintUiServices(const CPrintUiServices&) = delete;
+  CPrintUiServices& operator=(const CPrintUiServices&) = delete;
+  int MessageBox(const std::string& text, UINT nType, UINT nIDPrompt) override {
+    if (nIDPrompt == IDS_ASK_REDUCE_COLORS) return IDYES;
+    return CConsoleUiServices::MessageBox(text, nType, nIDPrompt);
+  }
+
+ private:
+  CUiServices* m_previous;
+};
+
+bool IsPdfName(const QString& name) {
+  return name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+}
+
+// The printer the command names, or null with the reason on standard error.
+std::unique_ptr<QPrinter> ChoosePrinter(const CCommandLineInfo& cmd) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (cmd.m_nShellCommand == CCommandLineInfo::FilePrint) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+      Complain(QStringLiteral("there is no default printer"));
+      return nullptr;
+    }
+    printer->setPrinterName(info.printerName());
+  } else if (IsPdfName(cmd.m_strPrinterName)) {
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(cmd.m_strPrinterName);
+  } else {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(cmd.m_strPrinterName);
+    if (info.isNull()) {
+      Complain(QStringLiteral("no printer named '%1'").arg(cmd.m_strPrinterName));
+      return nullptr;
+    }
+    printer->setPrinterName(info.printerName());
+  }
+  return printer;
+}
+
+}  // namespace
+
+QString CommandLineUsage() {
+  return QStringLiteral(
+      "usage: ludra-torvane [--open FILE...]\n"
+      "       ludra-torvane --print FILE | /p FILE\n"
+      "       ludra-torvane --print-to PRINTER|OUT.pdf FILE | /pt FILE PRINTER|OUT.pdf\n");
+}
+
+bool IsPrintCommand(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    for (const char* flag : {"/p", "/pt", "--print", "--print-to"})
+      if (std::strcmp(argv[i], flag) == 0) return true;
+  return false;
+}
+
+CCommandLineInfo ParseCommandLine(const QStringList& args) {
+  CCommandLineInfo cmd;
+  auto need = [&](int i, int count, const QString& flag) {
+    if (i + count < args.size()) return true;
+    cmd.m_nShellCommand = CCommandLineInfo::Usage;
+    cmd.m_strError = QStringLiteral("%1 needs %2").arg(flag, count == 1 ? "a file" : "two names");
+    return false;
+  };
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QStringLiteral("/p") || a == QStringLiteral("--print")) {
+      if (!need(i, 1, a)) return cmd;
+      cmd.m_nShellCommand = CCommandLineInfo::FilePrint;
+      cmd.m_strFileName = args[++i];
+    } else if (a == QStringLiteral("/pt")) {
+      if (!need(i, 2, a)) return cmd;
+      cmd.m_nShellCommand = CCommandLineInfo::FilePrintTo;
+      cmd.m_strFileName = args[++i];
+      cmd.m_strPrinterName = args[++i];
+    } else if (a == QStringLiteral("--print-to")) {
+      if (!need(i, 2, a)) return cmd;
+      cmd.m_nShellCommand = CCommandLineInfo::FilePrintTo;
+      cmd.m_strPrinterName = args[++i];
+      cmd.m_strFileName = args[++i];
+    } else if (a == QStringLiteral("--open")) {
+      cmd.m_nShellCommand = CCommandLineInfo::FileOpen;
+      // Everything after --open is a file, so names that start with a dash still open.
+      cmd.m_openFiles = args.mid(i + 1);
+      return cmd;
+    } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
+      cmd.m_nShellCommand = CCommandLineInfo::Usage;
+      return cmd;
+    } else if (a.startsWith(QStringLiteral("--"))) {
+      cmd.m_nShellCommand = CCommandLineInfo::Usage;
+      cmd.m_strError = QStringLiteral("unknown option '%1'").arg(a);
+      return cmd;
+    }
+    // A bare file name is not opened.
+  }
+  return cmd;
+}
+
+int PrintFromCommandLine(CGifViewerApp& app, const CCommandLineInfo& cmd) {
+  CPrintUiServices services;
+  const QFileInfo file(cmd.m_strFileName);
+  if (!file.isFile() || !file.isReadable()) {
+    Complain(QStringLiteral("cannot read '%1'").arg(cmd.m_strFileName));
+    return 1;
+  }
+  std::unique_ptr<QPrinter> printer = ChoosePrinter(cmd);
+  if (!printer) return 1;
+  CDocument* doc = app.OpenDocumentFile(file.absoluteFilePath());
+  if (!doc) {
+    Complain(QStringLiteral("cannot open '%1' as an animation").arg(cmd.m_strFileName));
+    return 1;
+  }
+  POSITION pos = doc->GetFirstViewPosition();
+  auto* view = dynamic_cast<CViewWnd*>(doc->GetNextView(pos));
+  if (!view || !view->PrintTo(printer.get())) {
+    Complain(QStringLiteral("printing '%1' failed").arg(cmd.m_strFileName));
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "app/command_line.h"
+
+namespace {
+
+TEST(CommandLine, Forms) {
+  using C = CCommandLineInfo;
+  const struct {
+    QStringList args;
+    C::ShellCommand command;
+    QString file, printer;
+    QStringList open;
+    bool error;
+  } cases[] = {
+      {{}, C::FileNothing, {}, {}, {}, false},
+      {{"a.gif", "b.gif"}, C::FileNothing, {}, {}, {}, false},  // bare names stay unopened
+      {{"/p", "a.gif"}, C::FilePrint, "a.gif", {}, {}, false},
+      {{"--print", "a.gif"}, C::FilePrint, "a.gif", {}, {}, false},
+      {{"/pt", "a.gif", "Laser"}, C::FilePrintTo, "a.gif", "Laser", {}, false},
+      {{"--print-to", "out.pdf", "a.gif"}, C::FilePrintTo, "a.gif", "out.pdf", {}, false},
+      {{"--open", "a.gif", "-b.bmp"}, C::FileOpen, {}, {}, {"a.gif", "-b.bmp"}, false},
+      {{"--open"}, C::FileOpen, {}, {}, {}, false},
+      {{"/p"}, C::Usage, {}, {}, {}, true},
+      {{"/pt", "a.gif"}, C::Usage, {}, {}, {}, true},
+      {{"--print-to", "out.pdf"}, C::Usage, {}, {}, {}, true},
+      {{"--frobnicate"}, C::Usage, {}, {}, {}, true},
+      {{"--help"}, C::Usage, {}, {}, {}, false},
+  };
+  for (const auto& c : cases) {
+    const C got = ParseCommandLine(c.args);
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    EXPECT_EQ(got.m_nShellCommand, c.command);
+    EXPECT_EQ(got.m_strFileName, c.file);
+    EXPECT_EQ(got.m_strPrinterName, c.printer);
+    EXPECT_EQ(got.m_openFiles, c.open);
+    EXPECT_EQ(!got.m_strError.isEmpty(), c.error);
+  }
+}
+
+struct Result {
+  int status;
+  QString err;
+};
+
+Result RunProgram(const QStringList& args, const QString& configDir) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // printing must not need a display
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(TORVANE_PROGRAM_PATH), args);
+  if (!p.waitForFinished(60000)) return {-1, QStringLiteral("timed out")};
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+TEST(CommandLine, PrintToPdfEndToEnd) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString sample = QStringLiteral(TORVANE_TEST_DATA_DIR "/sample.gif");
+  const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+  const Result r = RunProgram({QStringLiteral("--print-to"), pdf, sample}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) not installed";
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  const QString out = QString::fromUtf8(text.readAllStandardOutput());
+  for (const char* want : {"sample.gif", "frame1", "frame2", "frame3"})
+    EXPECT_TRUE(out.contains(QLatin1String(want))) << want << " in " << out.toStdString();
+
+  // The Windows spelling, printer last.
+  const QString pdf2 = dir.filePath(QStringLiteral("sheet2.PDF"));
+  EXPECT_EQ(RunProgram({QStringLiteral("/pt"), sample, pdf2}, dir.path()).status, 0);
+  EXPECT_TRUE(QFileInfo::exists(pdf2));
+}
+
+TEST(CommandLine, PrintFailuresExitNonZeroWithAMessage) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString sample = QStringLiteral(TORVANE_TEST_DATA_DIR "/sample.gif");
+  const struct {
+    QStringList args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{"--print-to", "no such printer 15", sample}, 1, "no printer named"},
+      {{"--print-to", dir.filePath("out.pdf"), dir.filePath("missing.gif")}, 1, "cannot read"},
+      {{"/p", dir.filePath("missing.gif")}, 1, "cannot read"},
+      {{"--print-to", dir.filePath("no/such/folder/out.pdf"), sample}, 1, "failed"},
+      {{"--print-to", "out.pdf"}, 2, "needs"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunProgram(c.args, dir.path());
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+  }
+}
+
+}  // namespace
