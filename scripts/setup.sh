@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev libpng-dev clang libclang-rt-14-dev
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei xvfb
+  poppler-utils desktop-file-utils appstream xdotool
 )
 
 as_root() {

@@ -1,6 +1,7 @@
 #include "app/gif_viewer_app.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <iterator>
@@ -34,6 +35,15 @@ QStringList RunOpenDialog() {
 }
 
 }  // namespace
+
+QString FindHelpFile(const QString& programDir) {
+  const QString name = QStringLiteral("LudraTorva.html");
+  const QString beside = programDir + QLatin1Char('/') + name;
+  const QString installed =
+      QDir(programDir + QStringLiteral("/../share/ludra-torvane/help")).absoluteFilePath(name);
+  if (!QFileInfo::exists(beside) && QFileInfo::exists(installed)) return QDir::cleanPath(installed);
+  return beside;
+}
 
 CGifViewerApp::CGifViewerApp() : m_openPrompt(RunOpenDialog) {
   OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -75,8 +85,8 @@ BOOL CGifViewerApp::InitInstance() {
   RestoreWindowPlacement(frame, kMainFrameSection);
   frame->UpdateWindow();
 
-  const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
-  m_pszHelpFilePath = exe + QStringLiteral("/LudraTorva.html");
+  m_pszHelpFilePath =
+      FindHelpFile(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
   return TRUE;
 }
 

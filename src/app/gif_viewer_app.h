@@ -14,6 +14,10 @@ constexpr DWORD kHelpContextIds[] = {0x20082, 0x20084, 0x2008E, 0x20E22, 0x20E23
 // The context number F1 asks for in the main window.
 constexpr DWORD kMainFrameHelpContext = 0x20080;
 
+// The help file: beside the program (a build folder), else where an install under any prefix
+// puts it (PREFIX/share/ludra-torvane/help beside PREFIX/bin).
+QString FindHelpFile(const QString& programDir);
+
 class CGifViewerApp : public CWinApp {
  public:
   // Runs the open dialog and returns the chosen paths in the dialog's order; empty on cancel.

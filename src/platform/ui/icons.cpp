@@ -297,19 +297,30 @@ QIcon CommandIcon(const COMMANDDEF& def) {
   return pm.isNull() ? QIcon() : QIcon(pm);
 }
 
-QIcon ApplicationIcon() {
-  QPixmap pm(32, 32);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
+QImage DrawApplicationIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(QPen(QColor(32, 32, 32), 1));
+  // A 32-unit grid, as the scalable icon draws it.
+  p.scale(size / 32.0, size / 32.0);
+  p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
   for (int i = 0; i < 3; ++i) {
     p.setBrush(QColor::fromHsv(200 + i * 50, 160, 230));
-    p.drawRect(2 + i * 5, 2 + i * 5, 18, 18);
+    p.drawRoundedRect(QRectF(2.5 + i * 5, 2.5 + i * 5, 18, 18), 2, 2);
   }
-  p.setPen(QPen(Qt::white, 2));
-  p.drawText(QRect(12, 12, 18, 18), Qt::AlignCenter, QStringLiteral("G"));
-  return QIcon(pm);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  const QPointF play[] = {{18, 16.5}, {18, 26.5}, {26.5, 21.5}};
+  p.drawPolygon(play, 3);
+  return image;
+}
+
+QIcon ApplicationIcon() {
+  QIcon icon;
+  for (int size : kApplicationIconSizes)
+    icon.addPixmap(QPixmap::fromImage(DrawApplicationIcon(size)));
+  return icon;
 }
 
 QCursor LoadProgramCursor(unsigned id) {

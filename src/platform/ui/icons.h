@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 struct COMMANDDEF;
@@ -14,6 +15,10 @@ constexpr int kToolImageHeight = 15;
 QIcon CommandIcon(const COMMANDDEF& def);
 // The painted toolbar image of a command; a null pixmap when the program has none.
 QPixmap DrawToolImage(unsigned id);
+// The program's icon at size × size pixels; the same shapes as the scalable icon installed
+// for the desktop (src/desktop/org.ludra.Torvane2.svg).
+QImage DrawApplicationIcon(int size);
+constexpr int kApplicationIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 QIcon ApplicationIcon();
 
 // Cursor resources of the program.

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack, checks that its dependencies name the Qt libraries
+# (resolved by apt when the package is installed), and runs the packaged program unpacked.
+#   package_test.sh BUILD_DIR SAMPLE_GIF
+set -euo pipefail
+build=$1
+sample=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for tool in cpack dpkg-deb dpkg-shlibdeps; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
+done
+(cd "$build" && cpack -G DEB -B "$work/out" >/dev/null)
+deb=$(ls "$work"/out/ludra-torvane_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for lib in libqt6widgets6 libqt6printsupport6 libqt6gui6 libc6 qt6-translations-l10n; do
+  grep -q "$lib" <<<"$depends" || { echo "missing dependency $lib"; exit 1; }
+done
+contents=$(dpkg-deb -c "$deb")
+for f in ./usr/bin/ludra-torvane ./usr/bin/torvane-cli ./usr/share/applications/org.ludra.Torvane2.desktop \
+  ./usr/share/ludra-torvane/help/LudraTorva.html; do
+  grep -q " $f\$" <<<"$contents" || { echo "not packaged: $f"; exit 1; }
+done
+dpkg-deb -x "$deb" "$work/root"
+XDG_CONFIG_HOME=$work/cfg "$work/root/usr/bin/ludra-torvane" --print-to "$work/sheet.pdf" "$sample"
+[ -s "$work/sheet.pdf" ]
+"$work/root/usr/bin/torvane-cli" info "$sample" >/dev/null
+echo "package $(basename "$deb") built and runs"
