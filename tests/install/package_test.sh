@@ -22,6 +22,12 @@ for f in ./usr/bin/ludra-torvane ./usr/bin/torvane-cli ./usr/share/applications/
   ./usr/share/ludra-torvane/help/LudraTorva.html; do
   grep -q " $f\$" <<<"$contents" || { echo "not packaged: $f"; exit 1; }
 done
+# apt resolves the dependencies (a simulation: nothing is installed).
+if command -v apt-get >/dev/null; then
+  apt-get install -s -o Debug::NoLocking=1 --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; echo "apt cannot resolve the package's dependencies"; exit 1; }
+  grep -q '^Inst ludra-torvane ' "$work/apt.log"
+fi
 dpkg-deb -x "$deb" "$work/root"
 XDG_CONFIG_HOME=$work/cfg "$work/root/usr/bin/ludra-torvane" --print-to "$work/sheet.pdf" "$sample"
 [ -s "$work/sheet.pdf" ]
