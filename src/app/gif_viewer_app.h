@@ -11,6 +11,9 @@ class CMainFrame;
 
 // Context numbers of the windows that have help topics of their own.
 constexpr DWORD kHelpContextIds[] = {0x20082, 0x20084, 0x2008E, 0x20E22, 0x20E23, 0x20E24};
+// The context numbers of the property bar's two pages.
+constexpr DWORD kFramePageHelpContext = 0x20E22;
+constexpr DWORD kAnimPageHelpContext = 0x20E23;
 // The context number F1 asks for in the main window.
 constexpr DWORD kMainFrameHelpContext = 0x20080;
 

@@ -11,10 +11,12 @@
 #include <QUrl>
 
 #include "app/child_frame.h"
+#include "app/gif_viewer_app.h"
 #include "panels/anim_prop_page.h"
 #include "panels/frame_prop_page.h"
 #include "platform/ui/command_manager.h"
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/profile.h"
 #include "platform/ui/property_bar.h"
@@ -36,6 +38,9 @@ constexpr int kPropTabHeightDlu = 205;
 CMainFrame::CMainFrame() : m_pFramePage(new CFramePropPage), m_pAnimPage(new CAnimPropPage) {
   setObjectName(QStringLiteral("MainFrame"));
   setWindowIcon(ApplicationIcon());
+  // F1 on a page of the property bar opens that page's topic.
+  SetHelpContext(m_pFramePage, kFramePageHelpContext);
+  SetHelpContext(m_pAnimPage, kAnimPageHelpContext);
 
   OnUpdateCommand(IDC_FRAME_COMBO, [this](CCmdUI* ui) {
     CMDIChildWnd* child = MDIGetActive();

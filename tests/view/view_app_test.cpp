@@ -109,4 +109,20 @@ TEST_F(SampleInApp, F1InThePreviewAsksForThePreviewTopic) {
   EXPECT_EQ(asked, (std::vector<std::pair<UINT, DWORD>>{{HH_HELP_CONTEXT, 0x20082}}));
 }
 
+TEST_F(SampleInApp, F1AsksForTheTopicOfTheWindowWithTheFocus) {
+  std::vector<std::pair<UINT, DWORD>> asked;
+  SetHtmlHelpHandler([&](const QString&, UINT command, DWORD data) {
+    asked.emplace_back(command, data);
+    return TRUE;
+  });
+  QTest::keyClick(m_app.GetMainFrame()->m_pFramePage, Qt::Key_F1);
+  QTest::keyClick(m_app.GetMainFrame()->m_pAnimPage, Qt::Key_F1);
+  // The frame view and the main window share the contents page.
+  QTest::keyClick(m_pView->GetViewport(), Qt::Key_F1);
+  SetHtmlHelpHandler({});
+  EXPECT_EQ(asked,
+            (std::vector<std::pair<UINT, DWORD>>{
+                {HH_HELP_CONTEXT, 0x20E22}, {HH_HELP_CONTEXT, 0x20E23}, {HH_DISPLAY_TOPIC, 0}}));
+}
+
 }  // namespace
