@@ -33,9 +33,14 @@ PRINTLAYOUT ComputePrintLayout(int pageWidth, int pageHeight, int W, int H, int 
   l.nRows = CellsThatFit(uh, H + kPrintFrameGapY);
   // A frame that fits across needs one page across; a wider one is cut into page-wide slices.
   l.nPagesAcross = (W > uw && uw > 0) ? W / uw + 1 : 1;
+  // Likewise a row taller than the page is cut into page-high slices, so no part of a tall
+  // canvas falls off the bottom of its page.
+  const int rowHeight = H + kPrintFrameGapY;
+  l.nSlicesDown = (rowHeight > uh && uh > 0) ? (rowHeight + uh - 1) / uh : 1;
   const int frameRows = nFrames > 0 ? (nFrames + l.nCols - 1) / l.nCols : 1;
-  l.nPagesDown = (frameRows + l.nRows - 1) / l.nRows;
+  l.nPagesDown = (frameRows + l.nRows - 1) / l.nRows * l.nSlicesDown;
   l.nUsableWidth = uw;
+  l.nUsableHeight = uh;
   return l;
 }
 
@@ -46,17 +51,20 @@ int PrintPageCount(const PRINTLAYOUT& layout) {
 PRINTSLICE ComputePrintSlice(const PRINTLAYOUT& l, int W, int H, int nPage) {
   const int uw = l.nUsableWidth;
   const int band = (H + kPrintFrameGapY) * l.nRows;
+  const int a = std::max(1, l.nPagesAcross), down = std::max(1, l.nSlicesDown);
+  // Pages run across a row of pages first, then down its slices, then to the next rows.
+  const int q = (nPage - 1) / a;
+  const int bandTop = (q / down) * band + (a == 1 ? 3 : 0);
+  const int y0 = bandTop + (q % down) * l.nUsableHeight;
+  const int y1 = down > 1 ? std::min(y0 + l.nUsableHeight, bandTop + band) : y0 + band;
   PRINTSLICE s{};
-  if (l.nPagesAcross <= 1) {
-    const int y0 = (nPage - 1) * band + 3;
+  if (a == 1) {
     s.ptWindowOrg = POINT{-10, y0 - 60};
-    s.rcClip = RECT{0, y0, (W + kPrintFrameGapX) * l.nCols, y0 + band};
+    s.rcClip = RECT{0, y0, (W + kPrintFrameGapX) * l.nCols, y1};
   } else {
-    const int a = l.nPagesAcross;
     const int x0 = uw * ((nPage - 1) % a);
-    const int y0 = ((nPage - 1) / a) * band;
     s.ptWindowOrg = POINT{x0 - 10, y0 - 60};
-    s.rcClip = RECT{x0, y0, x0 + W * l.nCols, y0 + band};
+    s.rcClip = RECT{x0, y0, x0 + W * l.nCols, y1};
   }
   return s;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The contact sheet's page maths, toolkit-free: every frame at its real canvas size (one
 // logical unit is one screen pixel of physical size), a grid of frames per page with the title
-// above, and frames wider than the page spread over neighbouring pages.
+// above, and frames wider or taller than the page spread over neighbouring pages.
 //
 // The page count and each page's slice come from one grid of one page, so every frame is
 // printed exactly once whatever printer or paper was chosen.
@@ -12,12 +12,14 @@
 
 // Kept for a whole print job.
 struct PRINTLAYOUT {
-  int nPagesAcross = 1;  // pages side by side for one frame's width
-  int nPagesDown = 1;    // pages for all rows of frames
-  std::string strTitle;  // the document title, UTF-8
-  int nCols = 1;         // frames across one page
-  int nRows = 1;         // rows of frames on one page
-  int nUsableWidth = 0;  // the page's width for frames: where a wide frame is cut
+  int nPagesAcross = 1;   // pages side by side for one frame's width
+  int nPagesDown = 1;     // pages for all rows of frames
+  std::string strTitle;   // the document title, UTF-8
+  int nCols = 1;          // frames across one page
+  int nRows = 1;          // rows of frames on one page
+  int nUsableWidth = 0;   // the page's width for frames: where a wide frame is cut
+  int nUsableHeight = 0;  // the page's height for frames: where a tall row is cut
+  int nSlicesDown = 1;    // pages one row of frames takes down (a canvas taller than a page)
 };
 
 // Space the sheet keeps free on every page, in logical units: on the right, and at the bottom

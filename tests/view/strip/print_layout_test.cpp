@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,13 +25,16 @@ TEST(PrintLayout, GridAndPageCount) {
   const LayoutCase cases[] = {
       // 6 × 110 = 660 ≤ 680 < 770; 8 × 110 = 880 ≤ 930 < 990; 4 rows of frames: one page.
       {700, 1000, 100, 80, 20, 6, 8, 1, 1},
-      {700, 1000, 100, 80, 0, 1, 8, 1, 1},    // no frames: one page, the title only
-      {700, 1000, 100, 80, 3, 3, 8, 1, 1},    // fewer frames than fit across
-      {700, 1000, 100, 80, 49, 6, 8, 1, 2},   // 9 rows of frames on pages of 8
-      {700, 1000, 680, 80, 2, 1, 8, 1, 1},    // exactly the usable width: still one across
-      {700, 1000, 681, 80, 2, 1, 8, 2, 1},    // one unit wider: a second page across
-      {700, 1000, 1500, 80, 10, 1, 8, 3, 2},  // 1500 / 680 + 1 = 3 slices, 10 rows on 2 pages
-      {700, 100, 100, 200, 3, 3, 1, 1, 1},    // a frame taller than the page: one row a page
+      {700, 1000, 100, 80, 0, 1, 8, 1, 1},     // no frames: one page, the title only
+      {700, 1000, 100, 80, 3, 3, 8, 1, 1},     // fewer frames than fit across
+      {700, 1000, 100, 80, 49, 6, 8, 1, 2},    // 9 rows of frames on pages of 8
+      {700, 1000, 680, 80, 2, 1, 8, 1, 1},     // exactly the usable width: still one across
+      {700, 1000, 681, 80, 2, 1, 8, 2, 1},     // one unit wider: a second page across
+      {700, 1000, 1500, 80, 10, 1, 8, 3, 2},   // 1500 / 680 + 1 = 3 slices, 10 rows on 2 pages
+      {700, 1000, 100, 900, 3, 3, 1, 1, 1},    // 930 ≥ 930: one row just fits a page
+      {700, 1000, 100, 901, 3, 3, 1, 1, 2},    // one unit taller: the row takes two pages down
+      {700, 1000, 100, 2000, 7, 6, 1, 1, 6},   // 2030 / 930 → 3 slices for each of 2 rows
+      {700, 1000, 1500, 2000, 2, 1, 1, 3, 6},  // wide and tall: 3 across, 3 down per row
   };
   for (const LayoutCase& c : cases) {
     const PRINTLAYOUT l = ComputePrintLayout(c.pageW, c.pageH, c.W, c.H, c.n);
@@ -179,34 +183,43 @@ struct RasterPage {
   HGDIOBJ old;
 };
 
-TEST(PrintLayout, WideCanvasSpreadsOverNeighbouringPages) {
-  // 1000 wide on a 700-unit page: two slices side by side; column c of the frame shows on one
-  // of them at its place on the sheet.
-  constexpr int kW = 1000, kH = 4;
-  std::vector<BYTE> pixels(kW * kH);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) pixels[static_cast<std::size_t>(y * kW + x)] = BYTE(x % 200 + 1);
-  TestStrip strip;
-  strip.doc.m_nScreenWidth = kW;
-  strip.doc.m_nScreenHeight = kH;
-  strip.doc.InsertFrame(0, MakeFrame(kW, kH, 0, 0, pixels), FALSE, 0, 0);
-  strip.Refresh();
-  const PRINTLAYOUT layout = ComputePrintLayout(700, 1000, kW, kH, 1);
-  ASSERT_EQ(PrintPageCount(layout), 2);
-  std::vector<bool> seen(kW, false);
-  for (int p = 1; p <= 2; ++p) {
-    RasterPage page(700, 1000);
-    strip.PrintPage(page.dc, layout, RECT{0, 0, 700, 1000}, p);
-    const PRINTSLICE s = ComputePrintSlice(layout, kW, kH, p);
-    // Frame column c lies at sheet x = 1 + c, row 0 at sheet y = 30.
-    for (int c = 0; c < kW; ++c) {
-      const int x = 1 + c - s.ptWindowOrg.x, y = 30 + 1 - s.ptWindowOrg.y;
-      if (x < 0 || x >= 700 || 1 + c < s.rcClip.left || 1 + c >= s.rcClip.right) continue;
-      EXPECT_EQ(GetPixel(page.dc, x, y), EntryColor(c % 200 + 1)) << "page " << p << " col " << c;
-      seen[static_cast<std::size_t>(c)] = true;
+TEST(PrintLayout, CanvasLargerThanThePageSpreadsOverNeighbouringPages) {
+  // Every pixel of a frame wider or taller than the page shows on one of the pages, at its
+  // place on the sheet: pixel (x, y) lies at sheet (1 + x, 30 + y).
+  const struct { int w, h; } canvases[] = {{1000, 4}, {4, 2000}, {1500, 1200}};
+  for (const auto& c : canvases) {
+    SCOPED_TRACE(testing::Message() << "canvas " << c.w << "x" << c.h);
+    std::vector<BYTE> pixels(static_cast<std::size_t>(c.w) * c.h);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x)
+        pixels[static_cast<std::size_t>(y) * c.w + x] = BYTE((x + 3 * y) % 200 + 1);
+    TestStrip strip;
+    strip.doc.m_nScreenWidth = c.w;
+    strip.doc.m_nScreenHeight = c.h;
+    strip.doc.InsertFrame(0, MakeFrame(c.w, c.h, 0, 0, pixels), FALSE, 0, 0);
+    strip.Refresh();
+    const PRINTLAYOUT layout = ComputePrintLayout(700, 1000, c.w, c.h, 1);
+    ASSERT_GE(PrintPageCount(layout), 2);
+    std::vector<bool> seen(pixels.size(), false);
+    int wrong = 0;
+    for (int p = 1; p <= PrintPageCount(layout); ++p) {
+      RasterPage page(700, 1000);
+      strip.PrintPage(page.dc, layout, RECT{0, 0, 700, 1000}, p);
+      const PRINTSLICE s = ComputePrintSlice(layout, c.w, c.h, p);
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+          const POINT sheet{1 + x, 30 + y};
+          const int px = sheet.x - s.ptWindowOrg.x, py = sheet.y - s.ptWindowOrg.y;
+          if (px < 0 || px >= 700 || py < 0 || py >= 1000 || sheet.x < s.rcClip.left ||
+              sheet.x >= s.rcClip.right || sheet.y < s.rcClip.top || sheet.y >= s.rcClip.bottom)
+            continue;
+          if (GetPixel(page.dc, px, py) != EntryColor((x + 3 * y) % 200 + 1)) ++wrong;
+          seen[static_cast<std::size_t>(y) * c.w + x] = true;
+        }
     }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0);
   }
-  for (int c = 0; c < kW; ++c) EXPECT_TRUE(seen[static_cast<std::size_t>(c)]) << "column " << c;
 }
 
 TEST(PrintLayout, TransparentPixelsPrintWhiteWhateverTheViewShows) {
