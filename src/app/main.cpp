@@ -8,10 +8,23 @@
 #include "platform/ui/raster_host.h"
 #include "platform/ui/translations.h"
 
+namespace {
+
+// While printing from a script, standard error carries only what went wrong: the offscreen
+// platform's notes about window features it lacks would bury it.
+void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Printing from a script needs no display; the offscreen platform draws the same pages.
-  if (IsPrintCommand(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (IsPrintCommand(argc, argv)) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietHandler);
+  }
   QApplication qtApp(argc, argv);
   QCoreApplication::setOrganizationName(QString::fromLatin1(kProfileOrganization));
   QCoreApplication::setApplicationName(QString::fromLatin1(kProfileApplication));
