@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPrinter>
 #include <QSlider>
 #include <QTest>
 #include <filesystem>
@@ -15,6 +16,9 @@
 #include "platform/ui/doc_template.h"
 #include "platform/ui/help_viewer.h"
 #include "preview/dialog/preview_dlg.h"
+#include "res/command_ids.h"
+#include "res/string_ids.h"
+#include "support/scripted_ui_services.h"
 #include "support/test_support.h"
 #include "view/view.h"
 
@@ -123,6 +127,17 @@ TEST_F(SampleInApp, F1AsksForTheTopicOfTheWindowWithTheFocus) {
   EXPECT_EQ(asked,
             (std::vector<std::pair<UINT, DWORD>>{
                 {HH_HELP_CONTEXT, 0x20E22}, {HH_HELP_CONTEXT, 0x20E23}, {HH_DISPLAY_TOPIC, 0}}));
+}
+
+// A job the printer refuses (a PDF in a folder that does not exist) is reported, not dropped.
+TEST_F(SampleInApp, APrintJobThatCannotStartIsReported) {
+  testsupport::ScriptedUiServices services;
+  QPrinter* printer = m_app.GetPrinter();
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(QStringLiteral("/nonexistent-folder-15/sheet.pdf"));
+  m_pView->OnCmdMsg(ID_FILE_PRINT_DIRECT, nullptr);
+  printer->setOutputFormat(QPrinter::NativeFormat);
+  EXPECT_EQ(services.MessageIds(), std::vector<UINT>{AFX_IDP_FAILED_TO_START_PRINT});
 }
 
 }  // namespace
