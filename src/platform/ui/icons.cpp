@@ -4,8 +4,8 @@
 #include <QPainterPath>
 #include <QPolygon>
 
+#include "platform/framework/command_def.h"
 #include "res/command_ids.h"
-#include "res/command_table.h"
 
 namespace {
 
