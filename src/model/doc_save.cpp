@@ -22,7 +22,11 @@ int TransIndexToWrite(const CGifFrame& f) {
 
 BOOL CGifViewerDoc::OnSaveDocument(const char* lpszPathName) {
   CWaitCursor wait;
-  if (m_frameList.empty()) return FALSE;
+  if (m_frameList.empty()) {
+    // A GIF needs at least one image; saying nothing would look like a save that worked.
+    AfxMessageBox(IDS_SAVE_NO_FRAMES, MB_OK);
+    return FALSE;
+  }
   int nLoopValue = LoopValueFromSettings(GetLoopSettings());
 
   POSITION pos = GetFirstViewPosition();

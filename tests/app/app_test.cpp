@@ -96,6 +96,8 @@ TEST_F(AppTest, FileOpenOpensEveryChosenFileInOrderAndReportsTheBadOne) {
   EXPECT_EQ(DocOf(children[1])->GetFrameCount(), 2);
   EXPECT_EQ(DocOf(children[2])->m_nScreenWidth, 2);
   EXPECT_EQ(m_services->MessageIds(), (std::vector<UINT>{IDS_OPEN_FAILED, IDS_ASK_REDUCE_COLORS}));
+  // The box names the file below the usual text, so several failures can be told apart.
+  EXPECT_EQ(m_services->Messages()[0].text, "打开文件失败。\n\n" + bad.toStdString());
 
   // Opened files head the recent list, newest first; the failed one is not there.
   const QStringList recent = m_app->GetRecentFileList()->Entries();
@@ -199,6 +201,17 @@ TEST_F(AppTest, ClosingAModifiedWindowAsksFirst) {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
   }
+}
+
+// A GIF needs at least one image: saving an empty new document says so and writes nothing.
+TEST_F(AppTest, SavingADocumentWithoutFramesSaysSoAndWritesNothing) {
+  ASSERT_TRUE(Run(ID_FILE_NEW));
+  m_savePath = QString::fromStdString(m_dir.file("empty.gif"));
+  EXPECT_FALSE(Run(ID_FILE_SAVE) && std::filesystem::exists(m_dir.file("empty.gif")));
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("empty.gif")));
+  EXPECT_EQ(m_services->MessageIds(), std::vector<UINT>{IDS_SAVE_NO_FRAMES});
+  EXPECT_EQ(m_services->Messages()[0].text, "动画中没有帧，无法保存。");
+  EXPECT_EQ(Frame()->MDIGetActive()->windowTitle(), QStringLiteral("未命名1"));
 }
 
 TEST_F(AppTest, FileNewMakesNumberedUntitledDocuments) {

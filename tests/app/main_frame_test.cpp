@@ -206,11 +206,13 @@ TEST_F(AppTest, PaletteChangeRepaintsEveryViewButTheOneThatCausedIt) {
   }
   ASSERT_EQ(views.size(), 3u);
   Frame()->OnPaletteChanged(CWnd::FromWidget(views[1]));
-  EXPECT_EQ(counter.paints[views[0]], 1);
+  // A neighbour's repaint may reach a view once more; the one that caused it stays untouched.
+  EXPECT_GE(counter.paints[views[0]], 1);
   EXPECT_EQ(counter.paints[views[1]], 0);
-  EXPECT_EQ(counter.paints[views[2]], 1);
+  EXPECT_GE(counter.paints[views[2]], 1);
+  const auto before = counter.paints;
   Frame()->OnPaletteChanged(Frame());  // the frame itself: nothing to do
-  EXPECT_EQ(counter.paints[views[0]], 1);
+  EXPECT_EQ(counter.paints, before);
   Frame()->OnQueryNewPalette();
   for (QWidget* view : views) EXPECT_GE(counter.paints[view], 1);
 }

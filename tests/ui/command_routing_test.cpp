@@ -149,8 +149,19 @@ TEST(CommandManager, MenuUpdateSetsEnableAndCheckMarks) {
 TEST(CommandTable, KeypadAndAlternativeShortcutsAreParsed) {
   QWidget owner;
   CCommandManager commands(&owner, [] { return std::vector<CCmdTarget*>{}; });
+  // The menu texts promise the plain + and - keys; the keypad ones work as well.
   EXPECT_EQ(commands.Action(ID_VIEW_ZOOM_IN)->shortcuts(),
-            QList<QKeySequence>{QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
+            (QList<QKeySequence>{QKeySequence(Qt::KeypadModifier | Qt::Key_Plus),
+                                 QKeySequence(Qt::Key_Plus)}));
+  EXPECT_EQ(commands.Action(ID_VIEW_ZOOM_OUT)->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(Qt::KeypadModifier | Qt::Key_Minus),
+                                 QKeySequence(Qt::Key_Minus)}));
+  // Desktop conventions for document windows (Ctrl+F4 is the document window's own key).
+  EXPECT_TRUE(
+      commands.Action(ID_NEXT_PANE)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F6)));
+  EXPECT_TRUE(commands.Action(ID_PREV_PANE)
+                  ->shortcuts()
+                  .contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6)));
   EXPECT_EQ(commands.Action(ID_EDIT_COPY)->shortcuts(),
             (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_C),
                                  QKeySequence(Qt::CTRL | Qt::Key_Insert)}));
