@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 #include "app/child_frame.h"
 #include "panels/anim_prop_page.h"
@@ -219,10 +220,24 @@ void CMainFrame::UpdateMenus() {
 
 void CMainFrame::ShowFloatingBars() {
   if (!m_bPropBarWanted || isMinimized() || !isVisible()) return;
+  // The window manager stacks a tool window above its owner only when the owner is already on
+  // screen.
+  if (QWindow* handle = windowHandle(); handle && !handle->isExposed()) {
+    handle->installEventFilter(this);
+    return;
+  }
   m_bPropBarWanted = false;
   m_wndPropBar->show();
   m_wndPropBar->raise();
   activateWindow();  // the keys stay with the main window
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    windowHandle()->removeEventFilter(this);
+    ShowFloatingBars();
+  }
+  return CMDIFrameWnd::eventFilter(watched, event);
 }
 
 void CMainFrame::changeEvent(QEvent* event) {

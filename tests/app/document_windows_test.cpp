@@ -79,6 +79,7 @@ TEST_F(DocumentWindowsTest, DesktopKeysCloseAndCycleTheWindows) {
   const auto children = Frame()->GetChildFrames();
   Frame()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+  Settle();  // the idle update enables the window commands
   QWidget* view = children[2]->GetActiveView()->GetWidget();
   QTest::keyClick(view, Qt::Key_F6, Qt::ControlModifier);
   EXPECT_NE(Frame()->MDIGetActive(), children[2]);

@@ -63,6 +63,13 @@ TEST_F(AppTest, PropertyBarFloatsWithTwoDisabledPagesOnFirstStart) {
   tabs->setCurrentIndex(1);
   EXPECT_EQ(Frame()->m_pCurPage, Frame()->m_pAnimPage);
   EXPECT_FALSE(Frame()->m_pFramePage->IsWindowVisible());
+
+  // Nothing offers to dock it, and docking it anyway (what a float button does) floats it again.
+  EXPECT_FALSE(bar->features() & QDockWidget::DockWidgetFloatable);
+  bar->setFloating(false);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bar->isFloating());
+  EXPECT_TRUE(bar->isVisible());
 }
 
 TEST_F(AppTest, ShowHideCommandsToggleTheirBarAndItsCheckMark) {
