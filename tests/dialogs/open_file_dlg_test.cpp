@@ -9,6 +9,7 @@
 #include "image/dib_fixtures.h"
 #include "model/gif_frame.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped.h"
 #include "platform/ui/strings.h"
 #include "res/string_ids.h"
 #include "support/test_support.h"
@@ -62,7 +63,7 @@ class OpenFileDlgTest : public ::testing::Test {
   }
   // A 300 x 150 surface with the preview box at (10, 10), 200 x 100.
   void UseTestSurface() {
-    m_bmp = CreateCompatibleBitmap(GetDC(nullptr), 300, 150);
+    m_bmp = CreateCompatibleBitmap(CScreenDC().get(), 300, 150);
     m_hdc = CreateCompatibleDC(nullptr);
     SelectObject(m_hdc, m_bmp);
     m_dlg.m_rcPreview = RECT{10, 10, 210, 110};
