@@ -237,17 +237,21 @@ TEST_F(AppTest, HelpRequestsReachTheViewerWithTheirContextNumbers) {
     seen.push_back({file, command, data});
     return TRUE;
   });
-  for (DWORD id : kHelpContextIds) m_app->WinHelp(id, HELP_CONTEXT);
-  Run(ID_HELP);  // F1 in the main window
+  // The resource help ids of the preview (130), palette editor (132), insert dialog (142),
+  // frame page (3618), animation page (3619) and transparent-colour picker (3620).
+  const DWORD known[] = {0x20082, 0x20084, 0x2008E, 0x20E22, 0x20E23, 0x20E24};
+  for (DWORD id : known) m_app->WinHelp(id, HELP_CONTEXT);
+  m_app->WinHelp(0x20083, HELP_CONTEXT);  // a number without a topic of its own
+  Run(ID_HELP);                           // F1 in the main window
   Run(ID_HELP_FINDER);
   SetHtmlHelpHandler({});
 
-  ASSERT_EQ(seen.size(), 8u);
+  ASSERT_EQ(seen.size(), 9u);
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(seen[i].command, HH_HELP_CONTEXT);
-    EXPECT_EQ(seen[i].data, kHelpContextIds[i]);
+    EXPECT_EQ(seen[i].data, known[i]);
   }
-  for (std::size_t i = 6; i < 8; ++i) {
+  for (std::size_t i = 6; i < 9; ++i) {
     EXPECT_EQ(seen[i].command, HH_DISPLAY_TOPIC);
     EXPECT_EQ(seen[i].data, 0u);
   }
