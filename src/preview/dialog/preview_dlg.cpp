@@ -61,6 +61,17 @@ class CPreviewImage : public CCustomWnd {
   std::function<void(HDC)> m_paint;
 };
 
+// A trackbar's keys: Up and Page Up go back, Down and Page Down forwards.
+struct SliderKey {
+  int key;
+  int code;
+};
+constexpr SliderKey kSliderKeys[] = {
+    {Qt::Key_Left, TB_LINEUP},   {Qt::Key_Up, TB_LINEUP},     {Qt::Key_Right, TB_LINEDOWN},
+    {Qt::Key_Down, TB_LINEDOWN}, {Qt::Key_PageUp, TB_PAGEUP}, {Qt::Key_PageDown, TB_PAGEDOWN},
+    {Qt::Key_Home, TB_TOP},      {Qt::Key_End, TB_BOTTOM},
+};
+
 struct ToolButton {
   UINT id;  // 0: separator
   int image;
@@ -379,34 +390,11 @@ void CPreviewDlg::keyPressEvent(QKeyEvent* event) {
 bool CPreviewDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_pSlider && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    int code = -1;
-    switch (key->key()) {
-      case Qt::Key_Left:
-      case Qt::Key_Up:
-        code = TB_LINEUP;
-        break;
-      case Qt::Key_Right:
-      case Qt::Key_Down:
-        code = TB_LINEDOWN;
-        break;
-      case Qt::Key_PageUp:
-        code = TB_PAGEUP;
-        break;
-      case Qt::Key_PageDown:
-        code = TB_PAGEDOWN;
-        break;
-      case Qt::Key_Home:
-        code = TB_TOP;
-        break;
-      case Qt::Key_End:
-        code = TB_BOTTOM;
-        break;
-      default:
-        break;
-    }
-    if (code >= 0 && key->modifiers() == Qt::NoModifier) {
-      OnHScroll(code, 0);
-      return true;
+    for (const SliderKey& k : kSliderKeys) {
+      if (k.key == key->key() && key->modifiers() == Qt::NoModifier) {
+        OnHScroll(k.code, 0);
+        return true;
+      }
     }
   }
   return QDialog::eventFilter(watched, event);
