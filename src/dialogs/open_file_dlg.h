@@ -45,6 +45,8 @@ class COpenFileDlg : public QFileDialog {
   COpenFileDlg(BOOL bOpenFileDialog, const QString& defExt, const QString& fileName, DWORD flags,
                const QString& filter, QWidget* parent);
   ~COpenFileDlg() override;
+  // Keeps the size and view mode for the next time.
+  void done(int result) override;
 
   // IDOK (1) when files were chosen, else IDCANCEL (2).
   int DoModal();
@@ -82,6 +84,8 @@ class COpenFileDlg : public QFileDialog {
 
  private:
   void DeleteFrames();
+  void RestoreSizeAndViewMode();
+  void SaveSizeAndViewMode() const;
 
   COpenPreviewPane* m_pPane;
   RECT m_rcButton{};  // where template 146 puts the preview button, in pane pixels
