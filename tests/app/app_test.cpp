@@ -1,10 +1,12 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -21,8 +23,10 @@
 #include "platform/ui/property_bar.h"
 #include "platform/ui/recent_file_list.h"
 #include "platform/ui/status_bar.h"
+#include "preview/dialog/preview_dlg.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
+#include "view/view.h"
 
 namespace {
 
@@ -212,6 +216,31 @@ TEST_F(AppTest, SavingADocumentWithoutFramesSaysSoAndWritesNothing) {
   EXPECT_EQ(m_services->MessageIds(), std::vector<UINT>{IDS_SAVE_NO_FRAMES});
   EXPECT_EQ(m_services->Messages()[0].text, "动画中没有帧，无法保存。");
   EXPECT_EQ(Frame()->MDIGetActive()->windowTitle(), QStringLiteral("未命名1"));
+}
+
+// More than 256 images: every one opens, the preview reaches the last, and saving, even
+// unchanged, writes them all back.
+TEST_F(AppTest, AThreeHundredFrameAnimationOpensPreviewsAndSavesWhole) {
+  const QString path = Write("long.gif", apptest::SmallGif(3, 2, 300));
+  ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+  CMDIChildWnd* child = Frame()->MDIGetActive();
+  EXPECT_EQ(DocOf(child)->GetFrameCount(), 300);
+  auto* view = dynamic_cast<CGifViewerView*>(child->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->m_arrTiles.size(), 300u);
+
+  ASSERT_TRUE(Run(ID_VIEW_PREVIEW));
+  CPreviewDlg* preview = view->m_pPreviewDlg;
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->m_pSlider->maximum(), 299);
+  QTest::keyClick(preview->m_pSlider, Qt::Key_End);
+  EXPECT_EQ(preview->m_pLabel->text(), QStringLiteral("帧 300"));
+  preview->OnCancel();
+
+  ASSERT_TRUE(Run(ID_FILE_SAVE));
+  GIFREADRESULT read;
+  ASSERT_TRUE(ReadGifFile(path.toStdString(), &read));
+  EXPECT_EQ(read.images.size(), 300u);
 }
 
 TEST_F(AppTest, FileNewMakesNumberedUntitledDocuments) {
