@@ -145,6 +145,15 @@ void COpenFileDlg::SaveSizeAndViewMode() const {
   WriteProfileInt(kDialogSection, QStringLiteral("ViewMode"), viewMode());
 }
 
+void COpenFileDlg::showEvent(QShowEvent* event) {
+  // Qt's own dialog state (header, view) is applied as it is shown; ours goes over it.
+  if (!m_bShownOnce) {
+    m_bShownOnce = true;
+    RestoreSizeAndViewMode();
+  }
+  QFileDialog::showEvent(event);
+}
+
 void COpenFileDlg::done(int result) {
   SaveSizeAndViewMode();
   QFileDialog::done(result);

@@ -81,6 +81,7 @@ class COpenFileDlg : public QFileDialog {
  protected:
   // The file-name box moves after the pane has been resized; the box follows it then.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void DeleteFrames();
@@ -88,5 +89,6 @@ class COpenFileDlg : public QFileDialog {
   void SaveSizeAndViewMode() const;
 
   COpenPreviewPane* m_pPane;
+  bool m_bShownOnce = false;
   RECT m_rcButton{};  // where template 146 puts the preview button, in pane pixels
 };

@@ -10,7 +10,7 @@ namespace {
 constexpr COMMANDDEF kCommands[] = {
   {ID_FILE_NEW, "新建(&N)\tCtrl+N", "建立新的动画文档\n新建", "Ctrl+N", "document-new"},
   {ID_FILE_OPEN, "打开(&O)...\tCtrl+O", "打开现有的 GIF 或位图文件\n打开", "Ctrl+O", "document-open"},
-  {ID_FILE_CLOSE, "关闭(&C)", "关闭活动文档\n关闭", "", "window-close"},
+  {ID_FILE_CLOSE, "关闭(&C)", "关闭活动文档\n关闭", "Ctrl+F4", "window-close"},
   {ID_FILE_SAVE, "保存(&S)\tCtrl+S", "保存活动文档\n保存", "Ctrl+S", "document-save"},
   {ID_FILE_SAVE_AS, "另存为(&A)...", "用新名称保存活动文档\n另存为", "", "document-save-as"},
   {ID_FILE_PRINT_SETUP, "页面设置(&G)...", "更改打印机和打印选项\n页面设置", "", nullptr},

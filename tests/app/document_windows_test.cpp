@@ -61,6 +61,17 @@ TEST_F(DocumentWindowsTest, CascadeKeepsUsableSizesInsideTheArea) {
   }
   EXPECT_EQ(children[0]->size(), before) << "a window that fits keeps its own size";
   EXPECT_EQ(Frame()->MDIGetActive(), children[2]) << "the active window ends on top";
+
+  // Windows as large as the area still step down: each gives up what the offset needs.
+  for (CMDIChildWnd* child : children) child->resize(Area().size());
+  ASSERT_TRUE(Run(ID_WINDOW_CASCADE));
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    EXPECT_TRUE(Area().contains(children[i]->geometry())) << i;
+    EXPECT_GT(children[i]->height(), Area().height() / 2) << i;
+    if (i > 0) {
+      EXPECT_GT(children[i]->y(), children[i - 1]->y()) << i;
+    }
+  }
 }
 
 // Closing the active window goes back to the window used before it, not to the oldest.

@@ -156,7 +156,8 @@ TEST(CommandTable, KeypadAndAlternativeShortcutsAreParsed) {
   EXPECT_EQ(commands.Action(ID_VIEW_ZOOM_OUT)->shortcuts(),
             (QList<QKeySequence>{QKeySequence(Qt::KeypadModifier | Qt::Key_Minus),
                                  QKeySequence(Qt::Key_Minus)}));
-  // Desktop conventions for document windows (Ctrl+F4 is the document window's own key).
+  // Desktop conventions for document windows.
+  EXPECT_EQ(commands.Action(ID_FILE_CLOSE)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
   EXPECT_TRUE(
       commands.Action(ID_NEXT_PANE)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F6)));
   EXPECT_TRUE(commands.Action(ID_PREV_PANE)

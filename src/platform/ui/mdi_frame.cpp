@@ -1,7 +1,9 @@
 #include "platform/ui/mdi_frame.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QStyle>
 #include <algorithm>
 
@@ -11,6 +13,14 @@
 CMDIChildWnd::CMDIChildWnd() {
   Attach(this);
   setAttribute(Qt::WA_DeleteOnClose);
+  // Ctrl+F4 is the close command's key on every platform; the window menu of some platforms
+  // claims it as well, and two owners of one key leave it doing nothing.
+  if (QMenu* menu = systemMenu()) {
+    for (QAction* action : menu->actions()) {
+      QList<QKeySequence> keys = action->shortcuts();
+      if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)) > 0) action->setShortcuts(keys);
+    }
+  }
 }
 
 CMDIChildWnd::~CMDIChildWnd() = default;
@@ -71,13 +81,16 @@ void CMDIFrameWnd::PlaceNewChild(CMDIChildWnd* child) {
   if (area.isEmpty()) return;
   const int others = static_cast<int>(GetChildFrames().size()) - 1;
   const int step = CascadeStep();
+  QPoint pos(step * std::max(0, others), step * std::max(0, others));
+  // Cascaded below the others while at least half the area is left; then from the corner again.
+  if (area.width() - pos.x() < area.width() / 2 || area.height() - pos.y() < area.height() / 2)
+    pos = QPoint(0, 0);
   // Big enough to show a good part of the strip, never beyond the area.
   const QSize hint = child->sizeHint();
-  const QSize size(std::clamp(hint.width(), area.width() / 2, area.width()),
-                   std::clamp(hint.height(), area.height() / 2, area.height()));
-  QPoint pos(step * std::max(0, others), step * std::max(0, others));
-  if (pos.x() + size.width() > area.width() || pos.y() + size.height() > area.height())
-    pos = QPoint(0, 0);
+  const QSize room = area - QSize(pos.x(), pos.y());
+  const QSize size(
+      std::clamp(hint.width(), std::min(area.width() / 2, room.width()), room.width()),
+      std::clamp(hint.height(), std::min(area.height() / 2, room.height()), room.height()));
   child->setGeometry(QRect(pos, size));
 }
 
@@ -89,10 +102,12 @@ void CMDIFrameWnd::CascadeChildFrames() {
   for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::ActivationHistoryOrder)) {
     if (w->isHidden() || w->isMinimized()) continue;
     if (w->isMaximized()) w->showNormal();
-    // Each window keeps its own size as far as the area allows.
-    QSize size = w->size().boundedTo(area).expandedTo(w->minimumSizeHint());
-    if (pos.x() + size.width() > area.width() || pos.y() + size.height() > area.height())
+    // Each window keeps its own size as far as the area left below the cascade allows; when
+    // less than half the area is left, the cascade starts again at the corner.
+    if (area.width() - pos.x() < area.width() / 2 || area.height() - pos.y() < area.height() / 2)
       pos = QPoint(0, 0);
+    const QSize size =
+        w->size().boundedTo(area - QSize(pos.x(), pos.y())).expandedTo(w->minimumSizeHint());
     w->setGeometry(QRect(pos, size));
     w->raise();
     pos += QPoint(step, step);
