@@ -401,8 +401,10 @@ bool CPreviewDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CPreviewDlg::closeEvent(QCloseEvent* event) {
-  event->ignore();
   OnCancel();
+  // The window goes either way; an ignored close would also veto the program's quit when the
+  // main window closes with the preview open, leaving the process running without windows.
+  event->accept();
 }
 
 HDC CPreviewDlg::GetClientDC() {

@@ -234,4 +234,14 @@ TEST(PreviewDialog, EnterRestartsAndEscapeClosesTellingTheView) {
   EXPECT_NE(h.view->m_pPreviewDlg, nullptr);
 }
 
+// The close box closes it as Escape does, and accepts the close: an ignored close would also
+// veto the program's quit when the main window closes with the preview open.
+TEST(PreviewDialog, TheCloseBoxClosesAndNeverVetoesAQuit) {
+  PreviewHarness h(4, 4, {1, 2});
+  h.dlg->show();
+  EXPECT_TRUE(h.dlg->close());
+  EXPECT_EQ(h.view->m_pPreviewDlg, nullptr);
+  EXPECT_FALSE(h.dlg->isVisible());
+}
+
 }  // namespace
