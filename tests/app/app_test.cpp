@@ -211,7 +211,8 @@ TEST_F(AppTest, ClosingAModifiedWindowAsksFirst) {
 TEST_F(AppTest, SavingADocumentWithoutFramesSaysSoAndWritesNothing) {
   ASSERT_TRUE(Run(ID_FILE_NEW));
   m_savePath = QString::fromStdString(m_dir.file("empty.gif"));
-  EXPECT_FALSE(Run(ID_FILE_SAVE) && std::filesystem::exists(m_dir.file("empty.gif")));
+  Run(ID_FILE_SAVE);
+  EXPECT_TRUE(m_proposed.isEmpty()) << "told before being asked for a name";
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("empty.gif")));
   EXPECT_EQ(m_services->MessageIds(), std::vector<UINT>{IDS_SAVE_NO_FRAMES});
   EXPECT_EQ(m_services->Messages()[0].text, "动画中没有帧，无法保存。");
