@@ -58,6 +58,20 @@ TEST(QtUiServices, MessageBoxesCarryTheApplicationTitleAndReportTheButton) {
   }
 }
 
+// A file name in a message that looks like markup is shown as it is.
+TEST(QtUiServices, MessageTextIsPlainText) {
+  CQtUiServices services;
+  Qt::TextFormat format = Qt::AutoText;
+  QTimer::singleShot(0, [&format] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    format = box->textFormat();
+    box->button(QMessageBox::Ok)->click();
+  });
+  AfxMessageBox("打开文件失败。\n\n<b>x</b>.gif", MB_OK);
+  EXPECT_EQ(format, Qt::PlainText);
+}
+
 TEST(QtUiServices, WaitCursorNestsAndTimersCallTheirTarget) {
   CQtUiServices services;
   {

@@ -29,6 +29,8 @@ void FitCaption(QMessageBox& box) {
 int ShowMessageBox(const QString& text, UINT nType) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(LoadStringText(AFX_IDS_APP_TITLE));
+  // Texts may carry file names; a name that looks like markup must show as it is.
+  box.setTextFormat(Qt::PlainText);
   box.setText(text);
   switch (nType & MB_ICONMASK) {
     case MB_ICONHAND:
