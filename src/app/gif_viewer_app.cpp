@@ -83,6 +83,7 @@ BOOL CGifViewerApp::InitInstance() {
 
   // File names on the command line are not opened: the program always starts empty.
   RestoreWindowPlacement(frame, kMainFrameSection);
+  frame->ShowFloatingBars();
   frame->UpdateWindow();
 
   m_pszHelpFilePath =

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "app/app_tables.h"
 #include "app/command_line.h"
 #include "app/gif_viewer_app.h"
 #include "platform/ui/profile.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
                  CommandLineUsage().toLocal8Bit().constData());
     return cmd.m_strError.isEmpty() ? 0 : 2;
   }
+  InstallAppTables();
   InstallQtTranslations(&qtApp);
   InstallRasterHost();
   CQtUiServices services;
