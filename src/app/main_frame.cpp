@@ -91,6 +91,11 @@ BOOL CMainFrame::LoadFrame() {
   tabs->setMinimumSize(DialogUnitsToPixels(tabs, QSize(kPropTabWidthDlu, kPropTabHeightDlu)));
   tabs->setCurrentIndex(0);
   connect(tabs, &QTabWidget::currentChanged, this, &CMainFrame::OnSelchangePropTab);
+  // F1 on the bar outside a page (its tabs, its frame) opens the topic of the page shown.
+  SetHelpContext(m_wndPropBar, kFramePageHelpContext);
+  connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+    SetHelpContext(m_wndPropBar, index == 1 ? kAnimPageHelpContext : kFramePageHelpContext);
+  });
 
   CreateMenus();
   setAcceptDrops(true);

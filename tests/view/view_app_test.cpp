@@ -6,6 +6,8 @@
 #include <QMdiArea>
 #include <QPrinter>
 #include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <filesystem>
 
@@ -15,6 +17,7 @@
 #include "panels/frame_prop_page.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/help_viewer.h"
+#include "platform/ui/property_bar.h"
 #include "preview/dialog/preview_dlg.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
@@ -119,14 +122,20 @@ TEST_F(SampleInApp, F1AsksForTheTopicOfTheWindowWithTheFocus) {
     asked.emplace_back(command, data);
     return TRUE;
   });
-  QTest::keyClick(m_app.GetMainFrame()->m_pFramePage, Qt::Key_F1);
-  QTest::keyClick(m_app.GetMainFrame()->m_pAnimPage, Qt::Key_F1);
+  CMainFrame* main = m_app.GetMainFrame();
+  QTest::keyClick(main->m_pFramePage, Qt::Key_F1);
+  QTest::keyClick(main->m_pAnimPage, Qt::Key_F1);
+  // On the bar's tabs, the topic of the page shown.
+  QTabWidget* tabs = main->m_wndPropBar->GetTabControl();
+  tabs->setCurrentIndex(1);
+  QTest::keyClick(tabs->tabBar(), Qt::Key_F1);
   // The frame view and the main window share the contents page.
   QTest::keyClick(m_pView->GetViewport(), Qt::Key_F1);
   SetHtmlHelpHandler({});
-  EXPECT_EQ(asked,
-            (std::vector<std::pair<UINT, DWORD>>{
-                {HH_HELP_CONTEXT, 0x20E22}, {HH_HELP_CONTEXT, 0x20E23}, {HH_DISPLAY_TOPIC, 0}}));
+  EXPECT_EQ(asked, (std::vector<std::pair<UINT, DWORD>>{{HH_HELP_CONTEXT, 0x20E22},
+                                                        {HH_HELP_CONTEXT, 0x20E23},
+                                                        {HH_HELP_CONTEXT, 0x20E23},
+                                                        {HH_DISPLAY_TOPIC, 0}}));
 }
 
 // A job the printer refuses (a PDF in a folder that does not exist) is reported, not dropped.
