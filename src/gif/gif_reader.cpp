@@ -67,7 +67,9 @@ class CGifParser {
   bool ReadColorTable(BYTE packed, ColorTable* table);
   bool ReadExtension();
   bool ReadImage();
-  bool DecodePixels(BYTE* bits, int width, int height, int stride, bool interlaced);
+  // Puts the decoded pixels, rows in file order, into the DIB's rows with their padding.
+  static void PlaceRows(const BYTE* pixels, BYTE* bits, int width, int height, std::size_t stride,
+                        bool interlaced);
 
   CGifSource& m_source;
   GIFREADRESULT& m_result;
@@ -158,7 +160,8 @@ bool CGifParser::ReadImage() {
   const std::size_t blockBytes = pixelBytes + kDibHeadBytes;
   if (blockBytes > g_imageLimit || blockBytes > g_fileLimit - m_nImageBytes) return false;
 
-  HDIB hDIB = GlobalAlloc(GHND, blockBytes);
+  // Not zero-filled: the header, the table and every row with its padding are written below.
+  HDIB hDIB = GlobalAlloc(GMEM_MOVEABLE, blockBytes);
   if (!hDIB) return false;
   m_nImageBytes += blockBytes;
   // Owned by the result from here on, so every failure below frees it with the rest.
@@ -177,6 +180,7 @@ bool CGifParser::ReadImage() {
   CGlobalLock lock(hDIB);
   if (!lock) return false;
   auto* bi = lock.as<BITMAPINFOHEADER>();
+  std::memset(bi, 0, sizeof *bi);
   bi->biSize = sizeof(BITMAPINFOHEADER);
   bi->biWidth = width;
   bi->biHeight = height;
@@ -187,35 +191,37 @@ bool CGifParser::ReadImage() {
   bi->biClrUsed = kColorTableEntries;
   auto* quads = reinterpret_cast<RGBQUAD*>(bi + 1);
   for (int i = 0; i < kColorTableEntries; ++i) {
-    quads[i].rgbRed = table->rgb[i][0];
-    quads[i].rgbGreen = table->rgb[i][1];
     quads[i].rgbBlue = table->rgb[i][2];
+    quads[i].rgbGreen = table->rgb[i][1];
+    quads[i].rgbRed = table->rgb[i][0];
+    quads[i].rgbReserved = 0;
   }
   BYTE* bits = lock.as<BYTE>() + kDibHeadBytes;
 
-  m_decoder->Begin(minCodeSize, lock.as<BYTE>() + blockBytes);
-  return DecodePixels(bits, width, height, static_cast<int>(stride), packed & kInterlaceFlag);
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const BYTE* pixels = m_decoder->Decode(minCodeSize, count);
+  if (!pixels || m_decoder->SourceFailed()) return false;
+  PlaceRows(pixels, bits, width, height, stride, packed & kInterlaceFlag);
+  return true;
 }
 
-bool CGifParser::DecodePixels(BYTE* bits, int width, int height, int stride, bool interlaced) {
-  CGifLzwDecoder& dec = *m_decoder;
+void CGifParser::PlaceRows(const BYTE* pixels, BYTE* bits, int width, int height,
+                           std::size_t stride, bool interlaced) {
   // DIB rows run bottom-up: image row y lives at DIB row height - 1 - y.
-  auto row = [&](int y) { return bits + static_cast<std::size_t>(height - 1 - y) * stride; };
-  // A partial image keeps its decoded pixels; the rest stay 0.
-  bool complete = true;
+  auto place = [&](int y) {
+    BYTE* row = bits + static_cast<std::size_t>(height - 1 - y) * stride;
+    std::memcpy(row, pixels, static_cast<std::size_t>(width));
+    std::memset(row + width, 0, stride - static_cast<std::size_t>(width));
+    pixels += width;
+  };
   if (!interlaced) {
-    for (int y = 0; y < height && complete; ++y) complete = dec.Fill(row(y), width) == width;
+    for (int y = 0; y < height; ++y) place(y);
   } else {
     static constexpr int kPassStart[4] = {0, 4, 2, 1};
     static constexpr int kPassStep[4] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4 && complete; ++pass)
-      for (int y = kPassStart[pass]; y < height && complete; y += kPassStep[pass])
-        complete = dec.Fill(row(y), width) == width;
+    for (int pass = 0; pass < 4; ++pass)
+      for (int y = kPassStart[pass]; y < height; y += kPassStep[pass]) place(y);
   }
-  // Data past the last pixel, or after a bad code, is skipped so that it is never taken for
-  // blocks.
-  dec.SkipRest();
-  return !dec.SourceFailed();
 }
 
 bool CGifParser::Parse() {
