@@ -14,7 +14,7 @@ constexpr std::size_t kChunk = 16;
 // Whole-chunk copies run up to kChunk - 1 bytes past a string's end.
 constexpr std::size_t kSlack = kChunk;
 
-std::uint64_t Load64(const std::uint8_t* p) {
+inline std::uint64_t Load64(const std::uint8_t* p) {
   // Little-endian by construction: the compiler makes one load of it.
   return std::uint64_t{p[0]} | std::uint64_t{p[1]} << 8 | std::uint64_t{p[2]} << 16 |
          std::uint64_t{p[3]} << 24 | std::uint64_t{p[4]} << 32 | std::uint64_t{p[5]} << 40 |
@@ -136,7 +136,7 @@ std::size_t CGifLzwDecoder::Run(std::size_t count) {
   Stop stop = Stop::kNone;
 
   // Reads one code of codeSize bits, or -1 once the data cannot make a whole code.
-  auto readCode = [&]() -> int {
+  auto readCode = [&]() __attribute__((always_inline))->int {
     if (bitCount < codeSize) {
       if (inEnd - p >= 8) [[likely]] {
         // Loads whole bytes up to 56..63 bits; the bits of a partly loaded byte are loaded
