@@ -74,6 +74,7 @@ class CGifParser {
   CGifSource& m_source;
   GIFREADRESULT& m_result;
   std::unique_ptr<CGifLzwDecoder> m_decoder;
+  CGlobalBatch m_batch;  // the images' blocks
   ColorTable m_global;
   bool m_bHaveGlobal = false;
   BYTE m_block[256];
@@ -161,7 +162,7 @@ bool CGifParser::ReadImage() {
   if (blockBytes > g_imageLimit || blockBytes > g_fileLimit - m_nImageBytes) return false;
 
   // Not zero-filled: the header, the table and every row with its padding are written below.
-  HDIB hDIB = GlobalAlloc(GMEM_MOVEABLE, blockBytes);
+  HDIB hDIB = m_batch.Alloc(GMEM_MOVEABLE, blockBytes);
   if (!hDIB) return false;
   m_nImageBytes += blockBytes;
   // Owned by the result from here on, so every failure below frees it with the rest.
