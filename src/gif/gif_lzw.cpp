@@ -86,9 +86,7 @@ bool CGifLzwDecoder::RefillInput(const std::uint8_t*& p) {
   m_pInEnd = m_input + left;
   bool any = false;
   // A sub-block with the length byte after it takes up to 256 bytes.
-  while (m_pInEnd + 256 <= m_input + kInputBytes &&
-         NextSubBlock(const_cast<std::uint8_t*>(m_pInEnd)))
-    any = true;
+  while (m_pInEnd + 256 <= m_input + kInputBytes && NextSubBlock(m_pInEnd)) any = true;
   return any;
 }
 
@@ -147,7 +145,6 @@ std::size_t CGifLzwDecoder::Run(std::size_t count) {
       } else {
         bits &= (std::uint64_t{1} << bitCount) - 1;
         if (!m_bDone) {
-          m_pInEnd = inEnd;
           RefillInput(p);
           inEnd = m_pInEnd;
         }

@@ -58,10 +58,10 @@ class CGifLzwDecoder {
   int m_nMinCodeSize = 0;
   Stop m_stop = Stop::kNone;
 
-  // Gathered sub-block data; [m_pIn, m_pInEnd) is what the bit reader has not taken yet.
+  // Gathered sub-block data, up to m_pInEnd; the bit reader keeps its own position in it.
   static constexpr std::size_t kInputBytes = 16 * 1024;
   std::uint8_t m_input[kInputBytes + 8];
-  const std::uint8_t* m_pInEnd = m_input;
+  std::uint8_t* m_pInEnd = m_input;
   // Length byte of the next sub-block when it arrived with the previous one's data, else -1.
   int m_nNextLength = -1;
   bool m_bDone = false;  // the terminator block was read, or the source ended
