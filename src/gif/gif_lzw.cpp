@@ -161,14 +161,14 @@ std::size_t CGifLzwDecoder::Run(std::size_t count) {
     bitCount -= codeSize;
     return code;
   };
-  auto growCodeSize = [&] {
+  auto growCodeSize = [&]() __attribute__((always_inline)) {
     if (nextCode >= codeLimit && codeSize < kLzwMaxCodeBits) {
       ++codeSize;
       codeLimit *= 2;
     }
   };
   // A clear code (and the start of the data): the first code after it must be a literal.
-  auto restart = [&]() -> Stop {
+  auto restart = [&]() __attribute__((always_inline))->Stop {
     codeSize = m_nMinCodeSize + 1;
     codeLimit = 2 * clear;
     nextCode = clear + 2;
@@ -186,7 +186,7 @@ std::size_t CGifLzwDecoder::Run(std::size_t count) {
     growCodeSize();
     return pos == limit ? Stop::kFull : Stop::kNone;
   };
-  auto addEntry = [&](std::uint32_t length) {
+  auto addEntry = [&](std::uint32_t length) __attribute__((always_inline)) {
     if (nextCode < kLzwMaxCodes) {
       table[nextCode] = {prevOff, prevLen + 1};
       ++nextCode;
