@@ -2,17 +2,11 @@
 
 #include <cassert>
 #include <cstring>
-#include <limits>
 #include <new>
 
 namespace {
 
-// The literal strings lie in front of the pixels, so that a literal is copied like any other
-// string; the largest clear code is 2^kLzwMaxMinCodeSize.
-constexpr std::size_t kLiteralBytes = std::size_t{1} << kLzwMaxMinCodeSize;
 constexpr std::size_t kChunk = 16;
-// Whole-chunk copies run up to kChunk - 1 bytes past a string's end.
-constexpr std::size_t kSlack = kChunk;
 
 inline std::uint64_t Load64(const std::uint8_t* p) {
   // Little-endian by construction: the compiler makes one load of it.
@@ -21,9 +15,9 @@ inline std::uint64_t Load64(const std::uint8_t* p) {
          std::uint64_t{p[6]} << 48 | std::uint64_t{p[7]} << 56;
 }
 
-// Copies a string that lies wholly before dst (src + len <= dst) in whole chunks. The bytes a
-// chunk reads past the string's end, and writes past dst + len, belong to output not decoded
-// yet, which later strings overwrite.
+// Copies a string that lies wholly before dst (src + len <= dst), with at least kChunk bytes
+// of room past dst + len, in whole chunks. The bytes a chunk reads past the string's end, and
+// writes past dst + len, belong to output not decoded yet, which later strings overwrite.
 inline void CopyForward(std::uint8_t* dst, const std::uint8_t* src, std::size_t len) {
   std::size_t i = 0;
   do {
@@ -36,19 +30,25 @@ inline void CopyForward(std::uint8_t* dst, const std::uint8_t* src, std::size_t 
 
 }  // namespace
 
+// The literal strings and their table entries, copied in at the start of every image.
+constexpr struct CGifLzwDecoder::Literals CGifLzwDecoder::kLiterals = [] {
+  Literals l{};
+  for (std::size_t i = 0; i < kLzwLiteralBytes; ++i) {
+    l.bytes[i] = static_cast<std::uint8_t>(i);
+    l.entries[i] = {static_cast<std::uint32_t>(i), 1};
+  }
+  return l;
+}();
+
 bool CGifLzwDecoder::Reserve(std::size_t count) {
-  // Table offsets are 32-bit; a 65535 x 65535 image still fits.
-  if (count > std::numeric_limits<std::uint32_t>::max() - kLiteralBytes - kSlack) return false;
-  const std::size_t bytes = kLiteralBytes + count + kSlack;
+  const std::size_t bytes = kLzwLiteralBytes + count;
   if (bytes <= m_nCapacity) return true;
   m_pBuffer.reset();
   m_nCapacity = 0;
-  // Not zero-filled: every pixel is written before it is read, and what decoding leaves over is
-  // cleared explicitly.
+  // Not zero-filled: every pixel is written before it is read.
   m_pBuffer.reset(new (std::nothrow) std::uint8_t[bytes]);
   if (!m_pBuffer) return false;
   m_nCapacity = bytes;
-  for (std::size_t i = 0; i < kLiteralBytes; ++i) m_pBuffer[i] = static_cast<std::uint8_t>(i);
   return true;
 }
 
@@ -96,30 +96,46 @@ void CGifLzwDecoder::SkipRest() {
   m_pInEnd = m_input;
 }
 
-const std::uint8_t* CGifLzwDecoder::Decode(int minCodeSize, std::size_t count) {
+const std::uint8_t* CGifLzwDecoder::Decode(int minCodeSize, std::uint8_t* out, std::size_t count,
+                                           std::size_t before) {
   assert(minCodeSize >= 0 && minCodeSize <= kLzwMaxMinCodeSize);
+  // Table offsets are 32-bit: a 65535 x 65535 image with its literals still fits.
+  assert(count <= std::size_t{65535} * 65535);
   m_nMinCodeSize = minCodeSize;
   m_stop = Stop::kNone;
   m_pInEnd = m_input;
   m_nNextLength = -1;
   m_bDone = false;
   m_bSourceFailed = false;
-  if (!Reserve(count)) return nullptr;
-  const std::size_t n = count ? Run(count) : 0;
+  const std::size_t clear = std::size_t{1} << minCodeSize;
+  std::uint8_t* at = out;
+  if (!out || before < clear) {
+    if (!Reserve(count)) return nullptr;
+    at = m_pBuffer.get() + kLzwLiteralBytes;
+  }
+  const std::size_t n = count ? Run(at - clear, count) : 0;
   if (m_stop == Stop::kNone) m_stop = Stop::kFull;
   // Data past the last pixel, or after a bad code, is skipped so that it is never taken for
   // blocks.
   SkipRest();
-  std::uint8_t* out = m_pBuffer.get() + kLiteralBytes;
-  if (n < count) std::memset(out + n, 0, count - n);
-  return out;
+  if (n < count) std::memset(at + n, 0, count - n);
+  if (out && at != out) {
+    std::memcpy(out, at, count);
+    return out;
+  }
+  return at;
 }
 
-std::size_t CGifLzwDecoder::Run(std::size_t count) {
-  std::uint8_t* const base = m_pBuffer.get();
-  const std::size_t limit = kLiteralBytes + count;
+std::size_t CGifLzwDecoder::Run(std::uint8_t* const base, std::size_t count) {
   const int clear = 1 << m_nMinCodeSize, end = clear + 1;
-  for (int i = 0; i < clear; ++i) m_table[i] = {static_cast<std::uint32_t>(i), 1};
+  // The literal strings stand in front of the pixels, so that a literal is copied like any
+  // other string.
+  std::memcpy(base, kLiterals.bytes, static_cast<std::size_t>(clear));
+  std::memcpy(m_table, kLiterals.entries, static_cast<std::size_t>(clear) * sizeof(Entry));
+  const std::size_t limit = static_cast<std::size_t>(clear) + count;
+  // Strings that end past this are copied exactly, so that no chunk runs past the output.
+  const std::ptrdiff_t chunkLimit =
+      static_cast<std::ptrdiff_t>(limit) - static_cast<std::ptrdiff_t>(kChunk);
 
   // The hot state lives in locals: every store through base may alias a member, which would
   // force the compiler to reload them all after each string.
@@ -129,7 +145,7 @@ std::size_t CGifLzwDecoder::Run(std::size_t count) {
   std::uint64_t bits = 0;
   int bitCount = 0;
   int codeSize = 0, codeLimit = 0, nextCode = 0;
-  std::size_t pos = kLiteralBytes;
+  std::size_t pos = static_cast<std::size_t>(clear);
   std::uint32_t prevOff = 0, prevLen = 0;
   Stop stop = Stop::kNone;
 
@@ -204,14 +220,19 @@ std::size_t CGifLzwDecoder::Run(std::size_t count) {
         static_cast<unsigned>(code - clear) >= 2) [[likely]] {
       // A literal or a table string: a copy of where it stands already.
       const Entry e = table[code];
-      const std::size_t room = limit - pos;
-      if (e.length >= room) {
-        std::memcpy(base + pos, base + e.offset, room);
-        pos = limit;
-        stop = Stop::kFull;
-        break;
+      if (static_cast<std::ptrdiff_t>(pos + e.length) > chunkLimit) [[unlikely]] {
+        const std::size_t room = limit - pos;
+        // Near the end: exact copies, and the last string may be cut.
+        if (e.length >= room) {
+          std::memcpy(base + pos, base + e.offset, room);
+          pos = limit;
+          stop = Stop::kFull;
+          break;
+        }
+        std::memcpy(base + pos, base + e.offset, e.length);
+      } else {
+        CopyForward(base + pos, base + e.offset, e.length);
       }
-      CopyForward(base + pos, base + e.offset, e.length);
       addEntry(e.length);
       continue;
     }
@@ -235,7 +256,10 @@ std::size_t CGifLzwDecoder::Run(std::size_t count) {
         stop = Stop::kFull;
         break;
       }
-      CopyForward(base + pos, base + prevOff, prevLen);
+      if (static_cast<std::ptrdiff_t>(pos + length) > chunkLimit)
+        std::memcpy(base + pos, base + prevOff, prevLen);
+      else
+        CopyForward(base + pos, base + prevOff, prevLen);
       base[pos + prevLen] = base[prevOff];
       addEntry(length);
     }
@@ -243,5 +267,5 @@ std::size_t CGifLzwDecoder::Run(std::size_t count) {
 
   if (stop == Stop::kOutOfData && m_bSourceFailed) stop = Stop::kReadFailed;
   m_stop = stop;
-  return pos - kLiteralBytes;
+  return pos - static_cast<std::size_t>(clear);
 }

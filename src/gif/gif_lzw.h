@@ -14,6 +14,8 @@ constexpr int kLzwMaxCodes = 4096;
 constexpr int kLzwMaxCodeBits = 12;
 // Literal codes beyond 11 bits would leave no room for table entries.
 constexpr int kLzwMaxMinCodeSize = 11;
+// The bytes in front of the output that hold the literal strings at the largest code size.
+constexpr std::size_t kLzwLiteralBytes = std::size_t{1} << kLzwMaxMinCodeSize;
 
 class CGifLzwDecoder {
  public:
@@ -29,10 +31,14 @@ class CGifLzwDecoder {
   explicit CGifLzwDecoder(CGifSource& source) : m_source(source) {}
 
   // Decodes one image's data, right after its minimum code size byte (0..kLzwMaxMinCodeSize),
-  // into count pixels, and consumes the data sub-blocks up to and including the terminator.
-  // Returns the pixels (valid until the next call; those past the last decoded one are 0), or
-  // null when the memory for them cannot be had.
-  const std::uint8_t* Decode(int minCodeSize, std::size_t count);
+  // into count pixels, rows in file order, and consumes the data sub-blocks up to and including
+  // the terminator; the pixels past the last decoded one are 0. They go to out when it is given:
+  // the `before` bytes in front of it are then the decoder's while it runs (it keeps the
+  // literal strings there), and when the code size needs more it decodes into a buffer of its
+  // own and copies. Returns where the pixels are (out, or that buffer until the next call), or
+  // null when the buffer cannot be had.
+  const std::uint8_t* Decode(int minCodeSize, std::uint8_t* out, std::size_t count,
+                             std::size_t before);
   Stop GetStop() const { return m_stop; }
   bool SourceFailed() const { return m_bSourceFailed; }
 
@@ -42,8 +48,15 @@ class CGifLzwDecoder {
     std::uint32_t length;
   };
 
+  struct Literals {
+    std::uint8_t bytes[kLzwLiteralBytes];
+    Entry entries[kLzwLiteralBytes];
+  };
+  static const Literals kLiterals;
+
   bool Reserve(std::size_t count);
-  std::size_t Run(std::size_t count);
+  // Decodes into base + clear code onwards; base holds the literal strings.
+  std::size_t Run(std::uint8_t* base, std::size_t count);
   bool NextSubBlock(std::uint8_t* to);
   // Moves the unread input to the front and appends sub-blocks; false when none came.
   bool RefillInput(const std::uint8_t*& p);
@@ -51,7 +64,7 @@ class CGifLzwDecoder {
 
   CGifSource& m_source;
 
-  // The literal strings (code i is the byte i) followed by the image's pixels.
+  // Room for the literal strings followed by an image's pixels, when the caller has none.
   std::unique_ptr<std::uint8_t[]> m_pBuffer;
   std::size_t m_nCapacity = 0;
   Entry m_table[kLzwMaxCodes];

@@ -3,6 +3,7 @@
 // image must agree, whatever the damage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "gif/gif_fixture.h"
@@ -133,6 +134,60 @@ TEST(GifLzwReference, ValidAndDamagedStreamsDecodeAlike) {
     ASSERT_EQ(r.images.size(), 1u);
     ASSERT_TRUE(DecodedRows(r.images[0]) ==
                 ReferenceDecode(data, minCodeSize, std::size_t(width) * height));
+  }
+}
+
+// Large images are decoded in place: the rows arrive packed and are turned bottom-up with
+// their padding after, whole or cut short (then the rest is 0); an interlaced one and a code
+// size whose literals need more room than the colour table lends still go through a buffer.
+TEST(GifLzwReference, LargeImagesDecodeAlike) {
+  const int width = 2051, height = 2049;  // past 4 Mi pixels, rows padded
+  const struct {
+    int minCodeSize;
+    bool interlaced, cut;
+  } cases[] = {{2, false, false}, {2, false, true}, {11, false, true}, {3, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "min code size " << c.minCodeSize << ", interlaced "
+                                    << c.interlaced << ", cut " << c.cut);
+    Bytes pixels = Pixels(width, height, [](int x, int y) { return ((x / 61) + y) & 3; });
+    Bytes data = LzwEncode(pixels, c.minCodeSize);
+    if (c.cut) data.resize(data.size() * 2 / 3);
+    Image im;
+    im.width = width;
+    im.height = height;
+    im.interlaced = c.interlaced;
+    ByteBuilder b = Header(width, height, 7);
+    ImageDescriptor(b, im);
+    b.u8(std::uint8_t(c.minCodeSize)).bytes(SubBlocks(data)).u8(0x3B);
+    const Bytes file = b.take();
+    GIFREADRESULT r;
+    ASSERT_TRUE(ReadGifMemory(file.data(), file.size(), &r));
+    Bytes want = ReferenceDecode(data, c.minCodeSize, pixels.size());
+    if (!c.cut) {
+      EXPECT_TRUE(want == pixels);  // rows in file order
+    }
+    if (c.interlaced) {
+      // The file's rows in pass order, back to top-down order.
+      Bytes rows(want.size());
+      std::size_t k = 0;
+      for (int start : {0, 4, 2, 1})
+        for (int y = start; y < height; y += start == 0 ? 8 : 2 * start, ++k)
+          std::copy_n(want.begin() + k * width, width, rows.begin() + std::size_t(y) * width);
+      want = rows;
+    }
+    ASSERT_TRUE(DecodedRows(r.images[0]) == want);
+    // The padding of every row is 0.
+    CGlobalLock lock(r.images[0].hDIB);
+    const BYTE* bits = lock.as<BYTE>() + 1064;
+    const std::size_t stride = DibRowBytes(width, 8);
+    for (int y = 0; y < height; ++y)
+      ASSERT_EQ(bits[y * stride + width] | bits[y * stride + stride - 1], 0) << y;
+    // The colour table came after the decoder lent its bytes.
+    const auto* quads = reinterpret_cast<const RGBQUAD*>(lock.as<BYTE>() + 40);
+    EXPECT_EQ(quads[5].rgbRed, 5);
+    EXPECT_EQ(quads[5].rgbGreen, 10);
+    EXPECT_EQ(quads[5].rgbBlue, 15);
+    EXPECT_EQ(quads[5].rgbReserved, 0);
   }
 }
 
