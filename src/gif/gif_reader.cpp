@@ -30,7 +30,7 @@ constexpr BYTE kInterlaceFlag = 0x40;
 constexpr int kColorTableEntries = 256;
 constexpr std::size_t kDibHeadBytes = sizeof(BITMAPINFOHEADER) + kColorTableEntries * 4;
 // Images of this many pixels and more are decoded in place (when not interlaced).
-constexpr std::size_t kDecodeInPlaceBytes = std::size_t{4} << 20;
+constexpr std::size_t kDecodeInPlaceBytes = std::size_t{1} << 20;
 
 std::size_t g_imageLimit = kDefaultGifImageBytes;
 std::size_t g_fileLimit = kDefaultGifFileBytes;

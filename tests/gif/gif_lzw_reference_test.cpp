@@ -141,7 +141,7 @@ TEST(GifLzwReference, ValidAndDamagedStreamsDecodeAlike) {
 // their padding after, whole or cut short (then the rest is 0); an interlaced one and a code
 // size whose literals need more room than the colour table lends still go through a buffer.
 TEST(GifLzwReference, LargeImagesDecodeAlike) {
-  const int width = 2051, height = 2049;  // past 4 Mi pixels, rows padded
+  const int width = 1031, height = 1029;  // past 1 Mi pixels, rows padded
   const struct {
     int minCodeSize;
     bool interlaced, cut;
