@@ -44,7 +44,7 @@ class CGifLzwDecoder {
 
  private:
   struct Entry {
-    std::uint32_t offset;  // where the string stands in the buffer
+    std::uint32_t offset;  // where the string stands, from the base of the output
     std::uint32_t length;
   };
 
@@ -73,7 +73,7 @@ class CGifLzwDecoder {
 
   // Gathered sub-block data, up to m_pInEnd; the bit reader keeps its own position in it.
   static constexpr std::size_t kInputBytes = 16 * 1024;
-  std::uint8_t m_input[kInputBytes + 8];
+  std::uint8_t m_input[kInputBytes];
   std::uint8_t* m_pInEnd = m_input;
   // Length byte of the next sub-block when it arrived with the previous one's data, else -1.
   int m_nNextLength = -1;
