@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "platform/memory/global_memory.h"
 #include "platform/memory/scratch_heap.h"
@@ -125,3 +131,30 @@ TEST(GlobalMemory, BatchBlocksAreOrdinaryHandles) {
   SetGlobalMemoryLimit(0);
   EXPECT_EQ(GlobalMemoryInUse(), before);
 }
+
+#ifdef __linux__
+// An editor that deletes frames must give their memory back while the file's other images live.
+TEST(GlobalMemory, FreedBatchBlockReturnsItsPages) {
+  CGlobalBatch batch;
+  const std::size_t bytes = std::size_t{1} << 20;
+  HGLOBAL a = batch.Alloc(GMEM_MOVEABLE, bytes);
+  HGLOBAL b = batch.Alloc(GMEM_MOVEABLE, bytes);
+  ASSERT_TRUE(a && b);
+  auto* p = static_cast<unsigned char*>(GlobalLock(a));
+  std::memset(p, 1, bytes);
+  GlobalUnlock(a);
+  const long page = sysconf(_SC_PAGESIZE);
+  // A whole page inside the block, away from its neighbours.
+  auto* inner = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(p) + 2 * page) /
+                                                 page * page);
+  auto resident = [&] {
+    unsigned char v = 0;
+    EXPECT_EQ(mincore(inner, static_cast<std::size_t>(page), &v), 0);
+    return v & 1;
+  };
+  EXPECT_TRUE(resident());
+  GlobalFree(a);
+  EXPECT_FALSE(resident());  // b keeps the mapping, not a's pages
+  GlobalFree(b);
+}
+#endif

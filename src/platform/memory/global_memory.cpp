@@ -44,9 +44,6 @@ constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 constexpr std::size_t kBlockAlign = 64;
 // Smaller blocks come from the heap, which reuses freed memory without new page faults.
 constexpr std::size_t kBatchMinBytes = std::size_t{128} << 10;
-// Below this a freed block's pages wait for the mapping to go: one system call per small image
-// would cost more than decoding it.
-constexpr std::size_t kReleaseBytes = std::size_t{256} << 10;
 
 std::size_t PageBytes() {
   static const std::size_t page = [] {
@@ -94,7 +91,7 @@ void CloseMapping(GlobalMapping* m) {
   UnmapIfUnused(m);
 }
 
-// A large block's whole pages go back to the system now, the rest when the mapping goes.
+// The block's whole pages go back to the system now, the rest when the mapping goes.
 void DetachFromMapping(GlobalBlock* b) {
   GlobalMapping* m = b->mapping;
   const auto start = reinterpret_cast<std::uintptr_t>(b->data);
@@ -105,7 +102,6 @@ void DetachFromMapping(GlobalBlock* b) {
     UnmapIfUnused(m);
     return;
   }
-  if (b->size < kReleaseBytes) return;
   const auto from = RoundUp(start, PageBytes());
   const auto to = (start + b->size) / PageBytes() * PageBytes();
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
