@@ -5,6 +5,7 @@
 // property pages and the preview window.
 
 #include <QCursor>
+#include <memory>
 
 #include "model/gif_viewer_doc.h"
 #include "platform/ui/scroll_view.h"
@@ -51,6 +52,16 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void OnFrameSelectAll();
   void OnViewPreview();
 
+  // The three one-shot mouse modes; at most one is on.
+  void OnToolsCropImage();
+  void OnToolsCropCanvas();
+  void OnToolsMoveImage();
+
+  // Shifts a frame of a running move by the pointer's travel from its place at the press
+  // (entry slot of m_pMoveOrigins), and redraws it. No clamping.
+  void MoveFrameImage(HDC hdc, int nStartX, int nStartY, int nEndX, int nEndY, int nFrame,
+                      int nSlot);
+
   int m_nCurFrame = -1;
   BOOL m_bPendingSelect = FALSE;
   CPreviewDlg* m_pPreviewDlg = nullptr;
@@ -69,7 +80,7 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   POINT m_ptMoveStart{};
   POINT m_ptMoveEnd{};
   int m_nMoveTile = -1;
-  POINT* m_pMoveOrigins = nullptr;
+  std::unique_ptr<POINT[]> m_pMoveOrigins;  // the selected frames' offsets at the press
   BOOL m_bNewNudgeStep = TRUE;
   QCursor m_hCursorCrop;
   QCursor m_hCursorMove;
@@ -79,12 +90,32 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
 
  protected:
   void OnPaint(HDC hdc) override;
+  void OnLButtonDown(UINT nFlags, POINT point) override;
+  void OnMouseMove(UINT nFlags, POINT point) override;
+  void OnLButtonUp(UINT nFlags, POINT point) override;
+  // The second press of a double click changes nothing.
+  void OnLButtonDblClk(UINT, POINT) override {}
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   CGifViewerDoc* GetStripDocument() const override { return GetDocument(); }
   RECT GetVisibleRect() const override;
 
  private:
   void AddCommandHandlers();
   void AddUndoHandlers();
+  void AddModeHandlers();
+  bool HasCapture() const;
+  // Shows the cursor of m_nCursorKind: 0 arrow, 1 crosshair, 2 four-headed arrow.
+  void SetCursorKind(int nKind);
+  void SetStatusPosition(int nFrame, POINT ptTile);
+  void ClearStatusPosition();
+  // The rubber band in every tile it is drawn in: the selected ones for an image crop, all
+  // for a canvas crop. Drawing it again removes it.
+  void DrawBandInTiles(HDC hdc);
+  // Ends a band or a move that is still running (the mode was switched, or the capture lost).
+  void EndBand(HDC hdc);
+  void EndMove();
+  void EndMouseDrag();
+  void HoverAt(POINT pt);
   void FindPropertyPages();
   void WatchActivation();
   // Re-lays out after a display change and repaints the whole client area.

@@ -15,6 +15,9 @@ CGifViewerView::CGifViewerView()
       m_hCursorArrow(Qt::ArrowCursor) {
   AddCommandHandlers();
   AddUndoHandlers();
+  AddModeHandlers();
+  // Hovering shows the pointer's place in the crop modes.
+  GetViewport()->setMouseTracking(true);
 }
 
 CGifViewerView::~CGifViewerView() {
