@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "panels/messages.h"
+#include "preview/dialog/preview_dlg.h"
 #include "res/command_ids.h"
 #include "support/test_support.h"
 #include "view_harness.h"
@@ -300,6 +301,32 @@ TEST(FrameViewMouse, ASaveAnsweredYesClipsFramesThroughTheView) {
   EXPECT_EQ(h.Frame(2)->m_nLeft, 0);
   EXPECT_EQ(h.Frame(2)->m_nWidth, kW - 15);
   EXPECT_EQ(h.services.PendingAnswers(), 0u);
+}
+
+// An open preview follows the canvas through a crop, its undo, and the undo of an
+// animation-properties edit that changed the canvas.
+TEST(FrameViewMouse, AnOpenPreviewFollowsTheCanvasThroughUndo) {
+  MouseHarness h;
+  h.view->OnViewPreview();
+  ASSERT_NE(h.view->m_pPreviewDlg, nullptr);
+  const CPlaybackEngine& engine = h.view->m_pPreviewDlg->m_engine;
+  h.Click(0);
+  h.Run(ID_TOOLS_CROP_CANVAS);
+  h.Drag(h.At(0, 2, 2), h.At(0, 12, 9));
+  EXPECT_EQ(engine.m_nCanvasWidth, 10);
+  EXPECT_EQ(engine.m_nCanvasHeight, 7);
+  h.CtrlZ();
+  EXPECT_EQ(engine.m_nCanvasWidth, kW);
+  EXPECT_EQ(engine.m_nCanvasHeight, kH);
+
+  ASSERT_TRUE(h.view->PushUndo(UNDO_ANIM_PROPS, 0, nullptr));
+  h.doc.SetScreenWidth(60, TRUE);
+  h.view->m_pPreviewDlg->SendMessage(WM_PREVIEW_SETTING, PREVIEW_SET_CANVAS_WIDTH, 60);
+  h.CtrlZ();
+  EXPECT_EQ(h.doc.m_nScreenWidth, kW);
+  EXPECT_EQ(engine.m_nCanvasWidth, kW);
+  h.CtrlZ();
+  EXPECT_EQ(engine.m_nCanvasWidth, 60);
 }
 
 }  // namespace
