@@ -14,6 +14,10 @@ CGifViewerView::CGifViewerView()
       m_hCursorMove(Qt::SizeAllCursor),
       m_hCursorArrow(Qt::ArrowCursor) {
   AddCommandHandlers();
+  AddUndoHandlers();
+  AddModeHandlers();
+  // Hovering shows the pointer's place in the crop modes.
+  GetViewport()->setMouseTracking(true);
 }
 
 CGifViewerView::~CGifViewerView() {
