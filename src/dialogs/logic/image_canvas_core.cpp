@@ -53,16 +53,10 @@ CANVASBARS CImageCanvasCore::ComputeScrollBars(int cyHScroll, int cxVScroll) {
   m_cyPage = m_cyClient;
   int roomY = m_cyClient;
   if (zw >= m_cxClient) roomY = m_cyClient - cyHScroll;
-  BOOL vert = zh >= roomY;
+  const BOOL vert = zh >= roomY;
   if (vert) m_cxPage = m_cxClient - cxVScroll;
   const BOOL horz = zw >= m_cxPage;
   if (horz) m_cyPage = m_cyClient - cyHScroll;
-  // A horizontal bar that only the vertical one brought in can in turn hide the last rows:
-  // then the vertical bar is needed after all.
-  if (!vert && zh >= m_cyPage && horz) {
-    vert = TRUE;
-    m_cxPage = m_cxClient - cxVScroll;
-  }
   m_nMaxScrollX = zw - m_cxPage;
   m_nMaxScrollY = zh - m_cyPage;
   return CANVASBARS{horz, vert};
