@@ -118,7 +118,7 @@ CPreparedImages PrepareTransform(const CGifViewerDoc& doc, std::span<const int> 
 }
 
 CPreparedImages PreparePaletteChanges(const CGifViewerDoc& doc, std::span<const int> indices,
-                                      std::span<const PaletteColourChange> changes) {
+                                      std::span<const PALETTECHANGE* const> changes) {
   CPreparedImages out;
   if (changes.empty()) return out;
   for (int index : indices) {
@@ -126,10 +126,10 @@ CPreparedImages PreparePaletteChanges(const CGifViewerDoc& doc, std::span<const 
     if (!f) break;
     std::vector<PALETTEENTRY> entries = Entries(f->m_hPalette);
     std::vector<std::pair<int, PALETTEENTRY>> colors;
-    for (const PaletteColourChange& c : changes) {
-      const int i = FindColour(entries, c.nIndex, c.peOld);
+    for (const PALETTECHANGE* c : changes) {
+      const int i = FindColour(entries, c->nIndex, c->peOld);
       if (i < 0) break;
-      PALETTEENTRY pe = c.peNew;
+      PALETTEENTRY pe = c->peNew;
       pe.peFlags = 0;
       entries[static_cast<std::size_t>(i)] = pe;
       colors.emplace_back(i, pe);

@@ -8,19 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/logic/palette_core.h"
 #include "model/gif_viewer_doc.h"
 
 // Rotations 90, 180, 270 and the two flips, as the commands name them.
 struct FrameTransform {
   int nAngle;     // 90, 180 or 270; 0 for a flip
   int nFlipMode;  // 0 upside down, 1 mirror; used when nAngle is 0
-};
-
-// One colour change made in the palette editor.
-struct PaletteColourChange {
-  int nIndex;
-  PALETTEENTRY peOld;
-  PALETTEENTRY peNew;
 };
 
 struct PreparedFrameImage {
@@ -57,7 +51,7 @@ CPreparedImages PrepareTransform(const CGifViewerDoc& doc, std::span<const int> 
 // and a frame that lacks a colour keeps only the changes before it. Frames left unchanged are
 // not in the result; the walk stops at a frame whose image cannot be used.
 CPreparedImages PreparePaletteChanges(const CGifViewerDoc& doc, std::span<const int> indices,
-                                      std::span<const PaletteColourChange> changes);
+                                      std::span<const PALETTECHANGE* const> changes);
 
 // The transparent index each selected frame gets when the first one takes index t: the same
 // index while a frame holds that colour there, else the index where it holds it exactly. The

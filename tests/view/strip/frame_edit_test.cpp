@@ -111,8 +111,8 @@ TEST(PaletteChanges, CarriedByColourToEveryFrameThatHoldsIt) {
   doc.InsertFrame(1, MakeFrame(2, 1, 0, 0, {5, 6}), FALSE, 2, 1);
   doc.InsertFrame(2, MakeFrame(2, 1, 0, 0, {9, 5}, {{9, red}}), FALSE, 2, 1);
   const HDIB untouched = doc.GetFrame(1)->m_hDIB;
-  const PaletteColourChange changes[] = {{5, Entry(red), Entry(green)},
-                                         {6, Entry(blue), Entry(red)}};
+  PALETTECHANGE toGreen{5, Entry(red), Entry(green)}, toRed{6, Entry(blue), Entry(red)};
+  const PALETTECHANGE* const changes[] = {&toGreen, &toRed};
   const int sel[] = {0, 1, 2};
   CPreparedImages p = PreparePaletteChanges(doc, sel, changes);
   ASSERT_EQ(p.Indices(), (std::vector<int>{0, 2}));
