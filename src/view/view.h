@@ -5,18 +5,15 @@
 // property pages and the preview window.
 
 #include <QCursor>
-#include <list>
-#include <vector>
 
 #include "model/gif_viewer_doc.h"
 #include "platform/ui/scroll_view.h"
-#include "view/strip/frame_strip.h"
+#include "view/undo/undo_strip.h"
 
 class CPreviewDlg;
 class CMDIFrameWnd;
-struct UNDORECORD;
 
-class CGifViewerView : public CScrollView, public CFrameStrip {
+class CGifViewerView : public CScrollView, public CUndoStrip {
  public:
   CGifViewerView();
   ~CGifViewerView() override;
@@ -31,12 +28,18 @@ class CGifViewerView : public CScrollView, public CFrameStrip {
   void OnUpdate(CView* pSender, LPARAM lHint) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  void UpdateScrollSizes();
-  void RefreshLayout(BOOL bRedraw);
+  void UpdateScrollSizes() override;
+  void RefreshLayout(BOOL bRedraw) override;
   // Draws every visible tile and its mark straight onto the window.
-  void RedrawAllTiles();
+  void RedrawAllTiles() override;
   // Clears the last n tiles from the screen just before their frames are removed.
-  void EraseLastTiles(int n);
+  void EraseLastTiles(int n) override;
+  HDC GetStripDC() override;
+  void ReleaseStripDC(HDC hdc) override;
+  void InvalidateStrip() override;
+  void NotifyFramePage(UINT message, WPARAM wParam) override;
+  void NotifyAnimPage(UINT message) override;
+  void NotifyPreview(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // Display commands.
   void OnViewZoomIn();
@@ -68,14 +71,6 @@ class CGifViewerView : public CScrollView, public CFrameStrip {
   int m_nMoveTile = -1;
   POINT* m_pMoveOrigins = nullptr;
   BOOL m_bNewNudgeStep = TRUE;
-  std::vector<UNDORECORD*> m_arrUndo;
-  std::vector<UNDORECORD*> m_arrRedo;
-  BOOL m_bCanUndo = FALSE;
-  BOOL m_bCanRedo = FALSE;
-  BOOL m_bUndoShared = FALSE;
-  BOOL m_bRedoShared = FALSE;
-  std::list<void*> m_listUndoOrder;
-  std::list<void*> m_listRedoOrder;
   QCursor m_hCursorCrop;
   QCursor m_hCursorMove;
   QCursor m_hCursorArrow;
@@ -89,6 +84,7 @@ class CGifViewerView : public CScrollView, public CFrameStrip {
 
  private:
   void AddCommandHandlers();
+  void AddUndoHandlers();
   void FindPropertyPages();
   void WatchActivation();
   // Re-lays out after a display change and repaints the whole client area.

@@ -14,6 +14,7 @@ CGifViewerView::CGifViewerView()
       m_hCursorMove(Qt::SizeAllCursor),
       m_hCursorArrow(Qt::ArrowCursor) {
   AddCommandHandlers();
+  AddUndoHandlers();
 }
 
 CGifViewerView::~CGifViewerView() {

@@ -82,3 +82,10 @@ int GlobalUnlock(HGLOBAL h) {
 std::size_t GlobalSize(HGLOBAL h) {
   return h ? h->size : 0;
 }
+
+HGLOBAL CopyGlobalBlock(HGLOBAL h) {
+  if (!h) return nullptr;
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, h->size);
+  if (copy && h->size) std::memcpy(copy->data, h->data, h->size);
+  return copy;
+}
