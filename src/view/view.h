@@ -5,13 +5,18 @@
 // property pages and the preview window.
 
 #include <QCursor>
+#include <QString>
+#include <functional>
 
 #include "model/gif_viewer_doc.h"
 #include "platform/ui/scroll_view.h"
+#include "view/strip/frame_edit.h"
 #include "view/undo/undo_strip.h"
 
 class CPreviewDlg;
 class CMDIFrameWnd;
+class CInsertFramesDlg;
+class CPaletteDlg;
 
 class CGifViewerView : public CScrollView, public CUndoStrip {
  public:
@@ -51,6 +56,27 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void OnFrameSelectAll();
   void OnViewPreview();
 
+  // Frame commands.
+  void OnFrameDelete();
+  void OnFrameMoveUp();
+  void OnFrameMoveDown();
+  void OnFrameInsert();
+  void OnFrameSave();
+  void OnToolsTransform(FrameTransform t);
+  void OnToolsEditPalette();
+  void OnToolsSelectTransparent();
+
+  // The current frame: scrolling a tile into view, and the frame page's combo (item 1 "不选择",
+  // item k >= 2 the frame k - 2).
+  void EnsureTileVisible(int nIndex);
+  void SelectFromFrameCombo(int nItem);
+
+  // How the commands run their dialogs; tests answer them without showing them.
+  std::function<int(CInsertFramesDlg&)> m_runInsertDlg;
+  std::function<int(CPaletteDlg&)> m_runPaletteDlg;
+  // Asks for the path of one saved frame, proposing a name; empty when cancelled.
+  std::function<QString(const QString& proposed)> m_promptFramePath;
+
   int m_nCurFrame = -1;
   BOOL m_bPendingSelect = FALSE;
   CPreviewDlg* m_pPreviewDlg = nullptr;
@@ -79,12 +105,23 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
 
  protected:
   void OnPaint(HDC hdc) override;
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   CGifViewerDoc* GetStripDocument() const override { return GetDocument(); }
   RECT GetVisibleRect() const override;
 
  private:
   void AddCommandHandlers();
   void AddUndoHandlers();
+  void AddFrameCommandHandlers();
+  void AddImageCommandHandlers();
+  // Makes tile t the current frame and the whole selection, scrolled into view.
+  void StepToFrame(int t);
+  // The selected block one place towards the start (bUp) or the end.
+  void MoveSelectedBlock(BOOL bUp);
+  // Moves the selected frames one canvas pixel; a run of nudges is one undo step.
+  void NudgeSelection(UINT nKey);
+  // The frame count changed: the pages and the open preview are told.
+  void NotifyFrameListChanged();
   void FindPropertyPages();
   void WatchActivation();
   // Re-lays out after a display change and repaints the whole client area.
