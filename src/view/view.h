@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "model/gif_viewer_doc.h"
 #include "platform/ui/scroll_view.h"
@@ -76,6 +77,15 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   std::function<int(CPaletteDlg&)> m_runPaletteDlg;
   // Asks for the path of one saved frame, proposing a name; empty when cancelled.
   std::function<QString(const QString& proposed)> m_promptFramePath;
+  // The three one-shot mouse modes; at most one is on.
+  void OnToolsCropImage();
+  void OnToolsCropCanvas();
+  void OnToolsMoveImage();
+
+  // Shifts a frame of a running move by the pointer's travel from its place at the press
+  // (entry slot of m_pMoveOrigins), and redraws it. No clamping.
+  void MoveFrameImage(HDC hdc, int nStartX, int nStartY, int nEndX, int nEndY, int nFrame,
+                      int nSlot);
 
   int m_nCurFrame = -1;
   BOOL m_bPendingSelect = FALSE;
@@ -95,7 +105,7 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   POINT m_ptMoveStart{};
   POINT m_ptMoveEnd{};
   int m_nMoveTile = -1;
-  POINT* m_pMoveOrigins = nullptr;
+  std::unique_ptr<POINT[]> m_pMoveOrigins;  // the selected frames' offsets at the press
   BOOL m_bNewNudgeStep = TRUE;
   QCursor m_hCursorCrop;
   QCursor m_hCursorMove;
@@ -105,7 +115,13 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
 
  protected:
   void OnPaint(HDC hdc) override;
+  void OnLButtonDown(UINT nFlags, POINT point) override;
+  void OnMouseMove(UINT nFlags, POINT point) override;
+  void OnLButtonUp(UINT nFlags, POINT point) override;
+  // The second press of a double click changes nothing.
+  void OnLButtonDblClk(UINT, POINT) override {}
   void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  void OnRButtonDown(UINT nFlags, POINT point) override;
   CGifViewerDoc* GetStripDocument() const override { return GetDocument(); }
   RECT GetVisibleRect() const override;
 
@@ -122,6 +138,20 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void NudgeSelection(UINT nKey);
   // The frame count changed: the pages and the open preview are told.
   void NotifyFrameListChanged();
+  void AddModeHandlers();
+  bool HasCapture() const;
+  // Shows the cursor of m_nCursorKind: 0 arrow, 1 crosshair, 2 four-headed arrow.
+  void SetCursorKind(int nKind);
+  void SetStatusPosition(int nFrame, POINT ptTile);
+  void ClearStatusPosition();
+  // The rubber band in every tile it is drawn in: the selected ones for an image crop, all
+  // for a canvas crop. Drawing it again removes it.
+  void DrawBandInTiles(HDC hdc);
+  // Ends a band or a move that is still running (the mode was switched, or the capture lost).
+  void EndBand(HDC hdc);
+  void EndMove();
+  void EndMouseDrag();
+  void HoverAt(POINT pt);
   void FindPropertyPages();
   void WatchActivation();
   // Re-lays out after a display change and repaints the whole client area.

@@ -30,6 +30,8 @@ void CGifViewerView::OnKeyDown(UINT nChar, UINT, UINT) {
     if (t != -1 && t != cur) StepToFrame(t);
     return;
   }
+  // Ctrl+Z is not a menu shortcut: it undoes when undo is offered and redoes otherwise, so
+  // pressing it again and again flips between the states before and after the last edit.
   if (nChar == 'Z' && GetKeyState(VK_CONTROL) < 0) {
     if (m_bCanUndo)
       OnEditUndo();

@@ -17,6 +17,9 @@ CGifViewerView::CGifViewerView()
   AddUndoHandlers();
   AddFrameCommandHandlers();
   AddImageCommandHandlers();
+  AddModeHandlers();
+  // Hovering shows the pointer's place in the crop modes.
+  GetViewport()->setMouseTracking(true);
 }
 
 CGifViewerView::~CGifViewerView() {

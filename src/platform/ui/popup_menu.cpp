@@ -1,7 +1,5 @@
 #include "platform/ui/popup_menu.h"
 
-#include "platform/ui/command_manager.h"
-
 namespace {
 PopupMenuRunner& Runner() {
   static PopupMenuRunner runner;
@@ -9,8 +7,8 @@ PopupMenuRunner& Runner() {
 }
 }  // namespace
 
-QMenu* CreateCommandMenu(CCommandManager* commands, std::span<const MENUITEMDEF> items,
-                         QWidget* parent) {
+QMenu* CreateCommandMenu(std::span<const MENUITEMDEF> items, const CommandStateQuery& query,
+                         CommandRunner run, QWidget* parent) {
   auto* menu = new QMenu(parent);
   for (const MENUITEMDEF& item : items) {
     if (item.nID == 0) {
@@ -19,15 +17,13 @@ QMenu* CreateCommandMenu(CCommandManager* commands, std::span<const MENUITEMDEF>
     }
     QAction* action = menu->addAction(QString::fromUtf8(item.pszText));
     action->setData(item.nID);
-    const CCmdUI state = commands->QueryState(item.nID);
+    const CCmdUI state = query(item.nID);
     action->setEnabled(state.m_bEnabled);
     if (state.m_nCheck) {
       action->setCheckable(true);
       action->setChecked(true);
     }
-    const UINT id = item.nID;
-    QObject::connect(action, &QAction::triggered, commands,
-                     [commands, id] { commands->Execute(id); });
+    QObject::connect(action, &QAction::triggered, menu, [run, id = item.nID] { run(id); });
   }
   return menu;
 }

@@ -51,3 +51,6 @@ class CGifFrame;
 // The frame values a deleted frame is rebuilt from: offset, size, delay, disposal and
 // transparency.
 void SaveFrameValues(UNDORECORD& rec, const CGifFrame& f);
+// A crop's snapshot: the image block itself, its place and size, and the transparency that a
+// crop missing the image replaces.
+void SaveCropValues(UNDORECORD& rec, const CGifFrame& f);

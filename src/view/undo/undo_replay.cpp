@@ -119,6 +119,8 @@ void CUndoStrip::ReplayRecord(Replay& replay, UNDORECORD& rec, int i, UNDORECORD
       Take(f->m_nTop, rec.nTop, out ? &out->nTop : nullptr);
       Take(f->m_nWidth, rec.nWidth, out ? &out->nWidth : nullptr);
       Take(f->m_nHeight, rec.nHeight, out ? &out->nHeight : nullptr);
+      Take(f->m_bTransparent, rec.bTransparent, out ? &out->bTransparent : nullptr);
+      Take(f->m_nTransIndex, rec.nTransIndex, out ? &out->nTransIndex : nullptr);
       // One canvas size for the whole step: the first record carries it.
       if (i == 0 && TakeCanvasSize(rec)) {
         replay.canvasChanged = true;

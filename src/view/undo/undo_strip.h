@@ -15,7 +15,7 @@
 #include "view/strip/frame_strip.h"
 #include "view/undo/undo_record.h"
 
-class CUndoStrip : public CFrameStrip {
+class CUndoStrip : public CFrameStrip, public CFrameCanvasClipper {
  public:
   CUndoStrip() = default;
   ~CUndoStrip() override;
@@ -31,6 +31,16 @@ class CUndoStrip : public CFrameStrip {
   // memory, the user is told and nothing changes.
   void OnEditUndo();
   void OnEditRedo();
+
+  // The two crops of the mouse modes, each one crop step. FALSE, after telling the user, when
+  // some image cannot be cut: nothing changes then. The band is in canvas pixels.
+  // The selected frames' images, each cut to the band and redrawn.
+  BOOL CropSelectionToBand(HDC hdc, const RECT& rcBand);
+  // The canvas and every frame: the band's corner becomes the canvas origin.
+  BOOL CutCanvasToBand(const RECT& rcBand);
+  // For saving: cuts a frame that sticks out to the canvas, without an undo step and without
+  // touching the modified flag. An image that cannot be cut is left as it is.
+  void ClipFrameToCanvas(int nFrame) override;
 
   std::vector<UNDORECORD*> m_arrUndo;  // owned
   std::vector<UNDORECORD*> m_arrRedo;  // owned
@@ -68,4 +78,7 @@ class CUndoStrip : public CFrameStrip {
   void ReplayRecord(Replay& replay, UNDORECORD& rec, int i, UNDORECORD* out);
   void FinishReplay(Replay& replay, const std::vector<UNDORECORD*>& list, bool bUndo);
   void NotifyPages(LONG nKind);
+  // Cuts for every listed frame, or none (and the user told) when one cannot be had.
+  bool PrepareCuts(HDC hdc, const std::vector<int>& frames, const RECT& rcBand,
+                   std::vector<FRAMECUT>& cuts);
 };
