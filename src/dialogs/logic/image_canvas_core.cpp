@@ -59,6 +59,8 @@ CANVASBARS CImageCanvasCore::ComputeScrollBars(int cyHScroll, int cxVScroll) {
   if (horz) m_cyPage = m_cyClient - cyHScroll;
   m_nMaxScrollX = zw - m_cxPage;
   m_nMaxScrollY = zh - m_cyPage;
+  // Clicks may come before the first paint has placed the image.
+  PlaceImage();
   return CANVASBARS{horz, vert};
 }
 
