@@ -186,7 +186,15 @@ void CPaletteDlg::CentreOnOwner() {
   } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     area = screen->availableGeometry();
   }
-  if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+  if (!area.isValid()) return;
+  QPoint at = area.center() - QPoint(width() / 2, height() / 2);
+  // A large dialog over a small owner near the screen's edge still shows its buttons.
+  if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+    const QRect avail = screen->availableGeometry();
+    at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - frameGeometry().width())));
+    at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - frameGeometry().height())));
+  }
+  move(at);
 }
 
 BOOL CPaletteDlg::OnInitDialog() {
