@@ -8,6 +8,47 @@
 #include "platform/gdi/scoped.h"
 #include "platform/rect.h"
 
+namespace {
+
+// The palette index of pixel (x, y), y counted from the top, or -1. Images of 1 and 4 bits
+// and run-length images (BMP frames may keep them) are read through their DIB section, as
+// their bytes are not one index each.
+int PixelIndex(HDIB hDIB, HPALETTE hPal, int x, int y) {
+  WORD bits = 0;
+  DWORD compression = BI_RGB;
+  {
+    CGlobalLock lock(hDIB);
+    if (!lock || GlobalSize(hDIB) < sizeof(BITMAPINFOHEADER)) return -1;
+    bits = lock.as<BITMAPINFOHEADER>()->biBitCount;
+    compression = lock.as<BITMAPINFOHEADER>()->biCompression;
+  }
+  if (bits == 8 && compression == BI_RGB) {
+    BYTE value = 0;
+    return GetDIBPixel(hDIB, y, x, &value) ? value : -1;
+  }
+  HBITMAP section = CreateDIBSectionFromDIB(hDIB, hPal, nullptr);
+  if (!section) return -1;
+  int index = -1;
+  DIBSECTION ds{};
+  const BITMAP& bm = ds.dsBm;
+  if (GetObject(section, sizeof ds, &ds) && bm.bmBits && x < bm.bmWidth && y < bm.bmHeight &&
+      (bm.bmBitsPixel == 1 || bm.bmBitsPixel == 4 || bm.bmBitsPixel == 8)) {
+    const int stored = ds.dsBmih.biHeight < 0 ? y : bm.bmHeight - 1 - y;
+    const BYTE* row = static_cast<const BYTE*>(bm.bmBits) +
+                      static_cast<std::size_t>(stored) * static_cast<std::size_t>(bm.bmWidthBytes);
+    if (bm.bmBitsPixel == 8)
+      index = row[x];
+    else if (bm.bmBitsPixel == 4)
+      index = (x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
+    else
+      index = (row[x / 8] >> (7 - x % 8)) & 1;
+  }
+  DeleteObject(section);
+  return index;
+}
+
+}  // namespace
+
 int CanvasZoomInStep(int zoom) {
   return zoom < 100 ? zoom + 20 : zoom + 100;
 }
@@ -153,9 +194,7 @@ int CImageCanvasCore::HitTestPixel(int x, int y) const {
   if (dx < 0 || dy < 0) return -1;
   const int ix = dx * 100 / m_nZoom, iy = dy * 100 / m_nZoom;
   if (iy >= m_nImageHeight || ix >= m_nImageWidth) return -1;
-  BYTE value = 0;
-  if (!GetDIBPixel(m_hDIB, iy, ix, &value)) return -1;
-  return value;
+  return PixelIndex(m_hDIB, m_hPal, ix, iy);
 }
 
 void CImageCanvasCore::ShowIndex(HDC hdc, int nIndex) {
