@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
+#include <QWheelEvent>
 
 #include "image/dib.h"
 #include "model/gif_frame.h"
@@ -243,6 +245,13 @@ TEST(PaletteDialog, ZoomButtonsDriveTheCanvas) {
   bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
   EXPECT_EQ(dlg.m_wndCanvas.m_nScrollY,
             std::min(dlg.m_wndCanvas.m_nMaxScrollY, 10 + dlg.m_wndCanvas.m_cyPage - 10));
+  EXPECT_EQ(bar->value(), dlg.m_wndCanvas.m_nScrollY);
+  // The wheel over the picture scrolls it back up.
+  const int before = dlg.m_wndCanvas.m_nScrollY;
+  QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&dlg.m_wndCanvas, &wheel);
+  EXPECT_LT(dlg.m_wndCanvas.m_nScrollY, before);
   EXPECT_EQ(bar->value(), dlg.m_wndCanvas.m_nScrollY);
 }
 
