@@ -19,19 +19,16 @@
 
 namespace {
 
-// Entry i is (i, 2i, 255 - i) for the first nColors entries and black after them; pixel
-// (x, y) has index (x + y) % nColors.
+// A table of nColors entries, entry i being (i, 2i, 255 - i); pixel (x, y) has index
+// (x + y) % nColors.
 struct Frame {
   Frame(int w, int h, int nColors = 256) {
-    f.SetImage(testsupport::Make8BitDib(
-        w, h,
-        [nColors](int i) {
-          return i < nColors ? RGBQUAD{BYTE(255 - i), BYTE(2 * i), BYTE(i), 0} : RGBQUAD{};
+    f.SetImage(testsupport::Make8BitDibColors(
+        w, h, nColors,
+        [](int i) {
+          return RGBQUAD{BYTE(255 - i), BYTE(2 * i), BYTE(i), 0};
         },
         [nColors](int x, int y) { return static_cast<BYTE>((x + y) % nColors); }));
-    // The palette dialog shows as many cells as the image's table has entries.
-    CGlobalLock lock(f.m_hDIB);
-    lock.as<BITMAPINFOHEADER>()->biClrUsed = static_cast<DWORD>(nColors);
   }
   CGifFrame f;
 };
