@@ -117,8 +117,8 @@ BOOL CImageCanvasCore::ApplyZoom(int nZoom, BOOL bErase) {
   const int old = m_nZoom;
   if (nZoom == old) return FALSE;
   m_nZoom = nZoom;
-  m_nMaxScrollX = nZoom * m_nImageWidth / 100 - m_cxPage;
-  m_nMaxScrollY = nZoom * m_nImageHeight / 100 - m_cyPage;
+  m_nMaxScrollX = ZoomedWidth() - m_cxPage;
+  m_nMaxScrollY = ZoomedHeight() - m_cyPage;
   auto follow = [&](int s, int maximum) {
     const int scaled = static_cast<int>(static_cast<std::int64_t>(nZoom) * s / old);
     return std::clamp(scaled, 0, std::max(0, maximum));
@@ -131,7 +131,11 @@ BOOL CImageCanvasCore::ApplyZoom(int nZoom, BOOL bErase) {
 }
 
 BOOL CImageCanvasCore::ZoomIn() {
-  return ApplyZoom(CanvasZoomInStep(m_nZoom), FALSE);
+  const int next = CanvasZoomInStep(m_nZoom);
+  // The ladder has no top, but the zoomed size must stay a number the drawing can hold.
+  const std::int64_t side = std::max(m_nImageWidth, m_nImageHeight);
+  if (side * next / 100 > kCanvasMaxZoomedSide) return FALSE;
+  return ApplyZoom(next, FALSE);
 }
 
 BOOL CImageCanvasCore::ZoomOut() {
@@ -192,9 +196,9 @@ int CImageCanvasCore::HitTestPixel(int x, int y) const {
   const int dx = x + m_nScrollX - left, dy = y + m_nScrollY - top;
   // Truncation toward zero would give the first column and row to points just before them.
   if (dx < 0 || dy < 0) return -1;
-  const int ix = dx * 100 / m_nZoom, iy = dy * 100 / m_nZoom;
+  const std::int64_t ix = std::int64_t{dx} * 100 / m_nZoom, iy = std::int64_t{dy} * 100 / m_nZoom;
   if (iy >= m_nImageHeight || ix >= m_nImageWidth) return -1;
-  return PixelIndex(m_hDIB, m_hPal, ix, iy);
+  return PixelIndex(m_hDIB, m_hPal, static_cast<int>(ix), static_cast<int>(iy));
 }
 
 void CImageCanvasCore::ShowIndex(HDC hdc, int nIndex) {

@@ -78,6 +78,14 @@ TEST(CanvasZoom, LadderBothWays) {
   EXPECT_EQ(seen, (std::vector<int>{40, 60, 80, 100, 200, 300}));
   EXPECT_TRUE(c.ZoomActual());
   EXPECT_FALSE(c.ZoomActual());
+
+  // No top to the ladder, short of sizes that would not fit the arithmetic.
+  TestCanvas wide(60000, 1, 100, 100);
+  wide.m_nZoom = 1789600;
+  EXPECT_FALSE(wide.ZoomIn());
+  EXPECT_EQ(wide.m_nZoom, 1789600);
+  wide.m_nZoom = 1700000;
+  EXPECT_TRUE(wide.ZoomIn());
   // Zooming in draws straight; every step down goes through the erase buffer.
   EXPECT_EQ(c.redraws, (std::vector<BOOL>{TRUE, TRUE, TRUE, TRUE, FALSE, FALSE, FALSE, FALSE, FALSE,
                                           FALSE, TRUE}));
