@@ -1,7 +1,9 @@
 #include "dialogs/image_canvas.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 
 #include "panels/messages.h"
 #include "platform/ui/icons.h"
@@ -189,4 +191,13 @@ void CImageCanvas::OnMouseMove(UINT, POINT point) {
   const bool inClient =
       point.x >= 0 && point.y >= 0 && point.x < m_pClient->width() && point.y < m_pClient->height();
   m_pClient->SetCursor(inClient && IsOnImage(point) ? m_hPickCursor : m_hArrowCursor);
+}
+
+void CImageCanvas::wheelEvent(QWheelEvent* event) {
+  const bool horizontal = (event->modifiers() & Qt::ShiftModifier) || !m_pVBar->isVisibleTo(this);
+  QScrollBar* bar = horizontal ? m_pHBar : m_pVBar;
+  if (bar->isVisibleTo(this))
+    QApplication::sendEvent(bar, event);
+  else
+    event->ignore();
 }

@@ -47,6 +47,8 @@ class CImageCanvas : public QFrame, public CImageCanvasCore {
   void UpdateScrollBars() override;
   void RedrawImage(BOOL bErase) override;
   void OnScrolled(int nBar, int dx, int dy, int nPos) override;
+  // The wheel scrolls the picture as the bars would.
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void LayoutParts(const CANVASBARS& bars);

@@ -14,18 +14,15 @@
 namespace {
 
 // Template 142 in dialog units.
-struct DuRect {
-  int x, y, cx, cy;
-};
 constexpr int kTemplateWidth = 242, kTemplateHeight = 172;
-constexpr DuRect kLabelDu{7, 9, 100, 10};
-constexpr DuRect kListDu{7, 23, 171, 142};
-constexpr DuRect kAddDu{185, 23, 50, 14};
-constexpr DuRect kRemoveDu{185, 41, 50, 14};
-constexpr DuRect kUpDu{185, 65, 50, 14};
-constexpr DuRect kDownDu{185, 83, 50, 14};
-constexpr DuRect kOkDu{185, 133, 50, 14};
-constexpr DuRect kCancelDu{185, 151, 50, 14};
+constexpr DLURECT kLabelDu{7, 9, 100, 10};
+constexpr DLURECT kListDu{7, 23, 171, 142};
+constexpr DLURECT kAddDu{185, 23, 50, 14};
+constexpr DLURECT kRemoveDu{185, 41, 50, 14};
+constexpr DLURECT kUpDu{185, 65, 50, 14};
+constexpr DLURECT kDownDu{185, 83, 50, 14};
+constexpr DLURECT kOkDu{185, 133, 50, 14};
+constexpr DLURECT kCancelDu{185, 151, 50, 14};
 
 constexpr DWORD kHelpContext = 0x20000 + 142;
 
@@ -44,10 +41,7 @@ CInsertFramesDlg::CInsertFramesDlg(QWidget* pParent) : QDialog(pParent), m_addPr
 CInsertFramesDlg::~CInsertFramesDlg() = default;
 
 void CInsertFramesDlg::BuildControls() {
-  auto px = [this](const DuRect& r) {
-    return QRect(DluToPixelsX(this, r.x), DluToPixelsY(this, r.y), DluToPixelsX(this, r.cx),
-                 DluToPixelsY(this, r.cy));
-  };
+  auto px = [this](const DLURECT& r) { return DluRectToPixels(this, r); };
   setFixedSize(DluToPixelsX(this, kTemplateWidth), DluToPixelsY(this, kTemplateHeight));
   auto* label = new QLabel(QStringLiteral("插入文件:"), this);
   label->setGeometry(px(kLabelDu));
@@ -59,7 +53,7 @@ void CInsertFramesDlg::BuildControls() {
   m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   label->setBuddy(m_pList);
 
-  auto button = [&](const char* text, const DuRect& r) {
+  auto button = [&](const char* text, const DLURECT& r) {
     auto* b = new QPushButton(QString::fromUtf8(text), this);
     b->setGeometry(px(r));
     b->setAutoDefault(false);

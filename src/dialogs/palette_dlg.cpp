@@ -46,18 +46,15 @@ class CPaletteGridWnd : public CCustomWnd {
 namespace {
 
 // Template 132 in dialog units.
-struct DuRect {
-  int x, y, cx, cy;
-};
 constexpr int kTemplateWidth = 275, kTemplateHeight = 212;
-constexpr DuRect kCanvasDu{7, 2, 129, 149};
-constexpr DuRect kGridDu{139, 2, 129, 156};
-constexpr DuRect kLabelDu{139, 163, 22, 8};
-constexpr DuRect kIndexDu{163, 163, 28, 8};
-constexpr DuRect kChangeDu{206, 160, 62, 14};
-constexpr DuRect kLineDu{7, 188, 261, 1};
-constexpr DuRect kOkDu{162, 193, 50, 14};
-constexpr DuRect kCancelDu{218, 193, 50, 14};
+constexpr DLURECT kCanvasDu{7, 2, 129, 149};
+constexpr DLURECT kGridDu{139, 2, 129, 156};
+constexpr DLURECT kLabelDu{139, 163, 22, 8};
+constexpr DLURECT kIndexDu{163, 163, 28, 8};
+constexpr DLURECT kChangeDu{206, 160, 62, 14};
+constexpr DLURECT kLineDu{7, 188, 261, 1};
+constexpr DLURECT kOkDu{162, 193, 50, 14};
+constexpr DLURECT kCancelDu{218, 193, 50, 14};
 // The client under the canvas: the zoom bar, the etched line and the buttons. Given in dialog
 // units (80 pixels of the template's 9-point font) so that larger fonts still fit.
 constexpr int kBelowCanvasDu = 54;
@@ -110,10 +107,7 @@ CPaletteDlg::~CPaletteDlg() {
 }
 
 void CPaletteDlg::BuildControls() {
-  auto px = [this](const DuRect& r) {
-    return QRect(DluToPixelsX(this, r.x), DluToPixelsY(this, r.y), DluToPixelsX(this, r.cx),
-                 DluToPixelsY(this, r.cy));
-  };
+  auto px = [this](const DLURECT& r) { return DluRectToPixels(this, r); };
   resize(DluToPixelsX(this, kTemplateWidth), DluToPixelsY(this, kTemplateHeight));
 
   m_pCanvasHolder = new QWidget(this);
@@ -186,7 +180,15 @@ void CPaletteDlg::CentreOnOwner() {
   } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     area = screen->availableGeometry();
   }
-  if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+  if (!area.isValid()) return;
+  QPoint at = area.center() - QPoint(width() / 2, height() / 2);
+  // A large dialog over a small owner near the screen's edge still shows its buttons.
+  if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+    const QRect avail = screen->availableGeometry();
+    at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - frameGeometry().width())));
+    at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - frameGeometry().height())));
+  }
+  move(at);
 }
 
 BOOL CPaletteDlg::OnInitDialog() {

@@ -16,7 +16,6 @@ class QLabel;
 class QPushButton;
 class QToolBar;
 class QFrame;
-class CPaletteGridWnd;
 
 // Control ids of template 132.
 enum : int {
@@ -79,7 +78,7 @@ class CPaletteDlg : public QDialog, public CWnd, public CPaletteDlgCore {
   QFrame* m_pLine = nullptr;
   QPushButton* m_pOK = nullptr;
   QPushButton* m_pCancel = nullptr;
-  CPaletteGridWnd* m_pGrid = nullptr;
+  CCustomWnd* m_pGrid = nullptr;  // the grid's surface
   PALETTELAYOUT m_layout{};
 
  protected:

@@ -8,6 +8,47 @@
 #include "platform/gdi/scoped.h"
 #include "platform/rect.h"
 
+namespace {
+
+// The palette index of pixel (x, y), y counted from the top, or -1. Images of 1 and 4 bits
+// and run-length images (BMP frames may keep them) are read through their DIB section, as
+// their bytes are not one index each.
+int PixelIndex(HDIB hDIB, HPALETTE hPal, int x, int y) {
+  WORD bits = 0;
+  DWORD compression = BI_RGB;
+  {
+    CGlobalLock lock(hDIB);
+    if (!lock || GlobalSize(hDIB) < sizeof(BITMAPINFOHEADER)) return -1;
+    bits = lock.as<BITMAPINFOHEADER>()->biBitCount;
+    compression = lock.as<BITMAPINFOHEADER>()->biCompression;
+  }
+  if (bits == 8 && compression == BI_RGB) {
+    BYTE value = 0;
+    return GetDIBPixel(hDIB, y, x, &value) ? value : -1;
+  }
+  HBITMAP section = CreateDIBSectionFromDIB(hDIB, hPal, nullptr);
+  if (!section) return -1;
+  int index = -1;
+  DIBSECTION ds{};
+  const BITMAP& bm = ds.dsBm;
+  if (GetObject(section, sizeof ds, &ds) && bm.bmBits && x < bm.bmWidth && y < bm.bmHeight &&
+      (bm.bmBitsPixel == 1 || bm.bmBitsPixel == 4 || bm.bmBitsPixel == 8)) {
+    const int stored = ds.dsBmih.biHeight < 0 ? y : bm.bmHeight - 1 - y;
+    const BYTE* row = static_cast<const BYTE*>(bm.bmBits) +
+                      static_cast<std::size_t>(stored) * static_cast<std::size_t>(bm.bmWidthBytes);
+    if (bm.bmBitsPixel == 8)
+      index = row[x];
+    else if (bm.bmBitsPixel == 4)
+      index = (x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
+    else
+      index = (row[x / 8] >> (7 - x % 8)) & 1;
+  }
+  DeleteObject(section);
+  return index;
+}
+
+}  // namespace
+
 int CanvasZoomInStep(int zoom) {
   return zoom < 100 ? zoom + 20 : zoom + 100;
 }
@@ -59,6 +100,8 @@ CANVASBARS CImageCanvasCore::ComputeScrollBars(int cyHScroll, int cxVScroll) {
   if (horz) m_cyPage = m_cyClient - cyHScroll;
   m_nMaxScrollX = zw - m_cxPage;
   m_nMaxScrollY = zh - m_cyPage;
+  // Clicks may come before the first paint has placed the image.
+  PlaceImage();
   return CANVASBARS{horz, vert};
 }
 
@@ -74,8 +117,8 @@ BOOL CImageCanvasCore::ApplyZoom(int nZoom, BOOL bErase) {
   const int old = m_nZoom;
   if (nZoom == old) return FALSE;
   m_nZoom = nZoom;
-  m_nMaxScrollX = nZoom * m_nImageWidth / 100 - m_cxPage;
-  m_nMaxScrollY = nZoom * m_nImageHeight / 100 - m_cyPage;
+  m_nMaxScrollX = ZoomedWidth() - m_cxPage;
+  m_nMaxScrollY = ZoomedHeight() - m_cyPage;
   auto follow = [&](int s, int maximum) {
     const int scaled = static_cast<int>(static_cast<std::int64_t>(nZoom) * s / old);
     return std::clamp(scaled, 0, std::max(0, maximum));
@@ -88,7 +131,11 @@ BOOL CImageCanvasCore::ApplyZoom(int nZoom, BOOL bErase) {
 }
 
 BOOL CImageCanvasCore::ZoomIn() {
-  return ApplyZoom(CanvasZoomInStep(m_nZoom), FALSE);
+  const int next = CanvasZoomInStep(m_nZoom);
+  // The ladder has no top, but the zoomed size must stay a number the drawing can hold.
+  const std::int64_t side = std::max(m_nImageWidth, m_nImageHeight);
+  if (side * next / 100 > kCanvasMaxZoomedSide) return FALSE;
+  return ApplyZoom(next, FALSE);
 }
 
 BOOL CImageCanvasCore::ZoomOut() {
@@ -149,11 +196,9 @@ int CImageCanvasCore::HitTestPixel(int x, int y) const {
   const int dx = x + m_nScrollX - left, dy = y + m_nScrollY - top;
   // Truncation toward zero would give the first column and row to points just before them.
   if (dx < 0 || dy < 0) return -1;
-  const int ix = dx * 100 / m_nZoom, iy = dy * 100 / m_nZoom;
+  const std::int64_t ix = std::int64_t{dx} * 100 / m_nZoom, iy = std::int64_t{dy} * 100 / m_nZoom;
   if (iy >= m_nImageHeight || ix >= m_nImageWidth) return -1;
-  BYTE value = 0;
-  if (!GetDIBPixel(m_hDIB, iy, ix, &value)) return -1;
-  return value;
+  return PixelIndex(m_hDIB, m_hPal, static_cast<int>(ix), static_cast<int>(iy));
 }
 
 void CImageCanvasCore::ShowIndex(HDC hdc, int nIndex) {

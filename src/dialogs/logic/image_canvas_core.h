@@ -27,6 +27,8 @@ enum : int { SB_HORZ = 0, SB_VERT = 1 };
 
 constexpr int kCanvasMinZoom = 20;
 constexpr int kCanvasLineStep = 10;
+// Zooming in stops before a side of the zoomed picture would pass this many pixels.
+constexpr int kCanvasMaxZoomedSide = 1 << 30;
 
 // The canvas ladder: 20, 40, 60, 80, 100, then 200, 300, ... without an upper limit.
 int CanvasZoomInStep(int zoom);
@@ -55,8 +57,8 @@ class CImageCanvasCore {
   // Page sizes, maxima and bar visibility for bars of the given thickness.
   CANVASBARS ComputeScrollBars(int cyHScroll, int cxVScroll);
 
-  int ZoomedWidth() const { return m_nZoom * m_nImageWidth / 100; }
-  int ZoomedHeight() const { return m_nZoom * m_nImageHeight / 100; }
+  int ZoomedWidth() const { return Zoomed(m_nImageWidth); }
+  int ZoomedHeight() const { return Zoomed(m_nImageHeight); }
   // Where the zoomed image lies in logical (scrolled) coordinates; also stored in m_rcImage.
   RECT PlaceImage();
 
@@ -103,5 +105,7 @@ class CImageCanvasCore {
   virtual void OnScrolled(int nBar, int dx, int dy, int nPos) = 0;
 
  private:
+  // Wide, as a high zoom of a wide image passes 32 bits before the division.
+  int Zoomed(int v) const { return static_cast<int>(static_cast<long long>(m_nZoom) * v / 100); }
   BOOL ApplyZoom(int nZoom, BOOL bErase);
 };

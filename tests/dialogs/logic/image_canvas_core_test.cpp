@@ -28,6 +28,10 @@ class TestCanvas : public CImageCanvasCore {
     m_hPalette = CreateDIBPalette(m_hImage);
     SetSource(FALSE, m_hImage, m_hPalette, w, h, cx, cy);
   }
+  // Takes the image.
+  TestCanvas(HDIB image, int w, int h) : m_hImage(image), m_hPalette(CreateDIBPalette(image)) {
+    SetSource(FALSE, m_hImage, m_hPalette, w, h, w, h);
+  }
   ~TestCanvas() override {
     GlobalFree(m_hImage);
     DeleteObject(m_hPalette);
@@ -74,6 +78,14 @@ TEST(CanvasZoom, LadderBothWays) {
   EXPECT_EQ(seen, (std::vector<int>{40, 60, 80, 100, 200, 300}));
   EXPECT_TRUE(c.ZoomActual());
   EXPECT_FALSE(c.ZoomActual());
+
+  // No top to the ladder, short of sizes that would not fit the arithmetic.
+  TestCanvas wide(60000, 1, 100, 100);
+  wide.m_nZoom = 1789600;
+  EXPECT_FALSE(wide.ZoomIn());
+  EXPECT_EQ(wide.m_nZoom, 1789600);
+  wide.m_nZoom = 1700000;
+  EXPECT_TRUE(wide.ZoomIn());
   // Zooming in draws straight; every step down goes through the erase buffer.
   EXPECT_EQ(c.redraws, (std::vector<BOOL>{TRUE, TRUE, TRUE, TRUE, FALSE, FALSE, FALSE, FALSE, FALSE,
                                           FALSE, TRUE}));
@@ -189,6 +201,57 @@ TEST(CanvasHitTest, CentredImageAndOutsideClicks) {
   c.m_nScrollY = 10;
   EXPECT_EQ(c.HitTestPixel(0, 0), (10 + 5) % 4);  // image (10, 5)
   EXPECT_TRUE(c.IsOnImage(POINT{0, 0}));
+}
+
+// A w x 2 image of the given depth (4, or 8 with RLE8) whose pixel (x, y) has index
+// (x + 3 y) % 16.
+HDIB MakeDeepImage(int bits, bool rle, int w) {
+  std::vector<BYTE> rows;
+  const int stride = bits == 4 ? ((w + 1) / 2 + 3) & ~3 : (w + 3) & ~3;
+  for (int stored = 0; stored < 2; ++stored) {
+    const int y = 1 - stored;  // bottom row first
+    std::vector<BYTE> row(static_cast<std::size_t>(stride));
+    for (int x = 0; x < w; ++x) {
+      const BYTE v = static_cast<BYTE>((x + 3 * y) % 16);
+      if (bits == 4)
+        row[x / 2] |= x % 2 == 0 ? BYTE(v << 4) : v;
+      else
+        row[x] = v;
+    }
+    if (rle) {
+      // Literal pixels as runs of one, then the end of the line.
+      for (int x = 0; x < w; ++x) rows.insert(rows.end(), {1, row[x]});
+      rows.insert(rows.end(), {0, 0});
+    } else {
+      rows.insert(rows.end(), row.begin(), row.end());
+    }
+  }
+  if (rle) rows.insert(rows.end(), {0, 1});
+  const std::size_t bytes = sizeof(BITMAPINFOHEADER) + 16 * sizeof(RGBQUAD) + rows.size();
+  HDIB dib = GlobalAlloc(GHND, bytes);
+  CGlobalLock lock(dib);
+  auto* bi = lock.as<BITMAPINFOHEADER>();
+  bi->biSize = sizeof(BITMAPINFOHEADER);
+  bi->biWidth = w;
+  bi->biHeight = 2;
+  bi->biPlanes = 1;
+  bi->biBitCount = static_cast<WORD>(bits);
+  bi->biCompression = rle ? BI_RLE8 : BI_RGB;
+  bi->biSizeImage = static_cast<DWORD>(rows.size());
+  bi->biClrUsed = 16;
+  auto* table = reinterpret_cast<RGBQUAD*>(bi + 1);
+  for (int i = 0; i < 16; ++i) table[i] = Entry(i);
+  std::copy(rows.begin(), rows.end(), reinterpret_cast<BYTE*>(table + 16));
+  return dib;
+}
+
+TEST(CanvasHitTest, FourBitAndRunLengthImagesGiveTheirIndices) {
+  for (const auto& [bits, rle] : {std::pair{4, false}, std::pair{8, true}}) {
+    TestCanvas c(MakeDeepImage(bits, rle, 5), 5, 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(c.HitTestPixel(x, y), (x + 3 * y) % 16) << bits << " bits at " << x << "," << y;
+  }
 }
 
 TEST(CanvasDraw, StraightAndErasedPictures) {

@@ -8,6 +8,7 @@
 #include "image/dib.h"
 #include "model/gif_frame.h"
 #include "platform/gdi_test_util.h"
+#include "support/dib8_builder.h"
 
 namespace {
 
@@ -15,25 +16,12 @@ namespace {
 // has index pixel(x, y).
 template <class Pixel>
 HDIB MakeImage(int w, int h, int nColors, Pixel pixel) {
-  const std::size_t stride = (static_cast<std::size_t>(w) + 3) & ~std::size_t{3};
-  const std::size_t bytes = sizeof(BITMAPINFOHEADER) +
-                            static_cast<std::size_t>(nColors) * sizeof(RGBQUAD) +
-                            stride * static_cast<std::size_t>(h);
-  HDIB dib = GlobalAlloc(GHND, bytes);
-  CGlobalLock lock(dib);
-  auto* bi = lock.as<BITMAPINFOHEADER>();
-  bi->biSize = sizeof(BITMAPINFOHEADER);
-  bi->biWidth = w;
-  bi->biHeight = h;
-  bi->biPlanes = 1;
-  bi->biBitCount = 8;
-  bi->biClrUsed = static_cast<DWORD>(nColors);
-  auto* table = reinterpret_cast<RGBQUAD*>(bi + 1);
-  for (int i = 0; i < nColors; ++i) table[i] = RGBQUAD{BYTE(255 - i), BYTE(2 * i), BYTE(i), 0};
-  BYTE* rows = reinterpret_cast<BYTE*>(table + nColors);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) rows[(h - 1 - y) * stride + x] = static_cast<BYTE>(pixel(x, y));
-  return dib;
+  return testsupport::Make8BitDibColors(
+      w, h, nColors,
+      [](int i) {
+        return RGBQUAD{BYTE(255 - i), BYTE(2 * i), BYTE(i), 0};
+      },
+      pixel);
 }
 
 int Count(const gditest::Canvas& c, COLORREF color) {
