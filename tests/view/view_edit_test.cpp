@@ -281,8 +281,11 @@ TEST(FrameCommands, InsertPutsTheFilesInListOrderBeforeTheSelectionAndUndoesThem
   EXPECT_EQ(h.view->GetSelIndices(), std::vector<int>{3 + added}) << "the selection stays on it";
   EXPECT_TRUE(h.doc.IsModified());
 
+  h.Painted(0, 0);
   h.Run(ID_EDIT_UNDO);
   EXPECT_EQ(Fills(h.doc), (std::vector<int>{1, 2, 3, 4, 5}));
+  // Redrawn at once, without a paint: the undo step draws while it holds a window DC.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(h.Shown(6 + 12 * i, 10), EntryColor(i + 1)) << i;
 }
 
 TEST(FrameCommands, InsertIntoAnEmptyDocumentSizesTheCanvas) {
