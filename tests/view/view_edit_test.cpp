@@ -129,7 +129,7 @@ TEST(FrameCommands, RotateSwapsTheSizeTellsThePageAndUndoGivesBackTheSameBlock) 
 
 TEST(FrameCommands, AFrameThatCannotBeUsedEndsTheTransformWithUndoCoveringTheOthers) {
   ViewHarness h(4, 4, {1, 2, 3});
-  GlobalFree(h.doc.GetFrame(1)->SetImage(GlobalAlloc(GHND, 8)));  // no image
+  GlobalFree(h.doc.GetFrame(1)->SetImage(GlobalAlloc(GHND, 40)));  // a header of zeros: no image
   Select(h, {0, 1, 2});
   const HDIB first = h.doc.GetFrame(0)->m_hDIB;
   const HDIB third = h.doc.GetFrame(2)->m_hDIB;

@@ -88,7 +88,7 @@ TEST(FrameTransform, StopsAtTheFirstFrameWhoseImageCannotBeUsedAndChangesNothing
   for (int i = 0; i < 3; ++i) doc.InsertFrame(i, MakeFrame(2, 1, 0, 0, {1, 2}), FALSE, 2, 1);
   // Frame 1 holds a block that is no image.
   CGifFrame* bad = doc.GetFrame(1);
-  GlobalFree(bad->SetImage(GlobalAlloc(GHND, 8)));
+  GlobalFree(bad->SetImage(GlobalAlloc(GHND, 40)));
   const HDIB before0 = doc.GetFrame(0)->m_hDIB;
   doc.SetModifiedFlag(FALSE);
   const int sel[] = {0, 1, 2};
