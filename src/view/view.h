@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "model/gif_viewer_doc.h"
 #include "platform/ui/scroll_view.h"
@@ -158,4 +159,6 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void ShowNewLayout();
 
   bool m_bWatchingActivation = false;
+  // The frames a running move shifts, as selected at the press (slot k of m_pMoveOrigins).
+  std::vector<int> m_arrMoveFrames;
 };

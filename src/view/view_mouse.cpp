@@ -34,9 +34,8 @@ bool CGifViewerView::HasCapture() const {
 
 void CGifViewerView::SetCursorKind(int nKind) {
   m_nCursorKind = nKind;
-  GetViewport()->SetCursor(nKind == 1   ? m_hCursorCrop
-                           : nKind == 2 ? m_hCursorMove
-                                        : m_hCursorArrow);
+  // On the view window, so that its scroll bars show it too.
+  setCursor(nKind == 1 ? m_hCursorCrop : nKind == 2 ? m_hCursorMove : m_hCursorArrow);
 }
 
 void CGifViewerView::SetStatusPosition(int nFrame, POINT ptTile) {
@@ -70,6 +69,7 @@ void CGifViewerView::EndMove() {
     NotifyPreview(WM_PREVIEW_SETTING, PREVIEW_SET_REPAINT, 0);
   }
   m_pMoveOrigins.reset();
+  m_arrMoveFrames.clear();
   m_ptMoveStart = m_ptMoveEnd = POINT{};
   m_nMoveTile = -1;
   m_bNewNudgeStep = TRUE;
@@ -143,6 +143,7 @@ void CGifViewerView::OnLButtonDown(UINT nFlags, POINT point) {
       if (PushUndo(UNDO_OFFSET, static_cast<int>(sel.size()), sel.data())) {
         m_ptMoveStart = m_ptMoveEnd = ClampPointToTile(p.x, p.y, hit, FALSE);
         m_nMoveTile = hit;
+        m_arrMoveFrames = sel;
         m_pMoveOrigins = std::make_unique<POINT[]>(sel.size());
         for (std::size_t k = 0; k < sel.size(); ++k) {
           const CGifFrame* f = GetDocument()->GetFrame(sel[k]);
@@ -186,9 +187,9 @@ void CGifViewerView::OnMouseMove(UINT nFlags, POINT point) {
     const POINT end = ClampPointToTile(p.x, p.y, m_nMoveTile, FALSE);
     if (!SamePoint(end, m_ptMoveEnd)) {
       m_ptMoveEnd = end;
-      const std::vector<int> sel = GetSelIndices();
-      for (std::size_t k = 0; k < sel.size(); ++k) {
-        MoveFrameImage(hdc, m_ptMoveStart.x, m_ptMoveStart.y, end.x, end.y, sel[k],
+      // The frames selected at the press, even if the selection changed since.
+      for (std::size_t k = 0; k < m_arrMoveFrames.size(); ++k) {
+        MoveFrameImage(hdc, m_ptMoveStart.x, m_ptMoveStart.y, end.x, end.y, m_arrMoveFrames[k],
                        static_cast<int>(k));
       }
       NotifyFramePage(WM_FRAMEPAGE_REFRESH, 0);

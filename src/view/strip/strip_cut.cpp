@@ -17,7 +17,7 @@ std::size_t RowBytes(LONG width, WORD bitCount) {
 // An uncompressed 8-bit image cut to part (image pixels, top-down; empty: one pixel of index
 // 0) by copying its index rows, so that every index survives, whatever colours the table
 // repeats. Null when the image is of another kind, or too short, or no memory is left.
-HDIB Cut8BitRows(HDIB hDIB, const RECT& part) {
+HDIB Cut8BitRows(HDIB hDIB, RECT part) {
   CGlobalLock lock(hDIB);
   const auto* bi = lock.as<const BITMAPINFOHEADER>();
   const std::size_t blockSize = GlobalSize(hDIB);
@@ -32,6 +32,9 @@ HDIB Cut8BitRows(HDIB hDIB, const RECT& part) {
       (blockSize - pixelsAt) / stride < static_cast<std::size_t>(bi->biHeight))
     return nullptr;
 
+  // Never more than the block holds, whatever size the frame claims.
+  const RECT whole{0, 0, bi->biWidth, bi->biHeight};
+  IntersectRect(&part, &part, &whole);
   const bool empty = IsRectEmpty(&part);
   const LONG w = empty ? 1 : part.right - part.left;
   const LONG h = empty ? 1 : part.bottom - part.top;

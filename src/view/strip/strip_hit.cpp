@@ -34,6 +34,7 @@ int CFrameStrip::HitTestTile(int x, int y, BOOL bImageOnly) const {
 }
 
 POINT CFrameStrip::ClampPointToTile(int x, int y, int nTile, BOOL bToImage) const {
+  if (nTile < 0 || nTile >= static_cast<int>(m_arrTiles.size())) return POINT{};
   const RECT& rc = m_arrTiles[static_cast<std::size_t>(nTile)]->rcTile;
   POINT p{x - rc.left, y - rc.top};
   const CGifFrame* f = bToImage ? GetStripDocument()->GetFrame(nTile) : nullptr;

@@ -21,7 +21,8 @@ class CUndoStrip : public CFrameStrip, public CFrameCanvasClipper {
   ~CUndoStrip() override;
 
   // Replaces both steps by a snapshot of the frames at the given ascending indices (for
-  // UNDO_INSERT: taken just after the insertion, with the new frames' indices). Returns FALSE,
+  // UNDO_INSERT: taken just after the insertion, with the new frames' indices; UNDO_ORDER and
+  // UNDO_ANIM_PROPS snapshot the whole document in one record, whatever indices come). FALSE,
   // after telling the user, when an image copy cannot be had: both steps are then as they were
   // and the caller must not make its edit, so that nothing changes without its undo step.
   BOOL PushUndo(int nKind, int nCount, const int* pIndices);
