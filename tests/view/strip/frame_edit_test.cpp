@@ -133,6 +133,14 @@ TEST(PaletteChanges, CarriedByColourToEveryFrameThatHoldsIt) {
   EXPECT_EQ(PaletteColour(f2, 5), EntryColor(5));
 
   EXPECT_TRUE(PreparePaletteChanges(doc, sel, {}).Empty());
+
+  // A frame whose image cannot be used ends the walk: only the frames before it change.
+  doc.InsertFrame(1, MakeFrame(2, 1, 0, 0, {5, 5}, {{5, green}}), FALSE, 2, 1);
+  GlobalFree(doc.GetFrame(1)->SetImage(GlobalAlloc(GHND, 40)));
+  PALETTECHANGE back{5, Entry(green), Entry(red)};
+  const PALETTECHANGE* const undoGreen[] = {&back};
+  const int all[] = {0, 1, 2, 3};
+  EXPECT_EQ(PreparePaletteChanges(doc, all, undoGreen).Indices(), std::vector<int>{0});
 }
 
 TEST(TransparentPick, FollowsTheColourIntoEachFrameAndStopsWhereItIsMissing) {
