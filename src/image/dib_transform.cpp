@@ -63,7 +63,11 @@ HDIB Transform(Op op, HDIB hDIB) {
   {
     CGlobalLock lock(hDIB);
     if (!lock.get() || GlobalSize(hDIB) < sizeof(BITMAPINFOHEADER)) return nullptr;
-    clrUsed = lock.as<BITMAPINFOHEADER>()->biClrUsed;
+    const auto* bi = lock.as<BITMAPINFOHEADER>();
+    clrUsed = bi->biClrUsed;
+    // An RLE image comes back as 8-bit rows; its table keeps the entries it had.
+    if (clrUsed == 0 && (bi->biCompression == BI_RLE8 || bi->biCompression == BI_RLE4))
+      clrUsed = DIBNumColors(bi);
   }
   // The section gives every readable image as plain rows (RLE expanded, short blocks padded
   // with index 0) with its header, masks and table.

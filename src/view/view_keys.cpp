@@ -58,6 +58,9 @@ void CGifViewerView::StepToFrame(int t) {
 
 void CGifViewerView::NudgeSelection(UINT nKey) {
   std::vector<int> sel = GetSelIndices();
+  // The mode is switched off at the next menu update once nothing is selected; until then a
+  // press has nothing to move.
+  if (sel.empty()) return;
   if (m_bNewNudgeStep) {
     if (!PushUndo(UNDO_OFFSET, static_cast<int>(sel.size()), sel.data())) return;
     m_bNewNudgeStep = FALSE;

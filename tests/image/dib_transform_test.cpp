@@ -126,6 +126,24 @@ TEST(DibTransform, OneBitRowsAndRle8ComeBackUncompressed) {
     EXPECT_EQ(lock.as<BITMAPINFOHEADER>()->biCompression, static_cast<DWORD>(BI_RGB));
   }
   EXPECT_EQ(Values(flipped), "37|77");
+  // RLE4 2 × 1 "3 5" with a table of 16 by default: 8-bit rows, the 16 entries kept.
+  HDIB rle4 = ToHdib(PackedDib({.width = 2,
+                                .height = 1,
+                                .bitCount = 4,
+                                .compression = BI_RLE4,
+                                .table = std::vector<std::uint32_t>(16, 0x0000FF),
+                                .pixels = {2, 0x35, 0, 1}}));
+  HDIB rle4Mirrored = FlipDIB(1, rle4);
+  ASSERT_NE(rle4Mirrored, nullptr);
+  EXPECT_EQ(Values(rle4Mirrored), "53");
+  {
+    CGlobalLock lock(rle4Mirrored);
+    EXPECT_EQ(lock.as<BITMAPINFOHEADER>()->biBitCount, 8);
+    EXPECT_EQ(DIBNumColors(lock.get()), 16);
+  }
+  GlobalFree(rle4);
+  GlobalFree(rle4Mirrored);
+
   // 24 bits move whole pixels: 2 × 1, blue-green-red bytes.
   HDIB deep = ToHdib(
       PackedDib({.width = 2, .height = 1, .bitCount = 24, .pixels = {1, 2, 3, 4, 5, 6, 0, 0}}));
