@@ -4,9 +4,6 @@
 
 #include <span>
 
-struct MENUITEMDEF {
-  unsigned nID;  // 0: separator
-  const char* pszText;
-};
+#include "platform/framework/menu_def.h"
 
 std::span<const MENUITEMDEF> GetFrameContextMenu();

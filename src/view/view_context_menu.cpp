@@ -6,6 +6,7 @@
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/win_app.h"
+#include "res/context_menu.h"
 #include "view/view.h"
 
 void CGifViewerView::OnRButtonDown(UINT nFlags, POINT point) {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <span>
 
+#include "platform/framework/menu_def.h"
 #include "platform/ui/cmd_target.h"
-#include "res/context_menu.h"
 
 using CommandStateQuery = std::function<CCmdUI(UINT id)>;
 using CommandRunner = std::function<void(UINT id)>;
