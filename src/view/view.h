@@ -5,15 +5,20 @@
 // property pages and the preview window.
 
 #include <QCursor>
+#include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "model/gif_viewer_doc.h"
 #include "platform/ui/scroll_view.h"
+#include "view/strip/frame_edit.h"
 #include "view/undo/undo_strip.h"
 
 class CPreviewDlg;
 class CMDIFrameWnd;
+class CInsertFramesDlg;
+class CPaletteDlg;
 
 class CGifViewerView : public CScrollView, public CUndoStrip {
  public:
@@ -53,6 +58,26 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void OnFrameSelectAll();
   void OnViewPreview();
 
+  // Frame commands.
+  void OnFrameDelete();
+  void OnFrameMoveUp();
+  void OnFrameMoveDown();
+  void OnFrameInsert();
+  void OnFrameSave();
+  void OnToolsTransform(FrameTransform t);
+  void OnToolsEditPalette();
+  void OnToolsSelectTransparent();
+
+  // The current frame: scrolling a tile into view, and the frame page's combo (item 1 "不选择",
+  // item k >= 2 the frame k - 2).
+  void EnsureTileVisible(int nIndex);
+  void SelectFromFrameCombo(int nItem);
+
+  // How the commands run their dialogs; tests answer them without showing them.
+  std::function<int(CInsertFramesDlg&)> m_runInsertDlg;
+  std::function<int(CPaletteDlg&)> m_runPaletteDlg;
+  // Asks for the path of one saved frame, proposing a name; empty when cancelled.
+  std::function<QString(const QString& proposed)> m_promptFramePath;
   // The three one-shot mouse modes; at most one is on.
   void OnToolsCropImage();
   void OnToolsCropCanvas();
@@ -97,12 +122,23 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   // The second press of a double click changes nothing.
   void OnLButtonDblClk(UINT, POINT) override {}
   void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  void OnRButtonDown(UINT nFlags, POINT point) override;
   CGifViewerDoc* GetStripDocument() const override { return GetDocument(); }
   RECT GetVisibleRect() const override;
 
  private:
   void AddCommandHandlers();
   void AddUndoHandlers();
+  void AddFrameCommandHandlers();
+  void AddImageCommandHandlers();
+  // Makes tile t the current frame and the whole selection, scrolled into view.
+  void StepToFrame(int t);
+  // The selected block one place towards the start (bUp) or the end.
+  void MoveSelectedBlock(BOOL bUp);
+  // Moves the selected frames one canvas pixel; a run of nudges is one undo step.
+  void NudgeSelection(UINT nKey);
+  // The frame count changed: the pages and the open preview are told.
+  void NotifyFrameListChanged();
   void AddModeHandlers();
   bool HasCapture() const;
   // Shows the cursor of m_nCursorKind: 0 arrow, 1 crosshair, 2 four-headed arrow.

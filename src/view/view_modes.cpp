@@ -1,6 +1,5 @@
-// The Tools commands that switch the one-shot mouse modes, and Ctrl+Z.
+// The Tools commands that switch the one-shot mouse modes.
 
-#include "platform/ui/virtual_keys.h"
 #include "res/command_ids.h"
 #include "view/view.h"
 
@@ -66,17 +65,5 @@ void CGifViewerView::OnToolsMoveImage() {
     m_bCropImageMode = FALSE;
     m_bCropCanvasMode = FALSE;
     m_bNewNudgeStep = TRUE;  // the next arrow-key nudge starts a new undo step
-  }
-}
-
-void CGifViewerView::OnKeyDown(UINT nChar, UINT, UINT) {
-  // Ctrl+Z is not a menu shortcut: it undoes when undo is offered and redoes otherwise, so
-  // pressing it again and again flips between the states before and after the last edit.
-  if (nChar == 'Z' && GetKeyState(VK_CONTROL) < 0) {
-    if (m_bCanUndo) {
-      OnEditUndo();
-    } else if (m_bCanRedo) {
-      OnEditRedo();
-    }
   }
 }

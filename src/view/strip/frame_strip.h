@@ -110,6 +110,10 @@ class CFrameStrip {
   HDIB ApplyFrameCut(int nFrame, FRAMECUT& cut);
 
   BOOL IsTileVisible(int nIndex) const;
+  // Where to scroll so that the tile's top-left corner shows in a client area of cw × ch at
+  // scroll position pos, leaving the tile 6 pixels from the edge it came in by; false when the
+  // strip does not scroll along its direction or the corner already shows.
+  bool ComputeEnsureVisible(int nIndex, int cw, int ch, POINT pos, POINT* pTarget) const;
   // Single-tile drawing; each draws nothing for an invisible tile.
   void DrawTile(HDC hdc, int nIndex);
   void DrawSelectionMark(HDC hdc, int nIndex);
