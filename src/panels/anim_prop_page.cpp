@@ -52,6 +52,9 @@ void CAnimPropPage::BuildControls() {
   m_pCountSpin =
       AddUpDown(IDC_ANIM_COUNT_SPIN, IDC_ANIM_REPEAT_COUNT, {101, 128, 7, 13}, kSpinMin, kSpinMax);
 
+  BindEditText(IDC_ANIM_WIDTH, &m_strCanvasWidth, &m_strPrevCanvasWidth);
+  BindEditText(IDC_ANIM_HEIGHT, &m_strCanvasHeight, &m_strPrevCanvasHeight);
+  BindEditText(IDC_ANIM_REPEAT_COUNT, &m_strRepeatCount, &m_strPrevRepeatCount);
   for (CUpDownCtrl* spin : {m_pWidthSpin, m_pHeightSpin, m_pCountSpin}) {
     const int id = spin->property("ctrlId").toInt();
     spin->SetDeltaPosHandler([this, id](int pos, int delta) { OnSpin(id, pos, delta); });
@@ -115,32 +118,6 @@ void CAnimPropPage::LoadFromDocument() {
 BOOL CAnimPropPage::Snapshot() {
   const int first = 0;
   return m_pView->PushUndo(UNDO_ANIM_PROPS, 1, &first);
-}
-
-QString* CAnimPropPage::EditText(int nId) {
-  switch (nId) {
-    case IDC_ANIM_WIDTH:
-      return &m_strCanvasWidth;
-    case IDC_ANIM_HEIGHT:
-      return &m_strCanvasHeight;
-    case IDC_ANIM_REPEAT_COUNT:
-      return &m_strRepeatCount;
-    default:
-      return nullptr;
-  }
-}
-
-QString* CAnimPropPage::PrevText(int nId) {
-  switch (nId) {
-    case IDC_ANIM_WIDTH:
-      return &m_strPrevCanvasWidth;
-    case IDC_ANIM_HEIGHT:
-      return &m_strPrevCanvasHeight;
-    case IDC_ANIM_REPEAT_COUNT:
-      return &m_strPrevRepeatCount;
-    default:
-      return nullptr;
-  }
 }
 
 void CAnimPropPage::Apply(int nId, int nValue) {
@@ -228,17 +205,6 @@ void CAnimPropPage::OnSpin(int nId, int nPos, int nDelta) {
   const int edit = spin->GetBuddy()->property("ctrlId").toInt();
   *PrevText(edit) = QString::number(value);
   Apply(edit, value);
-}
-
-void CAnimPropPage::OnChildSetFocus(int nId) {
-  if (QString* text = EditText(nId)) {
-    *text = GetDlgItem(nId)->property("text").toString();
-    *PrevText(nId) = *text;
-  }
-}
-
-void CAnimPropPage::OnChildKillFocus(int nId) {
-  if (EditText(nId)) OnCommitEdit(nId);
 }
 
 void CAnimPropPage::OnOK() {

@@ -43,7 +43,7 @@ class CAnimPropPage : public CPropPage {
 
   void UpdateData(BOOL bSaveAndValidate);
   void LoadFromDocument();
-  void OnCommitEdit(int nId);
+  void OnCommitEdit(int nId) override;
   void OnRepeatClicked();
   void OnLoopForeverClicked();
   void OnSpin(int nId, int nPos, int nDelta);
@@ -69,8 +69,6 @@ class CAnimPropPage : public CPropPage {
   CUpDownCtrl* m_pCountSpin = nullptr;
 
  protected:
-  void OnChildSetFocus(int nId) override;
-  void OnChildKillFocus(int nId) override;
   void OnOK() override;
   void OnCancel() override;
 
@@ -80,8 +78,6 @@ class CAnimPropPage : public CPropPage {
   // Sets the value of one of the three edits in the document and tells the preview.
   void Apply(int nId, int nValue);
   void EnableCountControls(bool bEnable);
-  QString* EditText(int nId);
-  QString* PrevText(int nId);
 
   BOOL m_bControlsEnabled = TRUE;
 };

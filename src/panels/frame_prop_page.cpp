@@ -79,6 +79,9 @@ void CFramePropPage::BuildControls() {
   for (QLabel* text : {m_pWidthText, m_pHeightText, m_pTransIndexText})
     text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
+  BindEditText(IDC_FRAME_LEFT, &m_strLeft, &m_strPrevLeft);
+  BindEditText(IDC_FRAME_TOP, &m_strTop, &m_strPrevTop);
+  BindEditText(IDC_FRAME_DELAY, &m_strDelay, &m_strPrevDelay);
   for (CUpDownCtrl* spin : {m_pLeftSpin, m_pTopSpin, m_pDelaySpin}) {
     const int id = spin->property("ctrlId").toInt();
     spin->SetDeltaPosHandler([this, id](int pos, int delta) { OnSpin(id, pos, delta); });
@@ -215,32 +218,6 @@ void CFramePropPage::FillFrameCombo(int nCount) {
     m_pFrameCombo->addItem(QString(format).replace("%d", QString::number(i)));
 }
 
-QString* CFramePropPage::EditText(int nId) {
-  switch (nId) {
-    case IDC_FRAME_LEFT:
-      return &m_strLeft;
-    case IDC_FRAME_TOP:
-      return &m_strTop;
-    case IDC_FRAME_DELAY:
-      return &m_strDelay;
-    default:
-      return nullptr;
-  }
-}
-
-QString* CFramePropPage::PrevText(int nId) {
-  switch (nId) {
-    case IDC_FRAME_LEFT:
-      return &m_strPrevLeft;
-    case IDC_FRAME_TOP:
-      return &m_strPrevTop;
-    case IDC_FRAME_DELAY:
-      return &m_strPrevDelay;
-    default:
-      return nullptr;
-  }
-}
-
 void CFramePropPage::OnCommitEdit(int nId) {
   if (!m_pView || !m_pDoc) return;
   UpdateData(TRUE);
@@ -354,18 +331,12 @@ void CFramePropPage::OnSpin(int nId, int nPos, int nDelta) {
 }
 
 void CFramePropPage::OnChildSetFocus(int nId) {
-  if (QString* text = EditText(nId)) {
-    *PrevText(nId) = GetDlgItem(nId)->property("text").toString();
-    *text = *PrevText(nId);
-  } else if (nId == IDC_FRAME_DISPOSAL) {
+  CPropPage::OnChildSetFocus(nId);
+  if (nId == IDC_FRAME_DISPOSAL) {
     m_nPrevDisposalSel = m_pDisposalCombo->currentIndex();
   } else if (nId == IDC_FRAME_COMBO) {
     m_nPrevFrameSel = m_pFrameCombo->currentIndex();
   }
-}
-
-void CFramePropPage::OnChildKillFocus(int nId) {
-  if (EditText(nId)) OnCommitEdit(nId);
 }
 
 void CFramePropPage::OnOK() {

@@ -54,7 +54,7 @@ class CFramePropPage : public CPropPage {
   // Between the members and the controls: TRUE reads the controls.
   void UpdateData(BOOL bSaveAndValidate);
   void LoadFromSelection();
-  void OnCommitEdit(int nId);
+  void OnCommitEdit(int nId) override;
   void OnCommitDisposal();
   void OnCommitTransparent();
   void OnFrameChoice();
@@ -99,7 +99,6 @@ class CFramePropPage : public CPropPage {
 
  protected:
   void OnChildSetFocus(int nId) override;
-  void OnChildKillFocus(int nId) override;
   void OnOK() override;
   void OnCancel() override;
 
@@ -107,8 +106,6 @@ class CFramePropPage : public CPropPage {
   void BuildControls();
   void FillFrameCombo(int nCount);
   void Detach();
-  QString* EditText(int nId);
-  QString* PrevText(int nId);
   std::vector<int> Selection() const;
 
   BOOL m_bControlsEnabled = TRUE;

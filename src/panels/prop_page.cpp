@@ -70,6 +70,31 @@ int CPropPage::FocusedChildId() const {
   return 0;
 }
 
+void CPropPage::BindEditText(int nId, QString* pText, QString* pPrev) {
+  m_editTexts[nId] = {pText, pPrev};
+}
+
+QString* CPropPage::EditText(int nId) const {
+  const auto it = m_editTexts.find(nId);
+  return it == m_editTexts.end() ? nullptr : it->second.first;
+}
+
+QString* CPropPage::PrevText(int nId) const {
+  const auto it = m_editTexts.find(nId);
+  return it == m_editTexts.end() ? nullptr : it->second.second;
+}
+
+void CPropPage::OnChildSetFocus(int nId) {
+  if (QString* text = EditText(nId)) {
+    *text = GetDlgItem(nId)->property("text").toString();
+    *PrevText(nId) = *text;
+  }
+}
+
+void CPropPage::OnChildKillFocus(int nId) {
+  if (EditText(nId)) OnCommitEdit(nId);
+}
+
 void CPropPage::Place(int nId, QWidget* control, const DLURECT& rc) {
   control->setProperty("ctrlId", nId);
   control->installEventFilter(this);

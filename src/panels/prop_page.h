@@ -48,8 +48,15 @@ class CPropPage : public QWidget, public CWnd {
   // not the user's and neither start nor commit an edit.
   bool m_bLoading = false;
 
-  virtual void OnChildSetFocus(int /*nId*/) {}
-  virtual void OnChildKillFocus(int /*nId*/) {}
+  // Ties an edit to its member text and to the previous text that Escape and empty input go
+  // back to; such an edit takes its previous text on focus and commits when it loses it.
+  void BindEditText(int nId, QString* pText, QString* pPrev);
+  QString* EditText(int nId) const;
+  QString* PrevText(int nId) const;
+  virtual void OnCommitEdit(int nId) = 0;
+
+  virtual void OnChildSetFocus(int nId);
+  virtual void OnChildKillFocus(int nId);
   virtual void OnOK() = 0;
   virtual void OnCancel() = 0;
 
@@ -66,6 +73,7 @@ class CPropPage : public QWidget, public CWnd {
     int nBuddyId;
   };
   std::map<int, Item> m_items;
+  std::map<int, std::pair<QString*, QString*>> m_editTexts;
   int m_nTemplateWidth;
   int m_nTemplateHeight;
 };
