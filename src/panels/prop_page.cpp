@@ -11,6 +11,10 @@
 
 #include "platform/ui/up_down.h"
 
+namespace {
+constexpr int kSignedEditMaxLength = 6;
+}  // namespace
+
 CPropPage::CPropPage(int nTemplateWidth, int nTemplateHeight, QWidget* parent)
     : QWidget(parent), m_nTemplateWidth(nTemplateWidth), m_nTemplateHeight(nTemplateHeight) {
   Attach(this);
@@ -47,6 +51,9 @@ QLineEdit* CPropPage::AddEdit(int nId, const DLURECT& rc, bool bSigned) {
   static const QRegularExpression kDigits(QStringLiteral("[0-9]*"));
   static const QRegularExpression kSigned(QStringLiteral("-?[0-9]*"));
   edit->setValidator(new QRegularExpressionValidator(bSigned ? kSigned : kDigits, edit));
+  // Offsets are not limited to what the file holds (saving cuts frames to the canvas), but six
+  // characters keep them where the view's zoomed coordinates cannot overflow.
+  if (bSigned) edit->setMaxLength(kSignedEditMaxLength);
   Place(nId, edit, rc);
   return edit;
 }

@@ -365,6 +365,7 @@ TEST(PropPages, TypedValuesAreLimitedToWhatTheFileHolds) {
       {"canvas height", false, IDC_ANIM_HEIGHT, "65536", "65535"},
       {"repeat count", false, IDC_ANIM_REPEAT_COUNT, "70000", "65536"},
       {"offsets keep their value", true, IDC_FRAME_LEFT, "70000", "70000"},
+      {"offsets take six characters", true, IDC_FRAME_LEFT, "-99999999", "-99999"},
   };
   for (const Case& c : cases) {
     PagesHarness h(1);
