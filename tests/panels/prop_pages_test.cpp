@@ -244,6 +244,26 @@ TEST(FramePropPage, FrameListFollowsTheFrameCount) {
   EXPECT_EQ(p.m_pFrameCombo->itemText(4), QStringLiteral("帧 3"));
 }
 
+// Activating the bound view again reloads nothing; a detach naming another view is ignored.
+TEST(PropPages, OnlyMessagesForTheBoundViewChangeThePages) {
+  PagesHarness h(2);
+  h.Select({0});
+  h.framePage.m_pLeftEdit->setText("33");
+  h.animPage.m_pWidthEdit->setText("44");
+  h.view->OnActivateView(TRUE, h.view, nullptr);
+  EXPECT_EQ(h.framePage.m_pLeftEdit->text(), "33");
+  EXPECT_EQ(h.animPage.m_pWidthEdit->text(), "44");
+  viewharness::RecordingWnd other;
+  const LPARAM stranger = reinterpret_cast<LPARAM>(&other);
+  h.framePage.SendMessage(WM_FRAMEPAGE_DETACH, 0, stranger);
+  h.animPage.SendMessage(WM_ANIMPAGE_DETACH, 0, stranger);
+  h.framePage.SendMessage(WM_FRAMEPAGE_REFRESH, 0, stranger);
+  EXPECT_EQ(h.framePage.m_pView, h.view);
+  EXPECT_EQ(h.animPage.m_pView, h.view);
+  EXPECT_EQ(h.framePage.m_pLeftEdit->text(), "33");
+  EXPECT_TRUE(h.framePage.AreControlsEnabled());
+}
+
 TEST(PropPages, DetachingEmptiesAndDisablesBothPages) {
   PagesHarness h(2);
   h.Select({1});
