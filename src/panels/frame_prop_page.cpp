@@ -133,23 +133,28 @@ std::vector<int> CFramePropPage::Selection() const {
   return m_pView ? m_pView->GetSelIndices() : std::vector<int>{};
 }
 
+void CFramePropPage::EmptyFields() {
+  for (QString* text :
+       {&m_strWidth, &m_strHeight, &m_strLeft, &m_strTop, &m_strDelay, &m_strTransIndex})
+    text->clear();
+  m_nDisposalSel = -1;
+  m_bTransparentCheck = 0;
+  m_nFrameSel = 1;
+}
+
+void CFramePropPage::SetSameFlags() {
+  m_bSameLeft = m_bSameTop = m_bSameHeight = m_bSameWidth = 1;
+  m_bSameDisposal = m_bSameDelay = m_bSameTransparent = m_bSameTransColor = 1;
+}
+
 void CFramePropPage::LoadFromSelection() {
   if (!m_pView || !m_pDoc) return;
   // Disabling the focused edit moves the focus, which must not commit half-loaded members.
   const QScopedValueRollback<bool> loading(m_bLoading, true);
   const std::vector<int> sel = Selection();
-  m_bSameLeft = m_bSameTop = m_bSameHeight = m_bSameWidth = 1;
-  m_bSameDisposal = m_bSameDelay = m_bSameTransparent = m_bSameTransColor = 1;
+  SetSameFlags();
   if (sel.empty()) {
-    m_strWidth.clear();
-    m_strHeight.clear();
-    m_strLeft.clear();
-    m_strTop.clear();
-    m_strDelay.clear();
-    m_strTransIndex.clear();
-    m_nDisposalSel = -1;
-    m_bTransparentCheck = 0;
-    m_nFrameSel = 1;
+    EmptyFields();
     EnablePageControls(FALSE, TRUE);
     UpdateData(FALSE);
     return;
@@ -365,22 +370,13 @@ void CFramePropPage::OnCancel() {
 
 void CFramePropPage::Detach() {
   const QScopedValueRollback<bool> loading(m_bLoading, true);
-  m_strDelay.clear();
-  m_strHeight.clear();
-  m_strWidth.clear();
-  m_strTransIndex.clear();
-  m_strLeft.clear();
-  m_strTop.clear();
-  m_nDisposalSel = -1;
-  m_bTransparentCheck = 0;
-  m_nFrameSel = 1;
+  EmptyFields();
   m_strPrevLeft.clear();
   m_strPrevTop.clear();
   m_strPrevDelay.clear();
   m_nPrevDisposalSel = -1;
   m_nPrevFrameSel = 1;
-  m_bSameLeft = m_bSameTop = m_bSameHeight = m_bSameWidth = 1;
-  m_bSameDisposal = m_bSameDelay = m_bSameTransparent = m_bSameTransColor = 1;
+  SetSameFlags();
   m_pFrameCombo->clear();
   if (m_pDisposalCombo->count() == kDisposalItems + 1) m_pDisposalCombo->removeItem(kDisposalItems);
   m_btnTransColor->m_crColor = 0;

@@ -106,6 +106,9 @@ class CFramePropPage : public CPropPage {
   void BuildControls();
   void FillFrameCombo(int nCount);
   void Detach();
+  // Every field empty, no disposal, no transparency, "不选择" in the frame combo.
+  void EmptyFields();
+  void SetSameFlags();
   std::vector<int> Selection() const;
 
   BOOL m_bControlsEnabled = TRUE;
