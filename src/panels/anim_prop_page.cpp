@@ -16,6 +16,7 @@
 namespace {
 
 // Template 3619, in dialog units.
+constexpr int kTemplateId = 3619;
 constexpr int kTemplateWidth = 115, kTemplateHeight = 162;
 constexpr int kSpinMin = 1, kSpinMax = 32767;
 // What the file can hold: 16-bit canvas sizes, and a loop count (the repeat count less one)
@@ -25,7 +26,8 @@ constexpr int kRepeatCountMax = 65536;
 
 }  // namespace
 
-CAnimPropPage::CAnimPropPage(QWidget* parent) : CPropPage(kTemplateWidth, kTemplateHeight, parent) {
+CAnimPropPage::CAnimPropPage(QWidget* parent)
+    : CPropPage(kTemplateId, kTemplateWidth, kTemplateHeight, parent) {
   BuildControls();
 }
 

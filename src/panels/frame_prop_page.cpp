@@ -21,6 +21,7 @@
 namespace {
 
 // Template 3618, in dialog units.
+constexpr int kTemplateId = 3618;
 constexpr int kTemplateWidth = 115, kTemplateHeight = 181;
 constexpr int kOffsetRange = 32767;
 constexpr int kDelaySpinMax = 32767;
@@ -42,7 +43,7 @@ bool SameColor(const RGBQUAD& a, const RGBQUAD& b) {
 }  // namespace
 
 CFramePropPage::CFramePropPage(QWidget* parent)
-    : CPropPage(kTemplateWidth, kTemplateHeight, parent) {
+    : CPropPage(kTemplateId, kTemplateWidth, kTemplateHeight, parent) {
   BuildControls();
 }
 

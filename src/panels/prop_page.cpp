@@ -9,15 +9,18 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/ui/help_key.h"
 #include "platform/ui/up_down.h"
 
 namespace {
 constexpr int kSignedEditMaxLength = 6;
+constexpr DWORD kHelpContextBase = 0x20000;
 }  // namespace
 
-CPropPage::CPropPage(int nTemplateWidth, int nTemplateHeight, QWidget* parent)
+CPropPage::CPropPage(int nTemplateId, int nTemplateWidth, int nTemplateHeight, QWidget* parent)
     : QWidget(parent), m_nTemplateWidth(nTemplateWidth), m_nTemplateHeight(nTemplateHeight) {
   Attach(this);
+  SetHelpContext(this, kHelpContextBase + static_cast<DWORD>(nTemplateId));
   setMinimumSize(DialogUnitsToPixels(this, QSize(nTemplateWidth, nTemplateHeight)));
 }
 

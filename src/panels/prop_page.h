@@ -18,7 +18,8 @@ class QLineEdit;
 
 class CPropPage : public QWidget, public CWnd {
  public:
-  CPropPage(int nTemplateWidth, int nTemplateHeight, QWidget* parent);
+  // F1 anywhere in the page asks for the help topic of its template.
+  CPropPage(int nTemplateId, int nTemplateWidth, int nTemplateHeight, QWidget* parent);
 
   QWidget* GetDlgItem(int nId) const;
   void EnableDlgItem(int nId, bool bEnable);

@@ -15,6 +15,7 @@
 #include "panels/frame_prop_page.h"
 #include "panels/messages.h"
 #include "panels/pages_harness.h"
+#include "platform/ui/help_key.h"
 #include "platform/ui/up_down.h"
 #include "preview/dialog/preview_dlg.h"
 #include "res/command_ids.h"
@@ -262,6 +263,9 @@ TEST(PropPages, OnlyMessagesForTheBoundViewChangeThePages) {
   EXPECT_EQ(h.animPage.m_pView, h.view);
   EXPECT_EQ(h.framePage.m_pLeftEdit->text(), "33");
   EXPECT_TRUE(h.framePage.AreControlsEnabled());
+  // F1 in either page asks for the topic of its template.
+  EXPECT_EQ(GetHelpContext(h.framePage.m_pLeftEdit), 0x20E22u);
+  EXPECT_EQ(GetHelpContext(h.animPage.m_pRepeatCheck), 0x20E23u);
 }
 
 TEST(PropPages, DetachingEmptiesAndDisablesBothPages) {
