@@ -197,13 +197,6 @@ std::size_t GlobalSize(HGLOBAL h) {
   return h ? h->size : 0;
 }
 
-HGLOBAL CopyGlobalBlock(HGLOBAL h) {
-  if (!h) return nullptr;
-  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, h->size);
-  if (copy && h->size) std::memcpy(copy->data, h->data, h->size);
-  return copy;
-}
-
 CGlobalBatch::~CGlobalBatch() {
 #ifdef TORVANE_HAVE_MMAP
   if (m_pMapping) CloseMapping(m_pMapping);
@@ -234,4 +227,11 @@ HGLOBAL CGlobalBatch::Alloc(unsigned flags, std::size_t bytes) {
 #else
   return GlobalAlloc(flags, bytes);
 #endif
+}
+
+HGLOBAL CopyGlobalBlock(HGLOBAL h) {
+  if (!h) return nullptr;
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, h->size);
+  if (copy && h->size) std::memcpy(copy->data, h->data, h->size);
+  return copy;
 }
