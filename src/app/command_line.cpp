@@ -108,6 +108,8 @@ CCommandLineInfo ParseCommandLine(const QStringList& args) {
       // Everything after --open is a file, so names that start with a dash still open.
       cmd.m_openFiles = args.mid(i + 1);
       return cmd;
+    } else if (a == QStringLiteral("--dev-dialog")) {
+      return cmd;  // the developer entry reads the rest itself (dialog_test_entry.h)
     } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
       cmd.m_nShellCommand = CCommandLineInfo::Usage;
       return cmd;

@@ -3,6 +3,7 @@
 
 #include "app/app_tables.h"
 #include "app/command_line.h"
+#include "app/dialog_test_entry.h"
 #include "app/gif_viewer_app.h"
 #include "platform/ui/profile.h"
 #include "platform/ui/qt_ui_services.h"
@@ -44,6 +45,11 @@ int main(int argc, char** argv) {
 
   CGifViewerApp app;
   if (!app.InitInstance()) return 0;
+  const QStringList args = QCoreApplication::arguments();
+  if (WantsDialogTestEntry(args) && !StartDialogTestEntry(app, args)) {
+    app.ExitInstance();
+    return 2;
+  }
   if (cmd.m_nShellCommand == CCommandLineInfo::FilePrint ||
       cmd.m_nShellCommand == CCommandLineInfo::FilePrintTo) {
     const int status = PrintFromCommandLine(app, cmd);

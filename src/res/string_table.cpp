@@ -48,6 +48,7 @@ constexpr StringEntry kStrings[] = {
     {59143, "保存动画失败。"},
     {61697, "无法打开文档。"},
     {61702, "无法启动打印作业。"},
+    {61710, "内存不足，无法完成此操作。"},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

@@ -32,6 +32,7 @@ TEST(CommandLine, Forms) {
       {{"--print-to", "out.pdf"}, C::Usage, {}, {}, {}, true},
       {{"--frobnicate"}, C::Usage, {}, {}, {}, true},
       {{"--help"}, C::Usage, {}, {}, {}, false},
+      {{"--dev-dialog", "palette", "a.gif"}, C::FileNothing, {}, {}, {}, false},
   };
   for (const auto& c : cases) {
     const C got = ParseCommandLine(c.args);
