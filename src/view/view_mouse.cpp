@@ -252,7 +252,7 @@ void CGifViewerView::OnLButtonUp(UINT, POINT point) {
       if (m_ptBandStart.x != m_ptBandEnd.x && m_ptBandStart.y != m_ptBandEnd.y) {
         const RECT band = BandToCanvas(m_ptBandStart, m_ptBandEnd);
         if (canvas) {
-          CutCanvasToBand(band);
+          CutCanvasToBand(hdc, band);
         } else {
           CropSelectionToBand(hdc, band);
         }

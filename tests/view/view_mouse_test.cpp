@@ -329,4 +329,20 @@ TEST(FrameViewMouse, AnOpenPreviewFollowsTheCanvasThroughUndo) {
   EXPECT_EQ(engine.m_nCanvasWidth, 60);
 }
 
+// Undo draws while it holds a window DC: the strip must still show the frames it brought back
+// at once, without waiting for a paint.
+TEST(FrameViewMouse, UndoRedrawsTheStripAtOnce) {
+  ViewHarness h(4, 4, {1, 2, 3, 4, 5});
+  const int gone[] = {1, 3};
+  ASSERT_TRUE(h.view->PushUndo(UNDO_DELETE, 2, gone));
+  h.doc.RemoveFrames(gone, 2);
+  h.view->RefreshLayout(TRUE);
+  h.Painted(0, 0);
+  h.Run(ID_EDIT_UNDO);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(h.Shown(6 + 12 * i, 10), stripfixture::EntryColor(i + 1)) << i;
+  h.Run(ID_EDIT_REDO);
+  EXPECT_EQ(h.Shown(6 + 12 * 1, 10), stripfixture::EntryColor(3));
+}
+
 }  // namespace

@@ -42,15 +42,12 @@ BOOL CUndoStrip::CropSelectionToBand(HDC hdc, const RECT& rcBand) {
   return TRUE;
 }
 
-BOOL CUndoStrip::CutCanvasToBand(const RECT& rcBand) {
+BOOL CUndoStrip::CutCanvasToBand(HDC hdc, const RECT& rcBand) {
   CGifViewerDoc* doc = GetStripDocument();
   std::vector<int> all(static_cast<std::size_t>(doc->GetFrameCount()));
   std::iota(all.begin(), all.end(), 0);
   std::vector<FRAMECUT> cuts;
-  HDC hdc = GetStripDC();
-  const bool ok = PrepareCuts(hdc, all, rcBand, cuts);
-  if (hdc) ReleaseStripDC(hdc);
-  if (!ok) return FALSE;
+  if (!PrepareCuts(hdc, all, rcBand, cuts)) return FALSE;
   StoreSelection();
   if (!PushUndo(UNDO_CROP, static_cast<int>(all.size()), all.data())) {
     for (FRAMECUT& c : cuts) GlobalFree(c.hDIB);

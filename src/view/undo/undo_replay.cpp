@@ -56,6 +56,15 @@ struct CUndoStrip::Replay {
   }
 };
 
+// The step holds a DC for its whole run: everything it draws goes through that one.
+void CUndoStrip::RedrawAll(Replay& replay) {
+  if (replay.hdc) {
+    DrawAllTiles(replay.hdc);
+  } else {
+    RedrawAllTiles();
+  }
+}
+
 bool CUndoStrip::TakeCanvasSize(const UNDORECORD& rec) {
   CGifViewerDoc* doc = GetStripDocument();
   if (rec.nScreenWidth == doc->m_nScreenWidth && rec.nScreenHeight == doc->m_nScreenHeight)
@@ -86,7 +95,11 @@ void CUndoStrip::ReplayRecord(Replay& replay, UNDORECORD& rec, int i, UNDORECORD
       out->nScreenWidth = doc->m_nScreenWidth;
       out->nScreenHeight = doc->m_nScreenHeight;
     }
-    EraseLastTiles(1);
+    if (replay.hdc) {
+      EraseTiles(replay.hdc, doc->GetFrameCount(), 1);
+    } else {
+      EraseLastTiles(1);
+    }
     doc->RemoveFrames(&at, 1);
     return;
   }
@@ -148,7 +161,7 @@ void CUndoStrip::ReplayRecord(Replay& replay, UNDORECORD& rec, int i, UNDORECORD
       const std::list<CGifFrame*>& from = bUndo ? m_listUndoOrder : m_listRedoOrder;
       doc->m_frameList.assign(from.begin(), from.end());
       RestoreSelection();
-      RedrawAllTiles();
+      RedrawAll(replay);
       return;
     }
     case UNDO_FRAME_PROPS:
@@ -175,7 +188,7 @@ void CUndoStrip::ReplayRecord(Replay& replay, UNDORECORD& rec, int i, UNDORECORD
       if (TakeCanvasSize(rec)) {
         replay.canvasChanged = true;
       } else {
-        RedrawAllTiles();
+        RedrawAll(replay);
       }
       return;
     default:  // UNDO_MOVE_UP, UNDO_MOVE_DOWN: the finishing work moves the whole block
@@ -195,7 +208,7 @@ void CUndoStrip::FinishReplay(Replay& replay, const std::vector<UNDORECORD*>& li
         doc->MoveFramesUp(head.nIndex, n);
       }
       RestoreSelection();
-      RedrawAllTiles();
+      RedrawAll(replay);
       break;
     case UNDO_MOVE_DOWN:
       if (bUndo) {
@@ -204,13 +217,13 @@ void CUndoStrip::FinishReplay(Replay& replay, const std::vector<UNDORECORD*>& li
         doc->MoveFramesDown(head.nIndex, n);
       }
       RestoreSelection();
-      RedrawAllTiles();
+      RedrawAll(replay);
       break;
     case UNDO_INSERT:
     case UNDO_DELETE:
       RefreshLayout(FALSE);
       RestoreSelection();
-      RedrawAllTiles();
+      RedrawAll(replay);
       NotifyFramePage(WM_FRAMEPAGE_FRAMELIST, 0);
       break;
     default:

@@ -38,7 +38,7 @@ class CUndoStrip : public CFrameStrip, public CFrameCanvasClipper {
   // The selected frames' images, each cut to the band and redrawn.
   BOOL CropSelectionToBand(HDC hdc, const RECT& rcBand);
   // The canvas and every frame: the band's corner becomes the canvas origin.
-  BOOL CutCanvasToBand(const RECT& rcBand);
+  BOOL CutCanvasToBand(HDC hdc, const RECT& rcBand);
   // For saving: cuts a frame that sticks out to the canvas, without an undo step and without
   // touching the modified flag. An image that cannot be cut is left as it is.
   void ClipFrameToCanvas(int nFrame) override;
@@ -74,6 +74,7 @@ class CUndoStrip : public CFrameStrip, public CFrameCanvasClipper {
   void ClearList(std::vector<UNDORECORD*>& list, std::list<CGifFrame*>& order, BOOL bShared);
   // Takes the canvas size of the record when it differs; true when it did.
   bool TakeCanvasSize(const UNDORECORD& rec);
+  void RedrawAll(Replay& replay);
   // Has every image copy the step needs; false, after telling the user, when one cannot be had.
   bool PrepareReplay(Replay& replay, const std::vector<UNDORECORD*>& list, bool bUndo);
   void ReplayRecord(Replay& replay, UNDORECORD& rec, int i, UNDORECORD* out);

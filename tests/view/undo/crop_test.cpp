@@ -166,7 +166,8 @@ TEST(CropStep, AFrameThatCannotBeCutKeepsEverythingAsItWas) {
     HDIB before = s.doc.GetFrame(1)->m_hDIB;
     SetGlobalMemoryLimit(GlobalMemoryInUse() + 8);
     const RECT band{1, 1, 3, 3};
-    EXPECT_FALSE(canvas ? s.CutCanvasToBand(band) : s.CropSelectionToBand(s.surface.dc(), band));
+    EXPECT_FALSE(canvas ? s.CutCanvasToBand(s.surface.dc(), band)
+                        : s.CropSelectionToBand(s.surface.dc(), band));
     SetGlobalMemoryLimit(0);
     EXPECT_EQ(s.doc.GetFrame(1)->m_hDIB, before) << canvas;
     EXPECT_EQ(PlaceOf(s.doc.GetFrame(1)), (Placed{1, 1, 4, 4})) << canvas;
@@ -191,7 +192,7 @@ TEST(CropStep, CuttingTheCanvasEitherWayGivesTheSameResultAndUndoes) {
     const RECT band = s.BandToCanvas(start, end);
     EXPECT_EQ(band.left, 2);
     EXPECT_EQ(band.bottom, 7);
-    ASSERT_TRUE(s.CutCanvasToBand(band));
+    ASSERT_TRUE(s.CutCanvasToBand(s.surface.dc(), band));
     EXPECT_EQ(s.doc.m_nScreenWidth, 5);
     EXPECT_EQ(s.doc.m_nScreenHeight, 5);
     EXPECT_EQ(s.m_nTileWidth, 10);
