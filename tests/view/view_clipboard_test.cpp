@@ -317,7 +317,7 @@ TEST(FrameDrag, TheMarkerShowsBetweenFramesZeroAndOne) {
   EXPECT_EQ(h.view->m_nInsertMark, -1);
 }
 
-// A one-frame GIF of w × h filled with index `fill`.
+// A one-frame GIF (or BMP, by the name) of w × h filled with index `fill`.
 std::string WriteGif(const QTemporaryDir& dir, const char* name, int w, int h, BYTE fill) {
   CGifViewerDoc scratch;
   CGifFrame* f =
@@ -345,16 +345,18 @@ TEST(FileDrop, FilesGoInAtTheDropPositionTheLaterOnesFirst) {
   const std::string a = WriteGif(dir, "a.gif", 30, 10, 3);
   const std::string b = WriteGif(dir, (deep + "b.gif").toUtf8().constData(), 10, 25, 4);
   ASSERT_GT(b.size(), 1026u);
+  const std::string c = WriteGif(dir, "c.bmp", 15, 5, 5);
 
   ClipHarness h(2, 20, 20);
   const std::vector<CGifFrame*> before = h.Order();
-  std::unique_ptr<QMimeData> files(FileList({a, b}));
+  std::unique_ptr<QMimeData> files(FileList({a, b, c}));
   EXPECT_EQ(h.view->OnDragEnter(files.get(), 0, h.In(0, 10)), unsigned{DROPEFFECT_COPY});
   h.view->OnDrop(files.get(), DROPEFFECT_COPY, h.In(0, 10));
-  ASSERT_EQ(h.doc.GetFrameCount(), 4);
-  EXPECT_EQ(h.doc.GetFrame(0)->m_nWidth, 10);  // b's frame first
-  EXPECT_EQ(h.doc.GetFrame(1)->m_nWidth, 30);
-  EXPECT_EQ(h.doc.GetFrame(2), before[0]);
+  ASSERT_EQ(h.doc.GetFrameCount(), 5);
+  EXPECT_EQ(h.doc.GetFrame(0)->m_nWidth, 15);  // the last file's frame first
+  EXPECT_EQ(h.doc.GetFrame(1)->m_nWidth, 10);
+  EXPECT_EQ(h.doc.GetFrame(2)->m_nWidth, 30);
+  EXPECT_EQ(h.doc.GetFrame(3), before[0]);
   EXPECT_TRUE(h.doc.IsModified());
   h.Run(ID_EDIT_UNDO);
   EXPECT_EQ(h.Order(), before);
