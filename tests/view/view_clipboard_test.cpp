@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -371,6 +374,44 @@ TEST(FileDrop, FilesGoInAtTheDropPositionTheLaterOnesFirst) {
   EXPECT_EQ(empty.doc.m_nScreenHeight, 25);
   empty.Run(ID_EDIT_UNDO);
   EXPECT_EQ(empty.doc.GetFrameCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The drop events as Qt delivers them to the view's client area.
+TEST(DropEvents, TheClientAreaKeepsFramesAndFilesEvenBesideTheTiles) {
+  ClipHarness h(2, 20, 20);
+  ClipHarness other(1, 20, 20);
+  QMimeData data;
+  data.setData(kFramesMimeType, BlockOf(other.doc, {0}));
+  auto deliver = [&](QPoint at) {
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(h.Port(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h.Port(), &move);
+    const bool kept = move.isAccepted();
+    const Qt::DropAction action = move.dropAction();
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(h.Port(), &drop);
+    return std::make_pair(kept && drop.isAccepted(), action);
+  };
+  const POINT p = h.In(1, 90);
+  EXPECT_EQ(deliver(QPoint(p.x, p.y)), std::make_pair(true, Qt::CopyAction));
+  ASSERT_EQ(h.doc.GetFrameCount(), 3);
+  ExpectSameFrame(h.doc.GetFrame(2), other.doc.GetFrame(0));
+  // Beside the tiles: kept from the main window, shown as refused, nothing inserted.
+  EXPECT_EQ(deliver(QPoint(p.x, 280)), std::make_pair(true, Qt::IgnoreAction));
+  EXPECT_EQ(h.doc.GetFrameCount(), 3);
+  // Anything else goes on to the windows behind.
+  QMimeData text;
+  text.setText("frames");
+  QDragEnterEvent enter(QPoint(p.x, p.y), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(h.Port(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
 }
 
 }  // namespace
