@@ -28,8 +28,8 @@ class CMemorySink final : public CWriteSink {
   long failAfter = -1;
 };
 
-// A prepared image: header, 256-entry table (colour i = (i, i + 1, i + 2) for i < colours),
-// rows bottom-up. `pixels` lists the rows from the top.
+// A prepared image: header, 256-entry table (colour i = (i, i + 1, i + 2) for i < colours,
+// black after), rows bottom-up. `pixels` lists the rows from the top.
 Bytes Prepared(int width, int height, int colours, const Bytes& pixels) {
   std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
   Bytes block(sizeof(BITMAPINFOHEADER) + 1024 + stride * static_cast<std::size_t>(height), 0);
@@ -39,7 +39,7 @@ Bytes Prepared(int width, int height, int colours, const Bytes& pixels) {
   h.biHeight = height;
   h.biPlanes = 1;
   h.biBitCount = 8;
-  h.biClrUsed = static_cast<DWORD>(colours);
+  h.biClrUsed = 256;
   std::memcpy(block.data(), &h, sizeof h);
   for (int i = 0; i < colours; ++i) {
     RGBQUAD q{static_cast<BYTE>(i + 2), static_cast<BYTE>(i + 1), static_cast<BYTE>(i), 0};

@@ -69,8 +69,11 @@ void ExpectGiflibAgrees(const std::string& path, const std::vector<Image>& want,
     ASSERT_NE(map, nullptr) << what;
     bool same = std::equal(w.pixels.begin(), w.pixels.end(), s.RasterBits);
     EXPECT_TRUE(same) << what << " image " << i << ": indices differ";
-    for (int c = 0; c < map->ColorCount; ++c) {
-      RGBQUAD g{map->Colors[c].Blue, map->Colors[c].Green, map->Colors[c].Red, 0};
+    // As a 256-entry table: the entries past the file's table are black, as our reader has them.
+    for (int c = 0; c < 256; ++c) {
+      RGBQUAD g{};
+      if (c < map->ColorCount)
+        g = {map->Colors[c].Blue, map->Colors[c].Green, map->Colors[c].Red, 0};
       if (!SameColour(g, w.table[static_cast<std::size_t>(c)])) {
         ADD_FAILURE() << what << " image " << i << ": colour " << c << " differs";
         break;
