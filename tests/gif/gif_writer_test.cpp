@@ -230,6 +230,33 @@ TEST(GifWriter, ImagesOfOtherDepthsAreConvertedFirst) {
   GlobalFree(rgb);
 }
 
+TEST(GifWriter, EightBitImagesAreWrittenFromTheirOwnBlocks) {
+  TempDir dir;
+  // A 3-entry table, read in place: the rows start right after it.
+  HDIB small = Make8Bit(3, 2, 3, [](int x, int y) { return (x + y) % 3; });
+  // The header promises more rows than the block holds: refused, nothing read past it.
+  HDIB cut = Make8Bit(4, 4, 256, [](int x, int) { return x; });
+  ASSERT_EQ(GlobalReAlloc(cut, GlobalSize(cut) - 4, 0), cut);
+  int trans[] = {-1, -1}, delays[] = {0, 0}, disposals[] = {0, 0};
+  POINT positions[] = {{0, 0}, {0, 0}};
+  const std::string out = dir.file("small.gif");
+  ASSERT_TRUE(WriteGifFile(&small, 1, trans, delays, disposals, positions, 3, 2, -1, out));
+  GIFREADRESULT back;
+  ASSERT_TRUE(ReadGifFile(out, &back));
+  Image got = Unpack(back.images[0].hDIB);
+  EXPECT_EQ(got.pixels, (Bytes{0, 1, 2, 1, 2, 0}));
+  for (int c = 0; c < 3; ++c)  // Make8Bit's colour c
+    EXPECT_TRUE(SameColour(got.table[c], {BYTE(c * 3), BYTE(255 - c), BYTE(c), 0})) << c;
+  EXPECT_TRUE(SameColour(got.table[3], RGBQUAD{}));
+
+  HDIB both[] = {small, cut};
+  EXPECT_FALSE(WriteGifFile(both, 2, trans, delays, disposals, positions, 4, 4, -1, out));
+  EXPECT_FALSE(WriteGifImage(cut, -1, false, out));
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"small.gif"});
+  GlobalFree(small);
+  GlobalFree(cut);
+}
+
 TEST(GifWriter, FailedSaveLeavesTargetAndFolderAsTheyWere) {
   TempDir dir;
   const std::string target = dir.file("keep.gif");
