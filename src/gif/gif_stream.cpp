@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "gif/gif_hash.h"
 #include "gif/lzw_encoder.h"
@@ -256,6 +257,8 @@ bool WriteGifAnimationStream(CWriteSink& out, const GIFWRITEFRAME* frames, int c
   auto* views = static_cast<PreparedView*>(ScratchAlloc(sizeof(PreparedView) * n));
   auto* plans = static_cast<TablePlan*>(ScratchAlloc(sizeof(TablePlan) * n));
   if (!views || !plans) return false;
+  std::uninitialized_default_construct_n(views, n);
+  std::uninitialized_default_construct_n(plans, n);
   for (int i = 0; i < count; ++i) {
     const GIFWRITEFRAME& f = frames[i];
     if (!View(f.pImage, &views[i]) || !FitsWord(f.nLeft) || !FitsWord(f.nTop) ||

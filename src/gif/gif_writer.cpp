@@ -49,7 +49,7 @@ class CPreparedImage {
 
   // False when the image cannot be locked or converted; the scratch heap must be open.
   bool Prepare(HDIB image) {
-    void* p = GlobalLock(image);
+    void* p = image ? GlobalLock(image) : nullptr;
     if (!p) return false;
     const std::size_t size = GlobalSize(image);
     if (UsableAsIs(p, size)) {
