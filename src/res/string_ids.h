@@ -26,5 +26,6 @@ constexpr UINT IDS_NO_SELECTION = 57663;
 constexpr UINT IDS_UNDETERMINED = 57666;
 constexpr UINT IDS_OPEN_FAILED = 59142;
 constexpr UINT IDS_SAVE_ANIMATION_FAILED = 59143;
+constexpr UINT IDS_OUT_OF_MEMORY = 61710;
 // The framework's own message when the base open cannot read the file.
 constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 61697;

@@ -47,6 +47,7 @@ constexpr StringEntry kStrings[] = {
     {59142, "打开文件失败。"},
     {59143, "保存动画失败。"},
     {61697, "无法打开文档。"},
+    {61710, "内存不足，无法完成此操作。"},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
