@@ -4,10 +4,12 @@
 // scroll view, painting through the backing bitmap, the display commands, the links to the
 // property pages and the preview window.
 
+#include <QByteArray>
 #include <QCursor>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/gif_viewer_doc.h"
@@ -74,6 +76,22 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void OnToolsTransform(FrameTransform t);
   void OnToolsEditPalette();
   void OnToolsSelectTransparent();
+
+  // Clipboard and drag-and-drop.
+  void OnEditCopy();
+  void OnEditCut();
+  void OnEditPaste();
+  // Inserts the frames block of the clipboard in front of nPosition (-1: the first selected
+  // frame, or 0); a damaged block is refused whole. FALSE when nothing was inserted.
+  BOOL PasteFrames(int nPosition);
+  // A drag of the selected frames out of the view, until it is dropped or cancelled.
+  void StartFrameDrag();
+  unsigned OnDragEnter(const QMimeData* data, UINT nKeyState, POINT point) override;
+  unsigned OnDragOver(const QMimeData* data, UINT nKeyState, POINT point) override;
+  void OnDragLeave() override;
+  void OnDrop(const QMimeData* data, unsigned effect, POINT point) override;
+  // Runs the drag of a frames block; tests drop it themselves.
+  std::function<void(const QByteArray& block)> m_runFrameDrag;
 
   // The current frame: scrolling a tile into view, and the frame page's combo (item 1 "不选择",
   // item k >= 2 the frame k - 2).
@@ -149,6 +167,17 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   // The frame count changed: the pages and the open preview are told.
   void NotifyFrameListChanged();
   void AddModeHandlers();
+  void AddClipboardHandlers();
+  // The drop position under a client point, and the effect a drop there has.
+  int DropPositionAtClient(POINT point);
+  unsigned DropEffectAt(int d) const;
+  // Inserts a block's frames at d as one undo step; FALSE (after telling the user) when the
+  // block is damaged and nothing was inserted.
+  BOOL InsertFramesBlock(const QByteArray& bytes, int d);
+  BOOL PasteBitmap();
+  BOOL DropFiles(const std::vector<std::string>& paths, int d);
+  // Tells the pages and the preview that frames came or went, and marks the document.
+  void FinishFrameListEdit();
   bool HasCapture() const;
   // Shows the cursor of m_nCursorKind: 0 arrow, 1 crosshair, 2 four-headed arrow.
   void SetCursorKind(int nKind);
@@ -168,6 +197,8 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void ShowNewLayout();
 
   bool m_bWatchingActivation = false;
+  // Set while this view's own drag runs: only such a drag can move frames.
+  bool m_bDragSource = false;
   // The frames a running move shifts, as selected at the press (slot k of m_pMoveOrigins).
   std::vector<int> m_arrMoveFrames;
 };

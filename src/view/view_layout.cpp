@@ -18,6 +18,8 @@ CGifViewerView::CGifViewerView()
   AddFrameCommandHandlers();
   AddImageCommandHandlers();
   AddModeHandlers();
+  AddClipboardHandlers();
+  RegisterDropTarget();
   // Hovering shows the pointer's place in the crop modes.
   GetViewport()->setMouseTracking(true);
 }

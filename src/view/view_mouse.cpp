@@ -197,11 +197,12 @@ void CGifViewerView::OnMouseMove(UINT nFlags, POINT point) {
   } else if ((m_bDragPending || m_bPendingDeselect) && m_nCurFrame >= 0 &&
              m_nCurFrame < static_cast<int>(m_arrTiles.size()) &&
              !PtInRect(&m_arrTiles[static_cast<std::size_t>(m_nCurFrame)]->rcTile, p)) {
-    // Leaving the pressed tile ends the press: no pending change is left behind.
+    // Leaving the pressed tile starts a drag, without a distance threshold.
     m_bDragPending = FALSE;
     CWnd::ReleaseCapture();
-    m_bPendingSelect = FALSE;
-    m_bPendingDeselect = FALSE;
+    ReleaseStripDC(hdc);
+    StartFrameDrag();
+    return;
   }
   ReleaseStripDC(hdc);
 }

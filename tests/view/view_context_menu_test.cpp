@@ -47,7 +47,7 @@ void RightClick(ViewHarness& h, QPoint at, Qt::KeyboardModifiers mods = Qt::NoMo
   QTest::mouseClick(h.view->GetViewport(), Qt::RightButton, mods, at);
 }
 
-TEST(ContextMenu, ListsMenu139WithTheClipboardItemsDisabled) {
+TEST(ContextMenu, ListsMenu139WithItsItemsEnabledForOneSelectedTile) {
   ViewHarness h(20, 20, {1, 2, 3});
   MenuRecorder rec;
   RightClick(h, TileCentre(1));
@@ -57,9 +57,9 @@ TEST(ContextMenu, ListsMenu139WithTheClipboardItemsDisabled) {
   EXPECT_EQ(texts, (std::vector<QString>{"剪切(&T)", "复制(&C)", "粘贴(&P)", "删除(&D)", "-",
                                          "插入帧(&M)...", "保存帧(&V)...", "-", "编辑调色板(&A)...",
                                          "选择透明色(&T)...", "-", "上移帧(&U)", "下移帧(&W)"}));
-  // Tile 1 alone is selected: cut, copy and paste have no handlers yet.
-  const bool enabled[] = {false, false, false, true,  false, true, true,
-                          false, true,  true,  false, true,  true};
+  // Tile 1 alone is selected: cut and copy take it, paste is always there.
+  const bool enabled[] = {true,  true, true, true,  false, true, true,
+                          false, true, true, false, true,  true};
   for (std::size_t i = 0; i < rec.items.size(); ++i) {
     if (rec.items[i].text != "-") {
       EXPECT_EQ(rec.items[i].enabled, enabled[i]) << i;

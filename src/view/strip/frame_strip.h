@@ -114,6 +114,21 @@ class CFrameStrip {
   // Installs a prepared cut and returns the frame's previous image, which the caller now owns.
   HDIB ApplyFrameCut(int nFrame, FRAMECUT& cut);
 
+  // Drops. The tile whose rectangle, widened by kTileGap along the strip (tile 0's leading
+  // end moved to 1), holds the logical point; *pLeading tells whether the point lies in its
+  // leading half. -1: none.
+  int DropIndexAt(POINT pt, BOOL* pLeading) const;
+  // Where a drop at the point inserts: before the tile under its leading half, after it
+  // otherwise; 0 in a strip without tiles; -1 outside every tile.
+  int DropPositionAt(POINT pt) const;
+  // The insertion marker before position d, drawn or erased; erasing redraws the selection
+  // marks it may have crossed. Nothing without tiles.
+  void DrawInsertMark(HDC hdc, int d, BOOL bErase);
+  // A plain drag within the view: the selected frames, in their order, go together in front
+  // of the first unselected tile at or after d (at the end when there is none). Moves only
+  // the document's frames; the caller re-lays out and restores the selection.
+  void MoveSelectedFramesTo(int d);
+
   BOOL IsTileVisible(int nIndex) const;
   // Where to scroll so that the tile's top-left corner shows in a client area of cw × ch at
   // scroll position pos, leaving the tile 6 pixels from the edge it came in by; false when the
