@@ -11,10 +11,8 @@
 namespace {
 
 bool Drawable(const BITMAPINFOHEADER& bi) {
+  // The size is the section's to judge, by the memory budget.
   if (bi.biSize != sizeof(BITMAPINFOHEADER) || bi.biWidth <= 0 || bi.biHeight <= 0) return false;
-  if (static_cast<std::uint64_t>(bi.biWidth) * static_cast<std::uint64_t>(bi.biHeight) >
-      kMaxDibPixels)
-    return false;
   if (bi.biCompression == BI_RLE8) return bi.biBitCount == 8;
   if (bi.biCompression == BI_RLE4) return bi.biBitCount == 4;
   return true;  // the section refuses what it cannot hold

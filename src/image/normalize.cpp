@@ -8,6 +8,7 @@
 #include "image/dib.h"
 #include "image/quantize.h"
 #include "image/rle.h"
+#include "platform/memory/memory_budget.h"
 #include "platform/memory/scratch_heap.h"
 
 namespace {
@@ -68,9 +69,10 @@ void Unpack4(const BYTE* src, BYTE* dst, LONG width) {
     dst[x] = static_cast<BYTE>((x & 1) ? src[x / 2] & 15 : src[x / 2] >> 4);
 }
 
-bool DecodeRle(const Source& src, int bitCount, LONG width, LONG height, BYTE* rows) {
-  return ExpandRle(src.begin, src.size(), bitCount, width, height, rows, Stride8(width)) ==
-         RleResult::kEnd;
+// A damaged stream keeps the pixels that decoded and leaves the rest 0: the image converts to
+// what the editor shows of it, as a short uncompressed file does.
+void DecodeRle(const Source& src, int bitCount, LONG width, LONG height, BYTE* rows) {
+  ExpandRle(src.begin, src.size(), bitCount, width, height, rows, Stride8(width));
 }
 
 BITMAPINFOHEADER* NormalizeIndexed(const BITMAPINFOHEADER& bi, const BYTE* dib,
@@ -105,7 +107,7 @@ BITMAPINFOHEADER* NormalizeIndexed(const BITMAPINFOHEADER& bi, const BYTE* dib,
     Source stream = pixels;
     if (bi.biSizeImage != 0 && bi.biSizeImage < stream.size())
       stream.end = stream.begin + bi.biSizeImage;
-    ok = DecodeRle(stream, bi.biBitCount, bi.biWidth, bi.biHeight, rows);
+    DecodeRle(stream, bi.biBitCount, bi.biWidth, bi.biHeight, rows);
   }
   if (!ok) {
     ProcessHeapFree(out);
@@ -191,20 +193,40 @@ BITMAPINFOHEADER* NormalizeTrueColor(const BITMAPINFOHEADER& bi, const BYTE* dib
   return out;
 }
 
+std::uint64_t OutputBytes(const BITMAPINFOHEADER& bi) {
+  return kOutputPixelOffset + SaturatingMul(Stride8(bi.biWidth), static_cast<DWORD>(bi.biHeight));
+}
+
+// What the conversion allocates besides its input: the 8-bit result and, for true colour, the
+// 24-bit rows and the quantiser's scratch.
+std::uint64_t ConversionBytes(const BITMAPINFOHEADER& bi) {
+  std::uint64_t bytes = OutputBytes(bi);
+  if (bi.biBitCount > 8) {
+    bytes += QuantizeScratchBytes(bi.biWidth, bi.biHeight);
+    if (bi.biBitCount != 24)
+      bytes += SaturatingMul(DibRowBytes(bi.biWidth, 24), static_cast<DWORD>(bi.biHeight));
+  }
+  return bytes;
+}
+
+// The header of a packed DIB of `size` bytes, when it is one the conversion may take on;
+// `copied`: the result is copied once more, into a movable block.
+bool ReadConvertibleHeader(const void* dib, std::size_t size, bool copied, BITMAPINFOHEADER* bi) {
+  if (!dib || size < kHeaderBytes) return false;
+  std::memcpy(bi, dib, sizeof *bi);
+  if (bi->biSize != kHeaderBytes) return false;
+  // Top-down (negative height) images are not part of the packed DIBs this core handles.
+  if (bi->biWidth < 0 || bi->biHeight < 0) return false;
+  if (bi->biClrUsed > kMaxTableColors) return false;
+  return FitsMemoryBudget(ConversionBytes(*bi) + (copied ? OutputBytes(*bi) : 0));
+}
+
 }  // namespace
 
 BITMAPINFOHEADER* NormalizeTo8Bit(const void* dib, std::size_t size) {
-  if (!dib || size < kHeaderBytes) return nullptr;
-  const BYTE* bytes = static_cast<const BYTE*>(dib);
   BITMAPINFOHEADER bi;
-  std::memcpy(&bi, bytes, sizeof bi);
-  if (bi.biSize != kHeaderBytes) return nullptr;
-  // Top-down (negative height) images are not part of the packed DIBs this core handles.
-  if (bi.biWidth < 0 || bi.biHeight < 0) return nullptr;
-  if (static_cast<std::uint64_t>(bi.biWidth) * static_cast<std::uint64_t>(bi.biHeight) >
-      kMaxDibPixels)
-    return nullptr;
-  if (bi.biClrUsed > kMaxTableColors) return nullptr;
+  if (!ReadConvertibleHeader(dib, size, false, &bi)) return nullptr;
+  const BYTE* bytes = static_cast<const BYTE*>(dib);
 
   // A colour table carried by a true-colour image is skipped like any other, so the pixels
   // are found where every other consumer of the DIB finds them.
@@ -232,6 +254,8 @@ BITMAPINFOHEADER* NormalizeTo8Bit(const void* dib, std::size_t size) {
 }
 
 HDIB ConvertTo8Bit(const void* dib, std::size_t size) {
+  BITMAPINFOHEADER bi;
+  if (!ReadConvertibleHeader(dib, size, true, &bi)) return nullptr;
   CScratchHeapScope scratch;
   if (!scratch) return nullptr;
   BITMAPINFOHEADER* converted = NormalizeTo8Bit(dib, size);

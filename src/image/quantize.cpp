@@ -459,6 +459,15 @@ BYTE NearestIndex(const SearchPalette& palette, DWORD first, DWORD end, const BY
 
 }  // namespace
 
+std::uint64_t QuantizeScratchBytes(int width, int height) {
+  // The sort keys and the spare array of the largest bucket, then the tree (bounded by the
+  // live-node limit), the level marks and the fold tables.
+  constexpr std::uint64_t kFixed = std::uint64_t{32} << 20;
+  const std::uint64_t pixels = static_cast<std::uint64_t>(width < 0 ? 0 : width) *
+                               static_cast<std::uint64_t>(height < 0 ? 0 : height);
+  return 2 * sizeof(std::uint64_t) * pixels + kFixed;
+}
+
 int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width, int height,
                    int maxColors) {
   if (width <= 0 || height <= 0 || maxColors < 1) return -1;

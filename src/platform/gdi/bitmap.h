@@ -70,8 +70,8 @@ struct BitmapObject final : GdiObject {
 };
 using HBITMAP = BitmapObject*;
 
-// Largest pixel count of one bitmap; larger requests fail like exhausted memory.
-constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 28;
+// A bitmap whose pixels would pass the memory budget (platform/memory/memory_budget.h) is
+// refused like exhausted memory.
 
 // A bitmap of the DC's kind: monochrome when the DC holds a monochrome bitmap (a fresh memory
 // DC holds its 1 × 1 monochrome stock bitmap), device-compatible colour otherwise, including

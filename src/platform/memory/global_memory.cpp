@@ -50,9 +50,18 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, unsigned flags) {
   if (!h || h->locks != 0) return nullptr;
   if (!WithinLimit(h->size, bytes)) return nullptr;
   std::size_t n = bytes ? bytes : 1;
-  auto* p = static_cast<unsigned char*>(std::realloc(h->data, n));
-  if (!p) return nullptr;
-  if ((flags & GMEM_ZEROINIT) && bytes > h->size) std::memset(p + h->size, 0, bytes - h->size);
+  unsigned char* p;
+  if ((flags & GMEM_ZEROINIT) && bytes > h->size) {
+    // Fresh zeroed memory is mapped lazily by the system; clearing the new part by hand would
+    // touch every page of a size a file merely claims.
+    p = static_cast<unsigned char*>(std::calloc(n, 1));
+    if (!p) return nullptr;
+    std::memcpy(p, h->data, h->size);
+    std::free(h->data);
+  } else {
+    p = static_cast<unsigned char*>(std::realloc(h->data, n));
+    if (!p) return nullptr;
+  }
   g_inUse = g_inUse - h->size + bytes;
   h->data = p;
   h->size = bytes;
