@@ -37,7 +37,7 @@ for input in "$folder"/*.gif "$folder"/*.bmp; do
     if [ "$status" = 137 ]; then
       peak=- seconds=">$limit" status=timeout
     else
-      read -r kib seconds <"$work/time"
+      read -r kib seconds < <(tail -n 1 "$work/time")
       peak=$((kib / 1024))
     fi
     written=$(du -sb "$out" | cut -f1)

@@ -5,13 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
 
 bool CFile::Open(const std::string& path, unsigned flags) {
   Close();
-  int oflags = O_CLOEXEC;
+  // Non-blocking only for the open itself: opening a FIFO would otherwise wait for a writer.
+  int oflags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   if (flags & modeReadWrite)
     oflags |= O_RDWR;
   else if (flags & modeWrite)
@@ -24,9 +22,11 @@ bool CFile::Open(const std::string& path, unsigned flags) {
     fd = ::open(path.c_str(), oflags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
-  // Reading a folder or a device as an image makes no sense and can block.
+  // Reading a folder, a FIFO, a socket or a device as an image makes no sense and can block.
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fl < 0 ||
+      ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return false;
   }
@@ -86,71 +86,20 @@ bool CFile::Flush() {
   return m_fd >= 0 && ::fsync(m_fd) == 0;
 }
 
+bool CFile::Attach(int fd, const std::string& path) {
+  Close();
+  if (fd < 0) return false;
+  m_fd = fd;
+  m_path = path;
+  return true;
+}
+
 bool CFile::Close() {
   if (m_fd < 0) return true;
   int rc = ::close(m_fd);
   m_fd = -1;
   m_path.clear();
   return rc == 0;
-}
-
-bool CSafeFileWriter::Create(const std::string& targetPath) {
-  Abandon();
-  m_target = targetPath;
-  m_failed = false;
-  std::string pattern = targetPath + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
-  ::close(fd);
-  m_temp = name.data();
-  if (!m_file.Open(m_temp, CFile::modeWrite | CFile::modeCreate)) {
-    ::unlink(m_temp.c_str());
-    m_temp.clear();
-    return false;
-  }
-  // mkstemp creates the file private to the user; a saved image gets ordinary permissions,
-  // or those of the file it replaces.
-  struct stat st;
-  mode_t mode = 0666;
-  if (::stat(targetPath.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
-  }
-  ::chmod(m_temp.c_str(), mode);
-  return true;
-}
-
-bool CSafeFileWriter::Write(const void* buffer, std::size_t count) {
-  if (m_failed || !m_file.IsOpen()) {
-    m_failed = true;
-    return false;
-  }
-  if (!m_file.Write(buffer, count)) m_failed = true;
-  return !m_failed;
-}
-
-bool CSafeFileWriter::Commit() {
-  if (m_temp.empty()) return false;
-  bool ok = !m_failed && m_file.IsOpen() && m_file.Flush();
-  ok = m_file.Close() && ok;
-  if (ok) ok = ::rename(m_temp.c_str(), m_target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(m_temp.c_str());
-  }
-  m_temp.clear();
-  return ok;
-}
-
-void CSafeFileWriter::Abandon() {
-  if (m_temp.empty()) return;
-  m_file.Close();
-  ::unlink(m_temp.c_str());
-  m_temp.clear();
 }
 
 std::string GetFileExtension(const std::string& path) {

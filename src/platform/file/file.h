@@ -45,6 +45,9 @@ class CFile : public CWriteSink {
   bool Flush();
   // False when closing reports an error (data may not have reached the file).
   bool Close();
+  // Takes over an open descriptor (closed with the file); false for a negative one.
+  bool Attach(int fd, const std::string& path);
+  int GetDescriptor() const { return m_fd; }
   const std::string& GetFilePath() const { return m_path; }
 
  private:
@@ -54,6 +57,10 @@ class CFile : public CWriteSink {
 
 // Writes a new version of a file beside it and puts it in place only when every write, the
 // flush and the close succeeded: a failed save never damages the file that was there.
+// A symbolic link is saved through: its target is replaced and the link stays. The new file
+// keeps the mode and, where the process may, the owner and group of the one it replaces. On
+// Linux the new version has no name until it is committed, so a killed save leaves nothing;
+// elsewhere the temporary file is removed on SIGINT, SIGTERM and SIGHUP.
 class CSafeFileWriter : public CWriteSink {
  public:
   CSafeFileWriter() = default;
@@ -61,7 +68,8 @@ class CSafeFileWriter : public CWriteSink {
   CSafeFileWriter(const CSafeFileWriter&) = delete;
   CSafeFileWriter& operator=(const CSafeFileWriter&) = delete;
 
-  // Creates the temporary file in the target's folder.
+  // Creates the temporary file in the target's folder. False (errno set) when the target is
+  // not a regular file, the user may not write it, or the folder takes no new file.
   bool Create(const std::string& targetPath);
   // Write failures are remembered; Commit then fails.
   bool Write(const void* buffer, std::size_t count) override;
@@ -78,10 +86,14 @@ class CSafeFileWriter : public CWriteSink {
 
  private:
   CFile m_file;
-  std::string m_target;
-  std::string m_temp;
+  std::string m_target;  // after following symbolic links
+  std::string m_temp;    // the temporary file's name, empty while it has none
   bool m_failed = false;
 };
+
+// Test hook: false makes the safe writer use named temporary files, as where the system has no
+// unnamed ones.
+void UseUnnamedTemporaryFiles(bool use);
 
 // Lower-cased text after the last '.', or empty when the name has none.
 std::string GetFileExtension(const std::string& path);
