@@ -91,6 +91,9 @@ class CSafeFileWriter : public CWriteSink {
   bool m_failed = false;
 };
 
+// True for a regular file (after links): not a folder, FIFO, socket or device.
+bool IsRegularFile(const std::string& path);
+
 // Test hook: false makes the safe writer use named temporary files, as where the system has no
 // unnamed ones.
 void UseUnnamedTemporaryFiles(bool use);
