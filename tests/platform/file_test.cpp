@@ -37,6 +37,25 @@ TEST(File, ReadCountsAndFailures) {
   EXPECT_FALSE(w.Create(fifo)) << "a save never replaces a FIFO";
 }
 
+TEST(File, MemoryReadsLikeAFile) {
+  const unsigned char bytes[] = {1, 2, 3, 4, 5};
+  CFile f;
+  ASSERT_TRUE(f.OpenMemory(bytes, sizeof bytes));
+  unsigned char buf[8] = {};
+  EXPECT_EQ(f.Read(buf, 2), 2);
+  EXPECT_EQ(buf[1], 2);
+  EXPECT_EQ(f.Seek(-1, CFile::end), 4);
+  EXPECT_EQ(f.Read(buf, 8), 1);
+  EXPECT_EQ(buf[0], 5);
+  EXPECT_EQ(f.Seek(10, CFile::begin), 10) << "past the end, as a file allows";
+  EXPECT_EQ(f.Read(buf, 8), 0);
+  EXPECT_EQ(f.Seek(-11, CFile::current), -1);
+  EXPECT_EQ(f.GetLength(), 5);
+  EXPECT_FALSE(f.Write(bytes, 1));
+  EXPECT_TRUE(f.Close());
+  EXPECT_FALSE(f.IsOpen());
+}
+
 namespace {
 std::size_t EntryCount(const std::filesystem::path& folder) {
   return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));

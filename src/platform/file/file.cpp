@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 bool CFile::Open(const std::string& path, unsigned flags) {
   Close();
@@ -35,7 +37,25 @@ bool CFile::Open(const std::string& path, unsigned flags) {
   return true;
 }
 
+bool CFile::OpenMemory(const void* data, std::size_t size) {
+  Close();
+  if (!data && size) return false;
+  static const unsigned char kEmpty = 0;
+  m_memory = data ? static_cast<const unsigned char*>(data) : &kEmpty;
+  m_memorySize = static_cast<std::int64_t>(size);
+  m_memoryPos = 0;
+  return true;
+}
+
 long CFile::Read(void* buffer, std::size_t count) {
+  if (m_memory) {
+    const std::int64_t left = m_memoryPos < m_memorySize ? m_memorySize - m_memoryPos : 0;
+    const std::size_t n =
+        static_cast<std::uint64_t>(left) < count ? static_cast<std::size_t>(left) : count;
+    if (n) std::memcpy(buffer, m_memory + m_memoryPos, n);
+    m_memoryPos += static_cast<std::int64_t>(n);
+    return static_cast<long>(n);
+  }
   if (m_fd < 0) return -1;
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
@@ -67,16 +87,23 @@ bool CFile::Write(const void* buffer, std::size_t count) {
 }
 
 std::int64_t CFile::Seek(std::int64_t offset, SeekPosition from) {
+  if (m_memory) {
+    const std::int64_t base = from == begin ? 0 : from == current ? m_memoryPos : m_memorySize;
+    if ((offset < 0 && -offset > base) || (offset > 0 && offset > INT64_MAX - base)) return -1;
+    return m_memoryPos = base + offset;
+  }
   if (m_fd < 0) return -1;
   int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
   return ::lseek(m_fd, offset, whence);
 }
 
 std::int64_t CFile::GetPosition() const {
+  if (m_memory) return m_memoryPos;
   return m_fd < 0 ? -1 : ::lseek(m_fd, 0, SEEK_CUR);
 }
 
 std::int64_t CFile::GetLength() const {
+  if (m_memory) return m_memorySize;
   struct stat st;
   if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return -1;
   return st.st_size;
@@ -95,6 +122,8 @@ bool CFile::Attach(int fd, const std::string& path) {
 }
 
 bool CFile::Close() {
+  m_memory = nullptr;
+  m_memorySize = m_memoryPos = 0;
   if (m_fd < 0) return true;
   int rc = ::close(m_fd);
   m_fd = -1;

@@ -32,7 +32,9 @@ class CFile : public CWriteSink {
 
   // modeRead opens an existing file only, shared with other readers.
   bool Open(const std::string& path, unsigned flags);
-  bool IsOpen() const { return m_fd >= 0; }
+  // Reads bytes already in memory (clipboard data, the fuzzers) as a file; they must outlive it.
+  bool OpenMemory(const void* data, std::size_t size);
+  bool IsOpen() const { return m_fd >= 0 || m_memory; }
   // Number of bytes read (0 at end of file), or -1 when the read call fails.
   long Read(void* buffer, std::size_t count);
   // True only when every byte was written.
@@ -53,6 +55,9 @@ class CFile : public CWriteSink {
  private:
   int m_fd = -1;
   std::string m_path;
+  const unsigned char* m_memory = nullptr;
+  std::int64_t m_memorySize = 0;
+  std::int64_t m_memoryPos = 0;
 };
 
 // Writes a new version of a file beside it and puts it in place only when every write, the
