@@ -17,20 +17,13 @@
 
 namespace {
 
+using dibfixtures::BmpFile;
 using testsupport::Bytes;
 using testsupport::TempDir;
 
 // Exit status; *err gets what the command printed on both streams.
 int Cli(const std::string& args, std::string* err) {
   return testsupport::RunCommand(std::string(TORVANE_CLI_PATH) + " " + args + " 2>&1", err);
-}
-
-Bytes BmpFile(const dibfixtures::DibSpec& spec) {
-  const Bytes dib = dibfixtures::PackedDib(spec);
-  const std::uint32_t offBits = std::uint32_t(14 + 40 + 4 * spec.table.size());
-  testsupport::ByteBuilder b;
-  b.u8({'B', 'M'}).u32(std::uint32_t(14 + dib.size())).u32(0).u32(offBits).bytes(dib);
-  return b.take();
 }
 
 // Three 1 x 1 frames on a 16384 x 16384 screen: 65 bytes that render to 2.4 GB of frames.

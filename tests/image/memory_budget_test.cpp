@@ -49,11 +49,7 @@ Bytes ClaimingGif(int width, int height) {
 Bytes ClaimingBmp(int width, int height, int bits) {
   DibSpec spec{.width = width, .height = height, .bitCount = std::uint16_t(bits)};
   if (bits <= 8) spec.table.resize(std::size_t{1} << bits);
-  const Bytes dib = PackedDib(spec);
-  const std::uint32_t offBits = std::uint32_t(14 + 40 + 4 * spec.table.size());
-  testsupport::ByteBuilder b;
-  b.u8({'B', 'M'}).u32(std::uint32_t(14 + dib.size())).u32(0).u32(offBits).bytes(dib);
-  return b.take();
+  return dibfixtures::BmpFile(spec);
 }
 
 HDIB ReadBmp(const Bytes& file) {
