@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "image/dib.h"
 #include "image/dib_draw.h"
+#include "model/gif_frame.h"
 #include "model/gif_viewer_doc.h"
 #include "platform/file/file.h"
 #include "platform/memory/memory_budget.h"
@@ -39,8 +40,18 @@ std::uint64_t FrameFileBytes(int width, int height) {
 // The two canvas bitmaps, one frame's 24-bit copy for its file and the largest frame's section.
 std::uint64_t RenderMemoryBytes(const CGifViewerDoc& doc, int width, int height) {
   std::uint64_t largest = 0;
-  for (int i = 0; i < doc.GetFrameCount(); ++i)
-    largest = std::max<std::uint64_t>(largest, GlobalSize(doc.GetFrame(i)->m_hDIB));
+  for (int i = 0; i < doc.GetFrameCount(); ++i) {
+    const CGifFrame* f = doc.GetFrame(i);
+    CGlobalLock lock(f->m_hDIB);
+    if (!lock) continue;
+    // Run-length images are drawn from an 8-bit section.
+    const auto* bi = lock.as<BITMAPINFOHEADER>();
+    const bool rle = bi->biCompression == BI_RLE8 || bi->biCompression == BI_RLE4;
+    const std::uint64_t section =
+        SaturatingMul(DibRowBytes(static_cast<DWORD>(f->m_nWidth), rle ? 8 : bi->biBitCount),
+                      static_cast<DWORD>(f->m_nHeight));
+    largest = std::max(largest, section);
+  }
   const std::uint64_t canvas = SaturatingMul(
       4, SaturatingMul(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)));
   return 2 * canvas + FrameFileBytes(width, height) + largest;
@@ -152,6 +163,11 @@ int RunRender(int argc, char** argv) {
     for (int i = 0; i < static_cast<int>(engine.m_arrFrames.size()); ++i) {
       engine.m_nPlayFrame = i;
       engine.ComposeFrame(hdcShown, engine.m_rcImage, engine.m_arrFrames[i]);
+      // A frame that could not be drawn is an error, never a frame silently left out.
+      if (GetRefusedMemory() != 0) {
+        status = ReportFailure("render", in, "cannot draw frame " + std::to_string(i + 1));
+        break;
+      }
       char name[32];
       std::snprintf(name, sizeof name, "frame%03d.bmp", i + 1);
       std::string path = (outDir / name).string();
