@@ -47,7 +47,7 @@ std::size_t EntryCount(const std::filesystem::path& folder) {
 
 TEST(CliHostile, HugeClaimsAreRefusedAsTooLargeWithNothingWritten) {
   TempDir dir;
-  // 54 bytes claiming 16384 x 16384 x 32 bits: reading costs nothing, converting is refused.
+  // 54 bytes claiming 16384 x 16384 x 32 bits: reading costs nothing, a small budget refuses it.
   ASSERT_TRUE(testsupport::WriteFileBytes(
       dir.file("claim.bmp"), BmpFile({.width = 16384, .height = 16384, .bitCount = 32})));
   ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("screen.gif"), HugeScreenGif()));
@@ -57,8 +57,9 @@ TEST(CliHostile, HugeClaimsAreRefusedAsTooLargeWithNothingWritten) {
     std::string args;
     const char* says;
   } cases[] = {
-      {"to8bit " + dir.file("claim.bmp") + " " + out + "/o.bmp", "image too large"},
-      {"convert -o " + out + "/o.gif " + dir.file("claim.bmp"), "image too large"},
+      {"--max-memory 64M to8bit " + dir.file("claim.bmp") + " " + out + "/o.bmp",
+       "image too large"},
+      {"--max-memory 64M convert -o " + out + "/o.gif " + dir.file("claim.bmp"), "image too large"},
       {"render " + dir.file("screen.gif") + " " + out, "image too large"},
       // Within a larger budget the frames still need more disk than allowed.
       {"--max-memory 8G render " + dir.file("screen.gif") + " " + out + " --max-output 1G",

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "gif/gif_fixture.h"
@@ -123,17 +126,40 @@ TEST_F(MemoryBudgetTest, WhatTheReaderTakesIsConvertedForWritingAndDrawn) {
   EXPECT_EQ(GetRefusedMemory(), 0u);
 }
 
-TEST_F(MemoryBudgetTest, AHeaderClaimingGigabytesIsReadWithoutTouchingThem) {
-  // 54 bytes claiming 16384 × 16384 × 32 bits: the block is had, but its pages stay unmapped,
-  // and converting it (4 bytes a pixel of input, 16 of scratch) is refused outright.
-  HDIB h = ReadBmp(ClaimingBmp(16384, 16384, 32));
+// Resident memory of this process, from /proc/self/statm.
+std::uint64_t ResidentBytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  unsigned long long size = 0, resident = 0;
+  if (f) {
+    if (std::fscanf(f, "%llu %llu", &size, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(MemoryBudgetTest, PixelsAFileDoesNotHoldCostNoMemory) {
+  // 54 bytes claiming 8192 × 8192 × 32 bits (256 MiB): read and converted to 64 MiB of 8-bit
+  // rows, all black, without the pages of either block being touched.
+  const std::uint64_t before = ResidentBytes();
+  HDIB h = ReadBmp(ClaimingBmp(8192, 8192, 32));
   ASSERT_NE(h, nullptr);
-  EXPECT_GE(GlobalSize(h), std::size_t{1} << 30);
+  EXPECT_GE(GlobalSize(h), std::size_t{256} << 20);
+  HDIB converted;
   {
     CGlobalLock lock(h);
-    EXPECT_EQ(ConvertTo8Bit(lock.get(), GlobalSize(h)), nullptr);
+    converted = ConvertTo8Bit(lock.get(), GlobalSize(h));
   }
-  EXPECT_GT(GetRefusedMemory(), kDefaultMemoryBudget);
+  ASSERT_NE(converted, nullptr);
+  EXPECT_LT(ResidentBytes() - before, std::uint64_t{48} << 20);
+  BYTE v = 1;
+  EXPECT_TRUE(GetDIBPixel(converted, 4000, 4000, &v));
+  EXPECT_EQ(v, 0);
+  {
+    CGlobalLock lock(converted);
+    EXPECT_EQ(lock.as<BITMAPINFOHEADER>()->biClrUsed, 256u);
+    EXPECT_EQ(lock.as<RGBQUAD>()[10].rgbRed, 0) << "the one colour, black, is entry 0";
+  }
+  GlobalFree(converted);
   GlobalFree(h);
 }
 
