@@ -99,18 +99,20 @@ void DecodeColor(DWORD key, BYTE rgb[3]) {
 }
 
 // Every colour's pixel count, laid out so that visiting the colours in key order is a walk
-// through memory, and bounded by the colour cube rather than the image: one block per level-4
-// cell (the code's top 12 bits), made on its first pixel; inside it a channel whose level-4
-// bits are 0 takes the values 0 to 16 (0 and 1 share a cell), any other channel its 16 values.
+// through memory, and bounded by the colour cube rather than the image: one block per level-5
+// cell (the code's top 15 bits), made on its first pixel; inside it a channel whose level-5
+// bits are 0 takes the values 0 to 8 (0 and 1 share a cell), any other channel its 8 values.
 // Once the palette is made each slot holds its colour's index instead.
-constexpr DWORD kBlocks = 1u << 12;
-constexpr DWORD kSide = 17;
+constexpr int kLowCodeBits = 9;
+constexpr DWORD kLowCodes = 1u << kLowCodeBits;
+constexpr DWORD kBlocks = 1u << (24 - kLowCodeBits);
+constexpr DWORD kSide = 9;
 constexpr DWORD kBlockSlots = kSide * kSide * kSide;
 
 struct LocalValues {
   BYTE of[256];
   LocalValues() {
-    for (int v = 0; v < 256; ++v) of[v] = static_cast<BYTE>(v <= 16 ? v : (v - 1) & 15);
+    for (int v = 0; v < 256; ++v) of[v] = static_cast<BYTE>(v <= 8 ? v : (v - 1) & 7);
   }
 };
 
@@ -121,7 +123,7 @@ DWORD SlotOf(DWORD blue, DWORD green, DWORD red) {
 }
 
 struct ColorBlock {
-  std::uint64_t present[(1u << 12) / 64];  // the block's cell codes that have a colour
+  std::uint64_t present[kLowCodes / 64];  // the block's cell codes that have a colour
   DWORD slots[kBlockSlots];
 };
 
@@ -134,15 +136,15 @@ struct ColorCounts {
   }
   // Null when a new block cannot be had.
   DWORD* Add(const BYTE* bgr, DWORD code) {
-    ColorBlock*& block = blocks[code >> 12];
+    ColorBlock*& block = blocks[code >> kLowCodeBits];
     if (!block) block = static_cast<ColorBlock*>(ScratchAllocZero(sizeof(ColorBlock)));
     if (!block) return nullptr;
-    const DWORD low = code & 0xFFF;
+    const DWORD low = code & (kLowCodes - 1);
     block->present[low >> 6] |= std::uint64_t{1} << (low & 63);
     return block->slots + SlotOf(bgr[0], bgr[1], bgr[2]);
   }
   DWORD Find(const BYTE* bgr, DWORD code) const {
-    return blocks[code >> 12]->slots[SlotOf(bgr[0], bgr[1], bgr[2])];
+    return blocks[code >> kLowCodeBits]->slots[SlotOf(bgr[0], bgr[1], bgr[2])];
   }
 
   // The colours present in key order: visit(key, slot).
@@ -151,13 +153,12 @@ struct ColorCounts {
     for (DWORD b = 0; b < kBlocks; ++b) {
       ColorBlock* block = blocks[b];
       if (!block) continue;
-      const DWORD top = kCellCodes.gather[b] << 4;
       for (DWORD word = 0; word < std::size(block->present); ++word) {
         for (std::uint64_t bits = block->present[word]; bits; bits &= bits - 1) {
           const DWORD low = word * 64 + static_cast<DWORD>(std::countr_zero(bits));
-          const DWORD c = top | kCellCodes.gather[low];
+          const DWORD code = (b << kLowCodeBits) | low;
+          const DWORD c = (kCellCodes.gather[code >> 12] << 4) | kCellCodes.gather[code & 0xFFF];
           const DWORD red = c & 0xFF, green = (c >> 8) & 0xFF, blue = c >> 16;
-          const DWORD code = (b << 12) | low;
           const DWORD mayBeOne = (blue ? 0u : 4u) | (green ? 0u : 2u) | (red ? 0u : 1u);
           for (DWORD flags = 0; flags < 8; ++flags) {
             if (flags & ~mayBeOne) continue;
