@@ -104,7 +104,7 @@ HBITMAP CreateDIBSectionFromDIB(HDIB hDIB, HPALETTE hPal, void** bits) {
         bi.biSizeImage ? bi.biSizeImage : static_cast<std::size_t>(section->dib.biSizeImage);
     std::size_t n =
         std::min({want, blockSize - offset, static_cast<std::size_t>(section->dib.biSizeImage)});
-    std::memcpy(pixels, dib + offset, n);
+    CopyLeavingZeros(pixels, dib + offset, n);
   }
   GdiFlush();
   if (section && bits) *bits = pixels;

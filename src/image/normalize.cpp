@@ -70,18 +70,6 @@ void Unpack4(const BYTE* src, BYTE* dst, LONG width) {
     dst[x] = static_cast<BYTE>((x & 1) ? src[x / 2] & 15 : src[x / 2] >> 4);
 }
 
-// The output starts zero and is mapped lazily: pages of zeros (what a short file leaves) are
-// not copied, so an image that a file merely claims costs no memory to convert.
-void CopyLeavingZeros(BYTE* dst, const BYTE* src, std::size_t n) {
-  constexpr std::size_t kChunk = 4096;
-  for (std::size_t at = 0; at < n; at += kChunk) {
-    const std::size_t len = std::min(kChunk, n - at);
-    const BYTE* p = src + at;
-    if (p[0] == 0 && p[len - 1] == 0 && std::memcmp(p, p + 1, len - 1) == 0) continue;
-    std::memcpy(dst + at, p, len);
-  }
-}
-
 // A damaged stream keeps the pixels that decoded and leaves the rest 0: the image converts to
 // what the editor shows of it, as a short uncompressed file does.
 void DecodeRle(const Source& src, int bitCount, LONG width, LONG height, BYTE* rows) {

@@ -66,8 +66,8 @@ bool SizeOk(int width, int height, std::uint64_t bytesPerRow) {
 }
 
 template <class T>
-std::unique_ptr<T[]> ZeroArray(std::size_t n) {
-  return std::unique_ptr<T[]>(new (std::nothrow) T[n]());
+ZeroedArray<T> ZeroArray(std::size_t n) {
+  return ZeroedArray<T>(static_cast<T*>(std::calloc(n, sizeof(T))));
 }
 
 }  // namespace

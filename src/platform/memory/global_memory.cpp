@@ -29,6 +29,18 @@ std::size_t GlobalMemoryInUse() {
   return g_inUse;
 }
 
+void CopyLeavingZeros(void* dst, const void* src, std::size_t n) {
+  constexpr std::size_t kPage = 4096;
+  auto* d = static_cast<unsigned char*>(dst);
+  const auto* s = static_cast<const unsigned char*>(src);
+  for (std::size_t at = 0; at < n; at += kPage) {
+    const std::size_t len = n - at < kPage ? n - at : kPage;
+    const unsigned char* p = s + at;
+    if (p[0] == 0 && p[len - 1] == 0 && std::memcmp(p, p + 1, len - 1) == 0) continue;
+    std::memcpy(d + at, p, len);
+  }
+}
+
 HGLOBAL GlobalAlloc(unsigned flags, std::size_t bytes) {
   if (!WithinLimit(0, bytes)) return nullptr;
   auto* block = new (std::nothrow) GlobalBlock;
