@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Small caps keep each input fast (ten million inputs in half an hour) and far below the
   // fuzzer's memory limit; larger images only run the same loops for longer.
-  SetGifReadLimits(std::size_t{256} << 10, std::size_t{1} << 20);
+  SetGifReadLimits(std::size_t{64} << 10, std::size_t{256} << 10);
   return 0;
 }
 
