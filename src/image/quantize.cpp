@@ -127,16 +127,25 @@ struct ColorBlock {
   DWORD slots[kBlockSlots];
 };
 
+// The blocks of each level-4 cell are found through a small table of their own, so that an
+// image of few colours clears a few kilobytes, not a table for every cell of the cube.
+constexpr DWORD kGroups = 1u << 12;
+constexpr DWORD kBlocksPerGroup = kBlocks / kGroups;
+
 struct ColorCounts {
-  ColorBlock** blocks = nullptr;
+  ColorBlock*** groups = nullptr;
 
   bool Init() {
-    blocks = static_cast<ColorBlock**>(ScratchAllocZero(sizeof(ColorBlock*) * kBlocks));
-    return blocks != nullptr;
+    groups = static_cast<ColorBlock***>(ScratchAllocZero(sizeof(ColorBlock**) * kGroups));
+    return groups != nullptr;
   }
   // Null when a new block cannot be had.
   DWORD* Add(const BYTE* bgr, DWORD code) {
-    ColorBlock*& block = blocks[code >> kLowCodeBits];
+    ColorBlock**& group = groups[code >> 12];
+    if (!group)
+      group = static_cast<ColorBlock**>(ScratchAllocZero(sizeof(ColorBlock*) * kBlocksPerGroup));
+    if (!group) return nullptr;
+    ColorBlock*& block = group[(code >> kLowCodeBits) % kBlocksPerGroup];
     if (!block) block = static_cast<ColorBlock*>(ScratchAllocZero(sizeof(ColorBlock)));
     if (!block) return nullptr;
     const DWORD low = code & (kLowCodes - 1);
@@ -144,14 +153,20 @@ struct ColorCounts {
     return block->slots + SlotOf(bgr[0], bgr[1], bgr[2]);
   }
   DWORD Find(const BYTE* bgr, DWORD code) const {
-    return blocks[code >> kLowCodeBits]->slots[SlotOf(bgr[0], bgr[1], bgr[2])];
+    return groups[code >> 12][(code >> kLowCodeBits) % kBlocksPerGroup]
+        ->slots[SlotOf(bgr[0], bgr[1], bgr[2])];
   }
 
   // The colours present in key order: visit(key, slot).
   template <class Visit>
   void ForEachColor(Visit&& visit) const {
     for (DWORD b = 0; b < kBlocks; ++b) {
-      ColorBlock* block = blocks[b];
+      ColorBlock** group = groups[b / kBlocksPerGroup];
+      if (!group) {
+        b += kBlocksPerGroup - 1;
+        continue;
+      }
+      ColorBlock* block = group[b % kBlocksPerGroup];
       if (!block) continue;
       for (DWORD word = 0; word < std::size(block->present); ++word) {
         for (std::uint64_t bits = block->present[word]; bits; bits &= bits - 1) {
@@ -483,8 +498,9 @@ std::uint64_t QuantizeScratchBytes(int width, int height) {
   const std::uint64_t pixels = static_cast<std::uint64_t>(width < 0 ? 0 : width) *
                                static_cast<std::uint64_t>(height < 0 ? 0 : height);
   const std::uint64_t blocks = pixels < kBlocks ? pixels : kBlocks;
-  return blocks * sizeof(ColorBlock) + sizeof(ColorBlock*) * kBlocks +
-         3 * static_cast<std::uint64_t>(width < 0 ? 0 : width) + 4 + kFixed;
+  return blocks * sizeof(ColorBlock) + sizeof(ColorBlock**) * kGroups +
+         sizeof(ColorBlock*) * kBlocks + 3 * static_cast<std::uint64_t>(width < 0 ? 0 : width) + 4 +
+         kFixed;
 }
 
 namespace {
