@@ -37,11 +37,12 @@ build_main() {
   cmake --build build -j "$jobs"
 }
 
-# The core and its tests again under AddressSanitizer and UndefinedBehaviorSanitizer, with the
-# libFuzzer targets (replay of their corpora and a short smoke run).
+# Everything and its tests again under AddressSanitizer (with the leak checker) and
+# UndefinedBehaviorSanitizer, the window tests on the offscreen platform, with the libFuzzer
+# targets (replay of their corpora and a short smoke run).
 build_sanitized() {
   CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTORVANE_WERROR=ON -DTORVANE_SANITIZE=ON -DTORVANE_BUILD_FUZZ=ON -DTORVANE_BUILD_GUI=OFF
+    -DTORVANE_WERROR=ON -DTORVANE_SANITIZE=ON -DTORVANE_BUILD_FUZZ=ON -DTORVANE_BUILD_GUI=ON
   cmake --build build-sanitize -j "$jobs"
 }
 

@@ -8,7 +8,6 @@
 #include "app/about_dlg.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
-#include "view/view.h"
 #include "app/window_placement.h"
 #include "dialogs/open_file_dlg.h"
 #include "model/gif_viewer_doc.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/strings.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
+#include "view/view.h"
 
 namespace {
 
@@ -73,6 +73,7 @@ BOOL CGifViewerApp::InitInstance() {
 
   // File names on the command line are not opened: the program always starts empty.
   RestoreWindowPlacement(frame, kMainFrameSection);
+  frame->ShowFloatingBars();
   frame->UpdateWindow();
 
   const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/app_tables.h"
 #include "app/gif_viewer_app.h"
 #include "platform/ui/profile.h"
 #include "platform/ui/qt_ui_services.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   QApplication qtApp(argc, argv);
   QCoreApplication::setOrganizationName(QString::fromLatin1(kProfileOrganization));
   QCoreApplication::setApplicationName(QString::fromLatin1(kProfileApplication));
+  InstallAppTables();
   InstallQtTranslations(&qtApp);
   InstallRasterHost();
   CQtUiServices services;

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 #include "app/child_frame.h"
 #include "panels/anim_prop_page.h"
@@ -28,6 +29,8 @@
 
 namespace {
 constexpr QPoint kPropBarFirstPosition(200, 200);
+const QString kBarStateSection = QStringLiteral("BarState");
+const QString kPropBarVisible = QStringLiteral("PropBarVisible");
 // The tab control of the property bar, in dialog units.
 constexpr int kPropTabWidthDlu = 120;
 constexpr int kPropTabHeightDlu = 205;
@@ -67,9 +70,12 @@ BOOL CMainFrame::LoadFrame() {
   CreateToolBar();
   CreateStatusBar();
   CreatePropertyBar();
-  LoadBarState(QStringLiteral("BarState"));
+  LoadBarState(kBarStateSection);
   if (!m_wndPropBar->isFloating())
     m_wndPropBar->FloatAt(kPropBarFirstPosition.x(), kPropBarFirstPosition.y());
+  // Held back until the main window is shown (ShowFloatingBars).
+  m_bPropBarWanted = GetProfileInt(kBarStateSection, kPropBarVisible, 1) != 0;
+  m_wndPropBar->hide();
 
   m_pAnimPage->EnableControls(FALSE);
   m_pFramePage->EnableControls(FALSE, FALSE);
@@ -171,7 +177,9 @@ void CMainFrame::AddRecentFiles(QMenu* menu) {
 void CMainFrame::UpdateFrameTitle() {
   const QString title = LoadStringText(IDR_MAINFRAME);
   CMDIChildWnd* active = MDIGetActive();
-  setWindowTitle(active ? title + QStringLiteral(" - ") + active->windowTitle() : title);
+  // A maximised document window adds " - [name]" to the caption itself.
+  const bool named = active && !active->isMaximized();
+  setWindowTitle(named ? title + QStringLiteral(" - ") + active->windowTitle() : title);
 }
 
 void CMainFrame::UpdateMenus() {
@@ -208,6 +216,34 @@ void CMainFrame::UpdateMenus() {
             [this, child] { GetMdiArea()->setActiveSubWindow(child); });
   }
   GetCommands()->ScheduleIdleUpdate();
+}
+
+void CMainFrame::ShowFloatingBars() {
+  if (!m_bPropBarWanted || isMinimized() || !isVisible()) return;
+  // The window manager stacks a tool window above its owner only when the owner is already on
+  // screen.
+  if (QWindow* handle = windowHandle(); handle && !handle->isExposed()) {
+    handle->installEventFilter(this);
+    return;
+  }
+  m_bPropBarWanted = false;
+  m_wndPropBar->show();
+  m_wndPropBar->raise();
+  activateWindow();  // the keys stay with the main window
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    windowHandle()->removeEventFilter(this);
+    ShowFloatingBars();
+  }
+  return CMDIFrameWnd::eventFilter(watched, event);
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  CMDIFrameWnd::changeEvent(event);
+  // A main window that started minimised shows its bar when it is restored.
+  if (event->type() == QEvent::WindowStateChange && m_bPropBarWanted) ShowFloatingBars();
 }
 
 void CMainFrame::SetStatusPosition(int nFrame, int x, int y) {
@@ -293,6 +329,8 @@ void CMainFrame::OnQueryNewPalette() {
 void CMainFrame::SaveBarState(const QString& section) const {
   WriteProfileBinary(section, QStringLiteral("State"), saveState());
   WriteProfileBinary(section, QStringLiteral("PropBarGeometry"), m_wndPropBar->saveGeometry());
+  // Kept apart from the layout, which records a bar not yet shown as hidden.
+  WriteProfileInt(section, kPropBarVisible, m_wndPropBar->isVisible() || m_bPropBarWanted);
 }
 
 void CMainFrame::LoadBarState(const QString& section) {

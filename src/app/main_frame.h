@@ -52,12 +52,17 @@ class CMainFrame : public CMDIFrameWnd {
   void OnSelchangePropTab();
   // Refreshes the menu set and the recent-file items.
   void UpdateMenus();
+  // Shows the property bar, when the layout wants it, once the main window is on screen: a
+  // tool window mapped before its owner ends up behind it.
+  void ShowFloatingBars();
 
  protected:
   bool CanCloseMainWindow() override;
   void OnChildTitleChanged() override { UpdateMenus(); }
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateToolBar();
@@ -70,6 +75,7 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL HidePage(CWnd* page);
   void UpdateFrameTitle();
 
+  bool m_bPropBarWanted = false;  // visible in the loaded layout, not yet shown
   QList<QMenu*> m_documentMenus;  // shown only while a document window is open
   QMenu* m_pFileMenu = nullptr;
   QMenu* m_pWindowMenu = nullptr;

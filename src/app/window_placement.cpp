@@ -1,6 +1,8 @@
 #include "app/window_placement.h"
 
+#include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/ui/profile.h"
 
@@ -20,6 +22,30 @@ void SaveWindowPlacement(const QWidget* window, const QString& section) {
   WriteProfileInt(section, QStringLiteral("Height"), normal.height());
 }
 
+namespace {
+
+// X11 maps a window that was never on screen in its normal state, whatever state it was shown
+// in; minimising it once it is exposed makes it start minimised there as well.
+class MinimiseWhenExposed : public QObject {
+ public:
+  explicit MinimiseWhenExposed(QWindow* window) : QObject(window) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = static_cast<QWindow*>(watched);
+    if (event->type() == QEvent::Expose && window->isExposed()) {
+      window->removeEventFilter(this);
+      window->setWindowStates(Qt::WindowMinimized);
+      deleteLater();
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 BOOL RestoreWindowPlacement(QWidget* window, const QString& section) {
   if (!window) return FALSE;
   const int showCmd = GetProfileInt(section, QStringLiteral("ShowCmd"), SW_SHOWNORMAL);
@@ -31,6 +57,8 @@ BOOL RestoreWindowPlacement(QWidget* window, const QString& section) {
   switch (showCmd) {
     case SW_SHOWMINIMIZED:
       window->showMinimized();
+      if (QWindow* handle = window->windowHandle(); handle && !handle->isExposed())
+        new MinimiseWhenExposed(handle);
       break;
     case SW_SHOWMAXIMIZED:
       window->showMaximized();

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTreeView>
 #include <algorithm>
 
 #include "gif/gif_reader.h"
@@ -16,6 +18,7 @@
 #include "platform/framework/ui_services.h"
 #include "platform/gdi/scoped.h"
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/profile.h"
 #include "preview/engine/playback_engine.h"
 
 namespace {
@@ -53,6 +56,11 @@ QString LiteralNameFilter(const QString& name) {
   }
   return filter;
 }
+
+// Size and view mode are kept with the other settings; the first size shows a dozen files
+// with their size, type and date columns whole.
+const QString kDialogSection = QStringLiteral("OpenFileDialog");
+constexpr QSize kFirstSize(760, 600);
 
 QString LowerExtension(const QString& path) {
   const int dot = path.lastIndexOf('.');
@@ -102,6 +110,8 @@ COpenFileDlg::COpenFileDlg(BOOL bOpenFileDialog, const QString& defExt, const QS
   m_rcButton = RECT{DluToPixelsX(this, kButtonDlu.left), DluToPixelsY(this, kButtonDlu.top),
                     DluToPixelsX(this, kButtonDlu.right), DluToPixelsY(this, kButtonDlu.bottom)};
 
+  RestoreSizeAndViewMode();
+
   connect(this, &QFileDialog::currentChanged, this, &COpenFileDlg::OnFileNameChange);
   connect(this, &QFileDialog::directoryEntered, this, &COpenFileDlg::OnFolderChange);
   if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
@@ -114,6 +124,41 @@ COpenFileDlg::COpenFileDlg(BOOL bOpenFileDialog, const QString& defExt, const QS
 COpenFileDlg::~COpenFileDlg() {
   m_pPane->KillTimer(kPreviewTimer);
   DeleteFrames();
+}
+
+void COpenFileDlg::RestoreSizeAndViewMode() {
+  const int width = GetProfileInt(kDialogSection, QStringLiteral("Width"), kFirstSize.width());
+  const int height = GetProfileInt(kDialogSection, QStringLiteral("Height"), kFirstSize.height());
+  resize(QSize(width, height).expandedTo(minimumSizeHint()));
+  const int mode = GetProfileInt(kDialogSection, QStringLiteral("ViewMode"), QFileDialog::Detail);
+  setViewMode(mode == QFileDialog::List ? QFileDialog::List : QFileDialog::Detail);
+  // The name column takes what the others leave; they are never cut.
+  if (auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = tree->header();
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+}
+
+void COpenFileDlg::SaveSizeAndViewMode() const {
+  WriteProfileInt(kDialogSection, QStringLiteral("Width"), width());
+  WriteProfileInt(kDialogSection, QStringLiteral("Height"), height());
+  WriteProfileInt(kDialogSection, QStringLiteral("ViewMode"), viewMode());
+}
+
+void COpenFileDlg::showEvent(QShowEvent* event) {
+  // Qt's own dialog state (header, view) is applied as it is shown; ours goes over it.
+  if (!m_bShownOnce) {
+    m_bShownOnce = true;
+    RestoreSizeAndViewMode();
+  }
+  QFileDialog::showEvent(event);
+}
+
+void COpenFileDlg::done(int result) {
+  SaveSizeAndViewMode();
+  QFileDialog::done(result);
 }
 
 bool COpenFileDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -174,10 +219,11 @@ void COpenFileDlg::OnFileNameChange() {
   if (path.isEmpty() || GetPathKind(path) != 1 || path == m_strLastPath) return;
   m_strLastPath = path;
   if (!m_bStill) m_pPane->KillTimer(kPreviewTimer);
-  if (LoadPreview(path)) {
-    m_nNextFrame = 0;
-    m_pPane->Invalidate();
-  }
+  // A file that cannot be read leaves no frames: the box is repainted empty, not left showing
+  // the previous file's picture.
+  LoadPreview(path);
+  m_nNextFrame = 0;
+  m_pPane->Invalidate();
 }
 
 BOOL COpenFileDlg::LoadPreview(const QString& path) {
@@ -193,6 +239,12 @@ BOOL COpenFileDlg::LoadPreview(const QString& path) {
     for (GIFREADIMAGE& image : result.images) {
       auto* frame = new CGifFrame;
       frame->SetImage(image.hDIB);
+      if (frame->m_hDIB != image.hDIB) {
+        // The result still owns this image and the rest, and frees them.
+        delete frame;
+        DeleteFrames();
+        return FALSE;
+      }
       image.hDIB = nullptr;
       frame->m_hPalette = CreateDIBPalette(frame->m_hDIB);
       frame->m_nDelay = image.nDelay;
@@ -280,9 +332,13 @@ void COpenFileDlg::DrawFrame(HDC hdc) {
   if (section) {
     const int left = m_rcPreview.left + (bw - sw) / 2;
     const int top = m_rcPreview.top + (bh - sh) / 2;
-    if (f->m_bTransparent) {
-      PALETTEENTRY entry{};
-      GetPaletteEntries(f->m_hPalette, static_cast<UINT>(f->m_nTransIndex), 1, &entry);
+    PALETTEENTRY entry{};
+    // An index the palette does not have names no colour: the frame is drawn opaque, as the
+    // playback engine draws it, rather than making black transparent.
+    const bool transparent =
+        f->m_bTransparent && f->m_nTransIndex >= 0 &&
+        GetPaletteEntries(f->m_hPalette, static_cast<UINT>(f->m_nTransIndex), 1, &entry) == 1;
+    if (transparent) {
       const RECT screen{left, top, left + std::max(sw, 1), top + std::max(sh, 1)};
       DrawTransparentBitmap(hdc, w, h, screen.left, screen.top, screen.right, screen.bottom, x, y,
                             section, RGB(entry.peRed, entry.peGreen, entry.peBlue),

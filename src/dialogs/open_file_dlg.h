@@ -45,6 +45,8 @@ class COpenFileDlg : public QFileDialog {
   COpenFileDlg(BOOL bOpenFileDialog, const QString& defExt, const QString& fileName, DWORD flags,
                const QString& filter, QWidget* parent);
   ~COpenFileDlg() override;
+  // Keeps the size and view mode for the next time.
+  void done(int result) override;
 
   // IDOK (1) when files were chosen, else IDCANCEL (2).
   int DoModal();
@@ -79,10 +81,14 @@ class COpenFileDlg : public QFileDialog {
  protected:
   // The file-name box moves after the pane has been resized; the box follows it then.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void DeleteFrames();
+  void RestoreSizeAndViewMode();
+  void SaveSizeAndViewMode() const;
 
   COpenPreviewPane* m_pPane;
+  bool m_bShownOnce = false;
   RECT m_rcButton{};  // where template 146 puts the preview button, in pane pixels
 };

@@ -9,6 +9,7 @@
 #include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
 #include "res/string_ids.h"
+#include "res/string_table.h"
 
 namespace {
 void DeleteFrames(CFramePtrArray& arr, std::size_t from) {
@@ -123,7 +124,9 @@ BOOL CGifViewerDoc::OnOpenDocument(const char* lpszPathName) {
     SetModifiedFlag(FALSE);
     return TRUE;
   }
-  AfxMessageBox(IDS_OPEN_FAILED, MB_OK);
+  // Several files may fail in one go: the name tells the boxes apart.
+  AfxMessageBox(LoadStringResource(IDS_OPEN_FAILED) + "\n\n" + lpszPathName, MB_OK,
+                IDS_OPEN_FAILED);
   DeleteFrames(loaded, 0);
   return FALSE;
 }

@@ -20,9 +20,16 @@ int TransIndexToWrite(const CGifFrame& f) {
 }
 }  // namespace
 
+BOOL CGifViewerDoc::CanSaveDocument() {
+  if (!m_frameList.empty()) return TRUE;
+  // A GIF needs at least one image; saying nothing would look like a save that worked.
+  AfxMessageBox(IDS_SAVE_NO_FRAMES, MB_OK);
+  return FALSE;
+}
+
 BOOL CGifViewerDoc::OnSaveDocument(const char* lpszPathName) {
   CWaitCursor wait;
-  if (m_frameList.empty()) return FALSE;
+  if (!CanSaveDocument()) return FALSE;
   int nLoopValue = LoopValueFromSettings(GetLoopSettings());
 
   POSITION pos = GetFirstViewPosition();

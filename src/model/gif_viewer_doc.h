@@ -46,6 +46,8 @@ class CGifViewerDoc : public CDocument {
   BOOL OnOpenDocument(const char* lpszPathName) override;
   // Writes the whole animation as GIF; asks before frames outside the canvas are cut.
   BOOL OnSaveDocument(const char* lpszPathName) override;
+  // An animation without frames cannot be saved (string 57357).
+  BOOL CanSaveDocument() override;
   // Deletes every frame; the canvas size stays.
   void DeleteContents() override;
 

@@ -10,7 +10,7 @@ namespace {
 constexpr COMMANDDEF kCommands[] = {
   {ID_FILE_NEW, "新建(&N)\tCtrl+N", "建立新的动画文档\n新建", "Ctrl+N", "document-new"},
   {ID_FILE_OPEN, "打开(&O)...\tCtrl+O", "打开现有的 GIF 或位图文件\n打开", "Ctrl+O", "document-open"},
-  {ID_FILE_CLOSE, "关闭(&C)", "关闭活动文档\n关闭", "", "window-close"},
+  {ID_FILE_CLOSE, "关闭(&C)", "关闭活动文档\n关闭", "Ctrl+F4", "window-close"},
   {ID_FILE_SAVE, "保存(&S)\tCtrl+S", "保存活动文档\n保存", "Ctrl+S", "document-save"},
   {ID_FILE_SAVE_AS, "另存为(&A)...", "用新名称保存活动文档\n另存为", "", "document-save-as"},
   {ID_FILE_PRINT_SETUP, "页面设置(&G)...", "更改打印机和打印选项\n页面设置", "", nullptr},
@@ -29,8 +29,8 @@ constexpr COMMANDDEF kCommands[] = {
   {ID_FRAME_MOVE_UP, "上移帧(&U)", "将选定帧上移一步。\n上移", "", nullptr},
   {ID_FRAME_MOVE_DOWN, "下移帧(&W)", "将选定帧下移一步。\n下移", "", nullptr},
   {ID_VIEW_PREVIEW, "预览(&P)...\tF5", "在预览窗口中播放动画\n预览", "F5", "media-playback-start"},
-  {ID_VIEW_ZOOM_IN, "放大(&I)\t+", "放大显示\n放大", "Num++", "zoom-in"},
-  {ID_VIEW_ZOOM_OUT, "缩小(&O)\t-", "缩小显示\n缩小", "Num+-", "zoom-out"},
+  {ID_VIEW_ZOOM_IN, "放大(&I)\t+", "放大显示\n放大", "Num++, +", "zoom-in"},
+  {ID_VIEW_ZOOM_OUT, "缩小(&O)\t-", "缩小显示\n缩小", "Num+-, -", "zoom-out"},
   {ID_VIEW_ACTUAL_SIZE, "实际像素(&C)", "以实际大小显示\n实际像素", "", "zoom-original"},
   {ID_VIEW_TILE_HORZ, "横向平铺(&H)", "将帧排成一行\n横向平铺", "", nullptr},
   {ID_VIEW_TILE_VERT, "纵向平铺(&V)", "将帧排成一列\n纵向平铺", "", nullptr},
@@ -55,8 +55,8 @@ constexpr COMMANDDEF kCommands[] = {
   {ID_HELP_FINDER, "帮助(&H)...", "列出帮助主题\n帮助", "", "help-contents"},
   {ID_HELP, "帮助", "显示当前窗口的帮助\n帮助", "", nullptr},
   {ID_CONTEXT_HELP, "这是什么", "显示所点击对象的帮助\n帮助", "Shift+F1", nullptr},
-  {ID_NEXT_PANE, "下一窗格", "切换到下一个窗格\n下一窗格", "F6", nullptr},
-  {ID_PREV_PANE, "上一窗格", "切换到上一个窗格\n上一窗格", "Shift+F6", nullptr},
+  {ID_NEXT_PANE, "下一窗格", "切换到下一个窗格\n下一窗格", "F6, Ctrl+F6", nullptr},
+  {ID_PREV_PANE, "上一窗格", "切换到上一个窗格\n上一窗格", "Shift+F6, Ctrl+Shift+F6", nullptr},
   {ID_APP_ABOUT, "关于 Ludra Torvane(&A)...", "显示程序信息、版本号和版权\n关于", "", "help-about"},
 };
 

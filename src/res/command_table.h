@@ -4,13 +4,7 @@
 
 #include <span>
 
-struct COMMANDDEF {
-  unsigned nID;
-  const char* pszMenuText;  // "&" marks the mnemonic, "\t" starts the shortcut label
-  const char* pszPrompt;    // status text, then "\n" and the tooltip
-  const char* pszKeys;      // accelerators, ", "-separated in portable key-sequence form
-  const char* pszThemeIcon;  // desktop theme icon name, or null
-};
+#include "platform/framework/command_def.h"
 
 std::span<const COMMANDDEF> GetCommandTable();
 const COMMANDDEF* FindCommand(unsigned nID);

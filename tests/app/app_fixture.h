@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <QTest>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,8 @@ class AppTest : public ::testing::Test {
     m_services = std::make_unique<testsupport::ScriptedUiServices>();
     m_app = std::make_unique<CGifViewerApp>();
     ASSERT_TRUE(m_app->InitInstance());
+    // The property bar follows once the main window is on screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app->GetMainFrame()));
     m_app->GetDocTemplate()->SetSavePathPrompt([this](const QString& proposed, const QString&) {
       m_proposed = proposed;
       return m_savePath;

@@ -1,10 +1,12 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -21,8 +23,10 @@
 #include "platform/ui/property_bar.h"
 #include "platform/ui/recent_file_list.h"
 #include "platform/ui/status_bar.h"
+#include "preview/dialog/preview_dlg.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
+#include "view/view.h"
 
 namespace {
 
@@ -96,6 +100,8 @@ TEST_F(AppTest, FileOpenOpensEveryChosenFileInOrderAndReportsTheBadOne) {
   EXPECT_EQ(DocOf(children[1])->GetFrameCount(), 2);
   EXPECT_EQ(DocOf(children[2])->m_nScreenWidth, 2);
   EXPECT_EQ(m_services->MessageIds(), (std::vector<UINT>{IDS_OPEN_FAILED, IDS_ASK_REDUCE_COLORS}));
+  // The box names the file below the usual text, so several failures can be told apart.
+  EXPECT_EQ(m_services->Messages()[0].text, "打开文件失败。\n\n" + bad.toStdString());
 
   // Opened files head the recent list, newest first; the failed one is not there.
   const QStringList recent = m_app->GetRecentFileList()->Entries();
@@ -201,6 +207,43 @@ TEST_F(AppTest, ClosingAModifiedWindowAsksFirst) {
   }
 }
 
+// A GIF needs at least one image: saving an empty new document says so and writes nothing.
+TEST_F(AppTest, SavingADocumentWithoutFramesSaysSoAndWritesNothing) {
+  ASSERT_TRUE(Run(ID_FILE_NEW));
+  m_savePath = QString::fromStdString(m_dir.file("empty.gif"));
+  Run(ID_FILE_SAVE);
+  EXPECT_TRUE(m_proposed.isEmpty()) << "told before being asked for a name";
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("empty.gif")));
+  EXPECT_EQ(m_services->MessageIds(), std::vector<UINT>{IDS_SAVE_NO_FRAMES});
+  EXPECT_EQ(m_services->Messages()[0].text, "动画中没有帧，无法保存。");
+  EXPECT_EQ(Frame()->MDIGetActive()->windowTitle(), QStringLiteral("未命名1"));
+}
+
+// More than 256 images: every one opens, the preview reaches the last, and saving, even
+// unchanged, writes them all back.
+TEST_F(AppTest, AThreeHundredFrameAnimationOpensPreviewsAndSavesWhole) {
+  const QString path = Write("long.gif", apptest::SmallGif(3, 2, 300));
+  ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+  CMDIChildWnd* child = Frame()->MDIGetActive();
+  EXPECT_EQ(DocOf(child)->GetFrameCount(), 300);
+  auto* view = dynamic_cast<CGifViewerView*>(child->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->m_arrTiles.size(), 300u);
+
+  ASSERT_TRUE(Run(ID_VIEW_PREVIEW));
+  CPreviewDlg* preview = view->m_pPreviewDlg;
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->m_pSlider->maximum(), 299);
+  QTest::keyClick(preview->m_pSlider, Qt::Key_End);
+  EXPECT_EQ(preview->m_pLabel->text(), QStringLiteral("帧 300"));
+  preview->OnCancel();
+
+  ASSERT_TRUE(Run(ID_FILE_SAVE));
+  GIFREADRESULT read;
+  ASSERT_TRUE(ReadGifFile(path.toStdString(), &read));
+  EXPECT_EQ(read.images.size(), 300u);
+}
+
 TEST_F(AppTest, FileNewMakesNumberedUntitledDocuments) {
   EXPECT_FALSE(State(ID_FILE_SAVE).m_bEnabled) << "nothing to save without a document";
   Run(ID_FILE_NEW);
@@ -224,17 +267,21 @@ TEST_F(AppTest, HelpRequestsReachTheViewerWithTheirContextNumbers) {
     seen.push_back({file, command, data});
     return TRUE;
   });
-  for (DWORD id : kHelpContextIds) m_app->WinHelp(id, HELP_CONTEXT);
-  Run(ID_HELP);  // F1 in the main window
+  // The resource help ids of the preview (130), palette editor (132), insert dialog (142),
+  // frame page (3618), animation page (3619) and transparent-colour picker (3620).
+  const DWORD known[] = {0x20082, 0x20084, 0x2008E, 0x20E22, 0x20E23, 0x20E24};
+  for (DWORD id : known) m_app->WinHelp(id, HELP_CONTEXT);
+  m_app->WinHelp(0x20083, HELP_CONTEXT);  // a number without a topic of its own
+  Run(ID_HELP);                           // F1 in the main window
   Run(ID_HELP_FINDER);
   SetHtmlHelpHandler({});
 
-  ASSERT_EQ(seen.size(), 8u);
+  ASSERT_EQ(seen.size(), 9u);
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(seen[i].command, HH_HELP_CONTEXT);
-    EXPECT_EQ(seen[i].data, kHelpContextIds[i]);
+    EXPECT_EQ(seen[i].data, known[i]);
   }
-  for (std::size_t i = 6; i < 8; ++i) {
+  for (std::size_t i = 6; i < 9; ++i) {
     EXPECT_EQ(seen[i].command, HH_DISPLAY_TOPIC);
     EXPECT_EQ(seen[i].data, 0u);
   }

@@ -16,7 +16,6 @@
 #include "platform/ui/property_bar.h"
 #include "platform/ui/status_bar.h"
 #include "res/command_ids.h"
-#include "res/command_table.h"
 
 namespace {
 
@@ -63,6 +62,13 @@ TEST_F(AppTest, PropertyBarFloatsWithTwoDisabledPagesOnFirstStart) {
   tabs->setCurrentIndex(1);
   EXPECT_EQ(Frame()->m_pCurPage, Frame()->m_pAnimPage);
   EXPECT_FALSE(Frame()->m_pFramePage->IsWindowVisible());
+
+  // Nothing offers to dock it, and docking it anyway (what a float button does) floats it again.
+  EXPECT_FALSE(bar->features() & QDockWidget::DockWidgetFloatable);
+  bar->setFloating(false);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bar->isFloating());
+  EXPECT_TRUE(bar->isVisible());
 }
 
 TEST_F(AppTest, ShowHideCommandsToggleTheirBarAndItsCheckMark) {
@@ -87,8 +93,11 @@ TEST_F(AppTest, ShowHideCommandsToggleTheirBarAndItsCheckMark) {
 }
 
 TEST_F(AppTest, ToolbarHasTheButtonsInOrderWithImagesAndTips) {
-  std::vector<unsigned> expected;
-  for (unsigned id : GetToolbarButtons()) expected.push_back(id);
+  // Toolbar resource 128, 0 marking a separator.
+  const std::vector<unsigned> expected = {57600, 57601, 57603, 0,     57607, 0,     57643, 57644,
+                                          0,     57635, 57634, 57637, 32780, 0,     32791, 32778,
+                                          32775, 32776, 32782, 0,     32784, 32785, 32786, 0,
+                                          32813, 32816, 0,     32783, 32822, 0,     32823};
   std::vector<unsigned> actual;
   for (QAction* action : Frame()->m_wndToolBar->actions()) {
     if (action->isSeparator()) {
@@ -105,6 +114,23 @@ TEST_F(AppTest, ToolbarHasTheButtonsInOrderWithImagesAndTips) {
     EXPECT_TRUE(found) << action->text().toStdString();
     EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
     EXPECT_FALSE(action->toolTip().isEmpty());
+    // A disabled button must look it: its image is far fainter than the enabled one.
+    const QSize size(16, 15);
+    const QImage on = action->icon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage off = action->icon()
+                           .pixmap(size, QIcon::Disabled)
+                           .toImage()
+                           .convertToFormat(QImage::Format_ARGB32);
+    auto ink = [](const QImage& im) {
+      long sum = 0;
+      for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x) {
+          const QRgb c = im.pixel(x, y);
+          sum += qAlpha(c) * (255 - qGray(c)) / 255;
+        }
+      return sum;
+    };
+    EXPECT_LT(ink(off) * 2, ink(on)) << action->text().toStdString();
   }
   EXPECT_EQ(actual, expected);
   EXPECT_EQ(std::count_if(expected.begin(), expected.end(), [](unsigned id) { return id; }), 23);
@@ -206,11 +232,13 @@ TEST_F(AppTest, PaletteChangeRepaintsEveryViewButTheOneThatCausedIt) {
   }
   ASSERT_EQ(views.size(), 3u);
   Frame()->OnPaletteChanged(CWnd::FromWidget(views[1]));
-  EXPECT_EQ(counter.paints[views[0]], 1);
+  // A neighbour's repaint may reach a view once more; the one that caused it stays untouched.
+  EXPECT_GE(counter.paints[views[0]], 1);
   EXPECT_EQ(counter.paints[views[1]], 0);
-  EXPECT_EQ(counter.paints[views[2]], 1);
+  EXPECT_GE(counter.paints[views[2]], 1);
+  const auto before = counter.paints;
   Frame()->OnPaletteChanged(Frame());  // the frame itself: nothing to do
-  EXPECT_EQ(counter.paints[views[0]], 1);
+  EXPECT_EQ(counter.paints, before);
   Frame()->OnQueryNewPalette();
   for (QWidget* view : views) EXPECT_GE(counter.paints[view], 1);
 }

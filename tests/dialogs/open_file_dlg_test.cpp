@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <filesystem>
 
 #include "dialogs/open_file_dlg.h"
@@ -10,6 +11,8 @@
 #include "image/dib_fixtures.h"
 #include "model/gif_frame.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped.h"
+#include "platform/ui/profile.h"
 #include "platform/ui/strings.h"
 #include "res/string_ids.h"
 #include "support/test_support.h"
@@ -63,7 +66,7 @@ class OpenFileDlgTest : public ::testing::Test {
   }
   // A 300 x 150 surface with the preview box at (10, 10), 200 x 100.
   void UseTestSurface() {
-    m_bmp = CreateCompatibleBitmap(GetDC(nullptr), 300, 150);
+    m_bmp = CreateCompatibleBitmap(CScreenDC().get(), 300, 150);
     m_hdc = CreateCompatibleDC(nullptr);
     SelectObject(m_hdc, m_bmp);
     m_dlg.m_rcPreview = RECT{10, 10, 210, 110};
@@ -222,6 +225,62 @@ TEST_F(OpenFileDlgTest, OnlyAnExactlyNamedReadableFileIsPreviewed) {
   EXPECT_TRUE(m_dlg.m_arrFrames.empty());
   EXPECT_TRUE(m_dlg.m_strLastPath.endsWith("/bad.gif"));
   m_dlg.OnTimer(0);  // a stray tick with nothing loaded draws nothing
+}
+
+// After a readable file, an unreadable one leaves the box filled but empty on its next repaint.
+TEST_F(OpenFileDlgTest, AnUnreadableFileEmptiesTheBoxOfThePreviousPicture) {
+  Write("small.gif", MakeGif(2, 2, {{2, 2, 0, 0, 40}}));
+  Write("bad.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0});
+  m_dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
+  auto* edit = m_dlg.findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(edit, nullptr);
+  auto centre = [this] {
+    QCoreApplication::processEvents();
+    const RECT& r = m_dlg.m_rcPreview;
+    return m_dlg.GetPreviewPane()->GetBackingBitmap()->Read((r.left + r.right) / 2,
+                                                            (r.top + r.bottom) / 2);
+  };
+  edit->setText("small.gif");
+  EXPECT_EQ(centre(), Ramp(40));
+  edit->setText("bad.gif");
+  EXPECT_EQ(centre(), RgbFromColorRef(GetSysColor(COLOR_BTNHIGHLIGHT)));
+  m_dlg.hide();
+}
+
+// A transparent index the frame's palette does not have names no colour: the frame is drawn
+// opaque, as playback draws it, instead of making black (the zeroed entry) transparent.
+TEST_F(OpenFileDlgTest, ATransparentIndexOutsideThePaletteDrawsTheFrameOpaque) {
+  const QString path = Write("black.gif", MakeGif(4, 4, {{4, 4, 0, 0, 0, 10, 0, 0}}));
+  ASSERT_TRUE(m_dlg.LoadPreview(path));
+  ASSERT_EQ(m_dlg.m_arrFrames.size(), 1u);
+  m_dlg.m_arrFrames[0]->m_nTransIndex = 300;
+  UseTestSurface();
+  RECT all{0, 0, 300, 150};
+  FillRect(m_hdc, &all, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+  m_dlg.m_bClearBackground = TRUE;
+  m_dlg.DrawFrame(m_hdc);
+  EXPECT_EQ(m_bmp->Read(110, 60), Ramp(0)) << "the black frame is drawn";
+}
+
+// The dialog opens at a size that shows a good part of a folder and keeps the user's size and
+// view mode for the next time.
+TEST_F(OpenFileDlgTest, SizeAndViewModeComeBackTheNextTime) {
+  EXPECT_GE(m_dlg.width(), 700);
+  EXPECT_GE(m_dlg.height(), 550);
+  EXPECT_EQ(m_dlg.viewMode(), QFileDialog::Detail);
+  m_dlg.resize(820, 640);
+  m_dlg.setViewMode(QFileDialog::List);
+  m_dlg.done(QDialog::Rejected);
+  {
+    COpenFileDlg again(TRUE, QString(), QString(), OFN_EXPLORER, LoadStringText(IDS_FILE_FILTER),
+                       nullptr);
+    EXPECT_EQ(again.size(), QSize(820, 640));
+    EXPECT_EQ(again.viewMode(), QFileDialog::List);
+  }
+  RemoveProfileEntry("OpenFileDialog", "Width");
+  RemoveProfileEntry("OpenFileDialog", "Height");
+  RemoveProfileEntry("OpenFileDialog", "ViewMode");
 }
 
 TEST_F(OpenFileDlgTest, PreviewBoxStaysAlignedWithTheFileNameBox) {

@@ -260,7 +260,8 @@ TEST(DocFilesTest, SaveFailuresKeepTheModifiedFlag) {
     CGifViewerDoc doc;
     doc.SetModifiedFlag();
     EXPECT_FALSE(doc.OnSaveDocument(dir.file("none.gif").c_str()));  // no frames
-    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(ui.MessageIds(), std::vector<UINT>{IDS_SAVE_NO_FRAMES}) << "never a silent no-op";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.gif")));
     EXPECT_TRUE(doc.IsModified());
   }
   ScriptedUiServices ui;

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "app/app_tables.h"
 #include "platform/ui/raster_host.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profileDir.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profileDir.path());
   QApplication app(argc, argv);
+  InstallAppTables();
   InstallRasterHost();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -8,6 +8,7 @@
 
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/command_manager.h"
+#include "platform/ui/ui_tables.h"
 #include "res/command_ids.h"
 #include "res/command_table.h"
 
@@ -148,8 +149,20 @@ TEST(CommandManager, MenuUpdateSetsEnableAndCheckMarks) {
 TEST(CommandTable, KeypadAndAlternativeShortcutsAreParsed) {
   QWidget owner;
   CCommandManager commands(&owner, [] { return std::vector<CCmdTarget*>{}; });
+  // The menu texts promise the plain + and - keys; the keypad ones work as well.
   EXPECT_EQ(commands.Action(ID_VIEW_ZOOM_IN)->shortcuts(),
-            QList<QKeySequence>{QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
+            (QList<QKeySequence>{QKeySequence(Qt::KeypadModifier | Qt::Key_Plus),
+                                 QKeySequence(Qt::Key_Plus)}));
+  EXPECT_EQ(commands.Action(ID_VIEW_ZOOM_OUT)->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(Qt::KeypadModifier | Qt::Key_Minus),
+                                 QKeySequence(Qt::Key_Minus)}));
+  // Desktop conventions for document windows.
+  EXPECT_EQ(commands.Action(ID_FILE_CLOSE)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+  EXPECT_TRUE(
+      commands.Action(ID_NEXT_PANE)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F6)));
+  EXPECT_TRUE(commands.Action(ID_PREV_PANE)
+                  ->shortcuts()
+                  .contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6)));
   EXPECT_EQ(commands.Action(ID_EDIT_COPY)->shortcuts(),
             (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_C),
                                  QKeySequence(Qt::CTRL | Qt::Key_Insert)}));
@@ -161,3 +174,26 @@ TEST(CommandTable, KeypadAndAlternativeShortcutsAreParsed) {
 }
 
 }  // namespace
+
+// The layer reads whatever tables it is handed: a two-command table of its own, with one
+// prompt overridden by the string table.
+TEST(CommandTable, ActionsComeFromTheTablesHandedOver) {
+  static constexpr COMMANDDEF kTable[] = {
+      {7001, "甲(&A)\tCtrl+J", "甲的说明\n甲", "Ctrl+J", nullptr},
+      {7002, "乙(&B)", "乙的说明\n乙", "", nullptr},
+  };
+  const CUiTables previous = SetUiTables(CUiTables{
+      [](UINT id) -> const char* { return id == 7002 ? "乙的新说明\n新乙" : nullptr; }, kTable});
+  {
+    QWidget owner;
+    CCommandManager commands(&owner, [] { return std::vector<CCmdTarget*>{}; });
+    ASSERT_NE(commands.Action(7001), nullptr);
+    EXPECT_EQ(commands.Action(7001)->text(), QString::fromUtf8("甲(&A)\tCtrl+J"));
+    EXPECT_EQ(commands.Action(7001)->statusTip(), QString::fromUtf8("甲的说明"));
+    EXPECT_EQ(commands.Action(7001)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_J));
+    EXPECT_EQ(commands.Action(7002)->statusTip(), QString::fromUtf8("乙的新说明"));
+    EXPECT_EQ(commands.Action(7002)->toolTip(), QString::fromUtf8("新乙"));
+    EXPECT_EQ(commands.Action(ID_FILE_NEW), nullptr);  // the program's table is not in use
+  }
+  SetUiTables(previous);
+}

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped.h"
 #include "platform/ui/custom_wnd.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/translations.h"
@@ -101,7 +102,7 @@ TEST(CustomWnd, KeysArriveAsVirtualKeys) {
 
 TEST(RasterHost, TextIsDrawnIntoRasterBitmaps) {
   HDC hdc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateCompatibleBitmap(GetDC(nullptr), 80, 24);
+  HBITMAP bmp = CreateCompatibleBitmap(CScreenDC().get(), 80, 24);
   HGDIOBJ old = SelectObject(hdc, bmp);
   RECT rc{0, 0, 80, 24};
   HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));

@@ -15,12 +15,14 @@ struct BoxAnswer {
   QMessageBox::StandardButton press;
   QString caption, text;
   QList<QMessageBox::StandardButton> buttons;
+  int width = 0;
 
   void Arm() {
     QTimer::singleShot(0, [this] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
       caption = box->windowTitle();
+      width = box->width();
       text = box->text();
       for (QAbstractButton* b : box->buttons()) buttons.append(box->standardButton(b));
       box->button(press)->click();
@@ -43,13 +45,31 @@ TEST(QtUiServices, MessageBoxesCarryTheApplicationTitleAndReportTheButton) {
       {MB_OKCANCEL, QMessageBox::Cancel, IDCANCEL, 2},
   };
   for (const Case& k : cases) {
-    BoxAnswer answer{k.press, {}, {}, {}};
+    BoxAnswer answer{k.press, {}, {}, {}, 0};
     answer.Arm();
     EXPECT_EQ(AfxMessageBox(59142, k.type), k.result) << k.type;
     EXPECT_EQ(answer.caption, QStringLiteral("Ludra Torvane 2"));
     EXPECT_EQ(answer.text, QStringLiteral("打开文件失败。"));
     EXPECT_EQ(answer.buttons.size(), k.buttons) << k.type;
+    // Wide enough for the whole caption in bold beside the title bar's icon and buttons.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(answer.width, QFontMetrics(bold).horizontalAdvance(answer.caption) + 100) << k.type;
   }
+}
+
+// A file name in a message that looks like markup is shown as it is.
+TEST(QtUiServices, MessageTextIsPlainText) {
+  CQtUiServices services;
+  Qt::TextFormat format = Qt::AutoText;
+  QTimer::singleShot(0, [&format] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    format = box->textFormat();
+    box->button(QMessageBox::Ok)->click();
+  });
+  AfxMessageBox("打开文件失败。\n\n<b>x</b>.gif", MB_OK);
+  EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST(QtUiServices, WaitCursorNestsAndTimersCallTheirTarget) {

@@ -110,3 +110,27 @@ TEST_F(SampleInApp, F1InThePreviewAsksForThePreviewTopic) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menu says "放大(&I)\t+" and "缩小(&O)\t-": the plain keys zoom, except in an edit box,
+// which types them.
+TEST_F(SampleInApp, PlainPlusAndMinusZoomUnlessAnEditBoxTypesThem) {
+  CMainFrame* frame = m_app.GetMainFrame();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QCoreApplication::processEvents();  // the idle update enables the view's commands
+  QTest::keyClick(m_pView->GetViewport(), Qt::Key_Plus);
+  EXPECT_EQ(m_pView->m_nZoom, 200);
+  QTest::keyClick(m_pView->GetViewport(), Qt::Key_Minus);
+  QTest::keyClick(m_pView->GetViewport(), Qt::Key_Minus);
+  EXPECT_EQ(m_pView->m_nZoom, 80);
+
+  QLineEdit edit(frame);
+  edit.show();
+  QTest::keyClick(&edit, Qt::Key_Minus);
+  EXPECT_EQ(edit.text(), QStringLiteral("-"));
+  EXPECT_EQ(m_pView->m_nZoom, 80);
+}
+
+}  // namespace

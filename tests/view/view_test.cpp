@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QWheelEvent>
 
 #include "panels/messages.h"
 #include "preview/dialog/preview_dlg.h"
@@ -53,6 +55,8 @@ TEST(FrameView, UpdateHintsKeepTheStoredSelection) {
   EXPECT_EQ(h.view->m_arrTiles.size(), 3u);
 }
 
+// The ladder, the enable rules and the layout arithmetic are the strip's (tests/view/strip);
+// here only that the window's commands and update handlers reach them and keep the selection.
 TEST(FrameView, ZoomCommandsFollowTheLadderAndKeepTheSelection) {
   ViewHarness h(50, 20, {1, 2, 3});
   h.view->SelectTile(2);
@@ -60,30 +64,21 @@ TEST(FrameView, ZoomCommandsFollowTheLadderAndKeepTheSelection) {
     UINT command;
     int zoom;
   };
-  const Step steps[] = {{ID_VIEW_ZOOM_IN, 200}, {ID_VIEW_ZOOM_OUT, 100},
-                        {ID_VIEW_ZOOM_OUT, 80}, {ID_VIEW_ZOOM_IN, 100},
-                        {ID_VIEW_ZOOM_OUT, 80}, {ID_VIEW_ACTUAL_SIZE, 100}};
+  const Step steps[] = {{ID_VIEW_ZOOM_IN, 200},
+                        {ID_VIEW_ZOOM_OUT, 100},
+                        {ID_VIEW_ZOOM_OUT, 80},
+                        {ID_VIEW_ACTUAL_SIZE, 100}};
   for (const Step& s : steps) {
     h.Run(s.command);
     ASSERT_EQ(h.view->m_nZoom, s.zoom);
-    EXPECT_EQ(h.view->m_nTileWidth, 50 * s.zoom / 100);
-    EXPECT_EQ(h.view->GetTotalSize().cx, 3 * (50 * s.zoom / 100 + 8) + 6);
+    EXPECT_EQ(h.view->m_nTileWidth, 50 * s.zoom / 100) << "the layout follows the zoom";
     EXPECT_EQ(h.view->GetSelIndices(), std::vector<int>{2});
     EXPECT_EQ(h.view->m_nSelCount, 1);
   }
-
-  struct Rule {
-    int zoom;
-    bool in, out, actual;
-  };
-  for (const Rule& r :
-       {Rule{20, true, false, true}, Rule{100, true, true, false}, Rule{800, false, true, true}}) {
-    SCOPED_TRACE(r.zoom);
-    h.view->ApplyZoom(r.zoom);
-    EXPECT_EQ(h.State(ID_VIEW_ZOOM_IN).m_bEnabled, r.in);
-    EXPECT_EQ(h.State(ID_VIEW_ZOOM_OUT).m_bEnabled, r.out);
-    EXPECT_EQ(h.State(ID_VIEW_ACTUAL_SIZE).m_bEnabled, r.actual);
-  }
+  EXPECT_FALSE(h.State(ID_VIEW_ACTUAL_SIZE).m_bEnabled);
+  h.view->ApplyZoom(800);
+  EXPECT_FALSE(h.State(ID_VIEW_ZOOM_IN).m_bEnabled);
+  EXPECT_TRUE(h.State(ID_VIEW_ZOOM_OUT).m_bEnabled);
   h.Run(ID_VIEW_ZOOM_IN);  // disabled at 800: nothing happens
   EXPECT_EQ(h.view->m_nZoom, 800);
 }
@@ -98,11 +93,32 @@ TEST(FrameView, TileModeCommandsKeepTheFramesSelectedAndShowTheRadioMark) {
   EXPECT_EQ(h.view->m_nTileMode, kTileModeVertical);
   EXPECT_EQ(h.State(ID_VIEW_TILE_VERT).m_nCheck, 1);
   EXPECT_EQ(h.State(ID_VIEW_TILE_HORZ).m_nCheck, 0);
-  EXPECT_EQ(h.view->GetTotalSize().cx, 70);
-  EXPECT_EQ(h.view->GetTotalSize().cy, 6 * 28 + 6);
   EXPECT_EQ(h.view->GetSelIndices(), (std::vector<int>{2, 5}));
+  // The window shows the new layout: the second frame now lies below the first.
   EXPECT_EQ(h.Painted(10, 6), EntryColor(1));
   EXPECT_EQ(h.Painted(10, 34), EntryColor(2));
+}
+
+// The bars keep the tile as their line step; a wheel notch never moves more than a third of
+// the visible page, so a strip of wide tiles does not jump a whole tile per notch.
+TEST(FrameView, AWheelNotchScrollsAtMostAThirdOfThePage) {
+  ViewHarness h(1000, 40, {1, 2, 3, 4, 5});
+  ASSERT_GT(h.view->GetTotalSize().cx, 300);
+  EXPECT_EQ(h.view->GetLineSize().cx, 1008);
+  const int page = h.view->GetViewport()->width();
+  auto notch = [&](int delta) {
+    QWheelEvent wheel(QPointF(50, 20), h.view->mapToGlobal(QPointF(50, 20)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(h.view, &wheel);
+    return h.view->GetScrollPosition().x;
+  };
+  const int one = notch(-120);
+  EXPECT_GT(one, 0);
+  EXPECT_LE(one, page / 3);
+  EXPECT_EQ(notch(-120), 2 * one);
+  EXPECT_EQ(notch(120), one) << "turning back scrolls back";
+  EXPECT_EQ(notch(-60), one) << "half a notch waits for the other half";
+  EXPECT_EQ(notch(-60), 2 * one);
 }
 
 TEST(FrameView, HideTransparentTogglesTheCheckAndRepaintsThatIndexWhite) {

@@ -42,6 +42,9 @@ class CDocument {
   virtual BOOL OnOpenDocument(const char* lpszPathName);
   // The base has nothing to write; it only clears the modified flag.
   virtual BOOL OnSaveDocument(const char* lpszPathName);
+  // Asked before a save asks for a name: FALSE when there is nothing that could be written (the
+  // document has told the user why).
+  virtual BOOL CanSaveDocument() { return TRUE; }
   // Releases the document's data; called before every open and when the document closes.
   virtual void DeleteContents() {}
   // Detaches every view and releases the data. The window layer closes the windows first and

@@ -9,9 +9,8 @@
 #include <QWidget>
 
 #include "platform/ui/icons.h"
+#include "platform/ui/ui_tables.h"
 #include "res/command_ids.h"
-#include "res/command_table.h"
-#include "res/string_table.h"
 
 namespace {
 
@@ -55,11 +54,11 @@ CCommandManager::~CCommandManager() {
 
 QAction* CCommandManager::Action(UINT id) {
   if (auto it = m_actions.find(id); it != m_actions.end()) return it->second;
-  const COMMANDDEF* def = FindCommand(id);
+  const COMMANDDEF* def = UiFindCommand(id);
   if (!def) return nullptr;
   auto* action = new QAction(CommandIcon(*def), QString::fromUtf8(def->pszMenuText), m_pOwner);
   // A prompt in the string table wins over the command table's own.
-  const char* resource = FindStringResource(id);
+  const char* resource = UiFindString(id);
   const char* prompt = resource ? resource : def->pszPrompt;
   action->setStatusTip(PromptStatusText(prompt));
   action->setToolTip(PromptTooltip(prompt));

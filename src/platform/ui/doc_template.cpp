@@ -188,6 +188,8 @@ bool CMultiDocTemplate::DoFileSave(CDocument* doc) {
 }
 
 bool CMultiDocTemplate::DoSave(CDocument* doc, QString path) {
+  // Told before a name is asked for, not after.
+  if (!doc->CanSaveDocument()) return false;
   if (path.isEmpty()) {
     QString proposed = QString::fromStdString(doc->GetPathName());
     proposed = proposed.isEmpty() ? QString::fromStdString(doc->GetTitle())

@@ -4,8 +4,8 @@
 #include <QPainterPath>
 #include <QPolygon>
 
+#include "platform/framework/command_def.h"
 #include "res/command_ids.h"
-#include "res/command_table.h"
 
 namespace {
 
@@ -290,11 +290,32 @@ QPixmap DrawToolImage(unsigned id) {
   return pm;
 }
 
+QPixmap GreyedToolImage(const QPixmap& normal) {
+  QImage image = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      // Grey, lightened towards white and mostly see-through: plainly out of use on any face.
+      const int grey = 128 + qGray(row[x]) / 2;
+      row[x] = qRgba(grey, grey, grey, qAlpha(row[x]) * 2 / 5);
+    }
+  }
+  return QPixmap::fromImage(image);
+}
+
+QIcon ToolIcon(const QPixmap& normal) {
+  QIcon icon;
+  if (normal.isNull()) return icon;
+  icon.addPixmap(normal, QIcon::Normal);
+  icon.addPixmap(GreyedToolImage(normal), QIcon::Disabled);
+  return icon;
+}
+
 QIcon CommandIcon(const COMMANDDEF& def) {
+  const QSize size(kToolImageWidth, kToolImageHeight);
   if (def.pszThemeIcon && QIcon::hasThemeIcon(QString::fromLatin1(def.pszThemeIcon)))
-    return QIcon::fromTheme(QString::fromLatin1(def.pszThemeIcon));
-  const QPixmap pm = DrawToolImage(def.nID);
-  return pm.isNull() ? QIcon() : QIcon(pm);
+    return ToolIcon(QIcon::fromTheme(QString::fromLatin1(def.pszThemeIcon)).pixmap(size));
+  return ToolIcon(DrawToolImage(def.nID));
 }
 
 QIcon ApplicationIcon() {

@@ -12,6 +12,10 @@ constexpr int kToolImageWidth = 16;
 constexpr int kToolImageHeight = 15;
 
 QIcon CommandIcon(const COMMANDDEF& def);
+// A toolbar icon of the image with a clearly greyed form for disabled buttons (the style's own
+// disabled form of a grey image looks almost enabled).
+QIcon ToolIcon(const QPixmap& normal);
+QPixmap GreyedToolImage(const QPixmap& normal);
 // The painted toolbar image of a command; a null pixmap when the program has none.
 QPixmap DrawToolImage(unsigned id);
 QIcon ApplicationIcon();

@@ -1,7 +1,11 @@
 #include "platform/ui/mdi_frame.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenu>
+#include <QStyle>
+#include <algorithm>
 
 #include "platform/ui/command_manager.h"
 #include "res/command_ids.h"
@@ -9,6 +13,14 @@
 CMDIChildWnd::CMDIChildWnd() {
   Attach(this);
   setAttribute(Qt::WA_DeleteOnClose);
+  // Ctrl+F4 is the close command's key on every platform; the window menu of some platforms
+  // claims it as well, and two owners of one key leave it doing nothing.
+  if (QMenu* menu = systemMenu()) {
+    for (QAction* action : menu->actions()) {
+      QList<QKeySequence> keys = action->shortcuts();
+      if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)) > 0) action->setShortcuts(keys);
+    }
+  }
 }
 
 CMDIChildWnd::~CMDIChildWnd() = default;
@@ -26,10 +38,15 @@ CMDIFrameWnd::CMDIFrameWnd()
       m_pCommands(new CCommandManager(this, [this] { return GetRoutingChain(); })) {
   Attach(this);
   setCentralWidget(m_pMdiArea);
+  // Closing a window returns to the one used before it, not to the oldest.
+  m_pMdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+  // Windows moved partly out of a shrunken area stay reachable.
+  m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   connect(m_pMdiArea, &QMdiArea::subWindowActivated, m_pCommands,
           &CCommandManager::ScheduleIdleUpdate);
 
-  OnCommand(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
+  OnCommand(ID_WINDOW_CASCADE, [this] { CascadeChildFrames(); });
   OnCommand(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); });
   OnCommand(ID_WINDOW_ARRANGE, [this] { m_pMdiArea->tileSubWindows(); });
   OnCommand(ID_NEXT_PANE, [this] { m_pMdiArea->activateNextSubWindow(); });
@@ -55,9 +72,54 @@ std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const {
   return frames;
 }
 
+int CMDIFrameWnd::CascadeStep() const {
+  return m_pMdiArea->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_pMdiArea) + 4;
+}
+
+void CMDIFrameWnd::PlaceNewChild(CMDIChildWnd* child) {
+  const QSize area = m_pMdiArea->viewport()->size();
+  if (area.isEmpty()) return;
+  const int others = static_cast<int>(GetChildFrames().size()) - 1;
+  const int step = CascadeStep();
+  QPoint pos(step * std::max(0, others), step * std::max(0, others));
+  // Cascaded below the others while at least half the area is left; then from the corner again.
+  if (area.width() - pos.x() < area.width() / 2 || area.height() - pos.y() < area.height() / 2)
+    pos = QPoint(0, 0);
+  // Big enough to show a good part of the strip, never beyond the area.
+  const QSize hint = child->sizeHint();
+  const QSize room = area - QSize(pos.x(), pos.y());
+  const QSize size(
+      std::clamp(hint.width(), std::min(area.width() / 2, room.width()), room.width()),
+      std::clamp(hint.height(), std::min(area.height() / 2, room.height()), room.height()));
+  child->setGeometry(QRect(pos, size));
+}
+
+void CMDIFrameWnd::CascadeChildFrames() {
+  const QSize area = m_pMdiArea->viewport()->size();
+  const int step = CascadeStep();
+  QPoint pos(0, 0);
+  // The active window comes last and so ends on top.
+  for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::ActivationHistoryOrder)) {
+    if (w->isHidden() || w->isMinimized()) continue;
+    if (w->isMaximized()) w->showNormal();
+    // Each window keeps its own size as far as the area left below the cascade allows; when
+    // less than half the area is left, the cascade starts again at the corner.
+    if (area.width() - pos.x() < area.width() / 2 || area.height() - pos.y() < area.height() / 2)
+      pos = QPoint(0, 0);
+    const QSize size =
+        w->size().boundedTo(area - QSize(pos.x(), pos.y())).expandedTo(w->minimumSizeHint());
+    w->setGeometry(QRect(pos, size));
+    w->raise();
+    pos += QPoint(step, step);
+  }
+}
+
 void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* child) {
   m_pMdiArea->addSubWindow(child);
+  PlaceNewChild(child);
   connect(child, &QWidget::windowTitleChanged, this, [this] { OnChildTitleChanged(); });
+  // A maximised window shows its name in the main caption, so the caption follows its state.
+  connect(child, &QMdiSubWindow::windowStateChanged, this, [this] { OnChildTitleChanged(); });
   child->show();
   m_pMdiArea->setActiveSubWindow(child);
 }

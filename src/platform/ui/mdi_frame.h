@@ -42,7 +42,10 @@ class CMDIFrameWnd : public QMainWindow, public CWnd, public CCmdTarget {
   CCommandManager* GetCommands() const { return m_pCommands; }
   CMDIChildWnd* MDIGetActive() const;
   std::vector<CMDIChildWnd*> GetChildFrames() const;
+  // Adds a document window wholly inside the area, cascaded below the ones already there.
   void AddChildFrame(CMDIChildWnd* child);
+  // Cascades the document windows, each keeping its size as far as the area allows.
+  void CascadeChildFrames();
 
   // Extra target asked after the main frame (the application).
   void SetFinalTarget(CCmdTarget* target) { m_pFinalTarget = target; }
@@ -56,6 +59,9 @@ class CMDIFrameWnd : public QMainWindow, public CWnd, public CCmdTarget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  int CascadeStep() const;
+  void PlaceNewChild(CMDIChildWnd* child);
+
   QMdiArea* m_pMdiArea;
   CCommandManager* m_pCommands;
   CCmdTarget* m_pFinalTarget = nullptr;

@@ -7,8 +7,12 @@ CPropertyBar::CPropertyBar(QWidget* parent, const QString& caption, int tabContr
     : QDockWidget(caption, parent), m_pTabs(new QTabWidget(this)) {
   Attach(this);
   setAllowedAreas(Qt::NoDockWidgetArea);
-  setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-              QDockWidget::DockWidgetFloatable);
+  // Without the floatable feature no float button or title double-click offers to dock it.
+  setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+  // Anything else that docks it (a restored layout) floats it again at once.
+  connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+    if (!floating) setFloating(true);
+  });
   m_pTabs->setProperty("ctrlId", tabControlId);
   setWidget(m_pTabs);
 }

@@ -1,14 +1,36 @@
 #include "platform/ui/qt_ui_services.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include "platform/ui/strings.h"
 #include "res/string_ids.h"
 
+namespace {
+
+// Room a title bar takes besides its text: the window icon, three buttons and the margins.
+constexpr int kTitleBarAllowance = 130;
+
+// A box sized to a short text would cut its caption down to "Lu…e 2".
+void FitCaption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  QFont title = box.font();
+  title.setBold(true);  // window managers mostly draw captions bold
+  const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + kTitleBarAllowance;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
+
 int ShowMessageBox(const QString& text, UINT nType) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(LoadStringText(AFX_IDS_APP_TITLE));
+  // Texts may carry file names; a name that looks like markup must show as it is.
+  box.setTextFormat(Qt::PlainText);
   box.setText(text);
   switch (nType & MB_ICONMASK) {
     case MB_ICONHAND:
@@ -42,6 +64,7 @@ int ShowMessageBox(const QString& text, UINT nType) {
       box.setStandardButtons(QMessageBox::Ok);
       break;
   }
+  FitCaption(box);
   // A wait cursor left over from the operation that failed must not hide the pointer.
   const bool waiting = QApplication::overrideCursor() != nullptr;
   if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);

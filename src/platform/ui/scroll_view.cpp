@@ -133,10 +133,28 @@ void CScrollView::OnPaint(HDC hdc) {
   OnDraw(hdc);
 }
 
+QSize CScrollView::sizeHint() const {
+  return QSize(static_cast<int>(m_totalLog.cx) + m_pVBar->sizeHint().width(),
+               static_cast<int>(m_totalLog.cy) + m_pHBar->sizeHint().height());
+}
+
+int CScrollView::WheelStep(const QScrollBar* bar) const {
+  const int visible = bar == m_pHBar ? m_pViewport->width() : m_pViewport->height();
+  const int lines = bar->singleStep() * std::max(1, QApplication::wheelScrollLines());
+  return std::max(1, std::min(lines, visible / 3));
+}
+
 void CScrollView::wheelEvent(QWheelEvent* event) {
-  QScrollBar* bar =
-      (m_pVBar->isVisible() && !(event->modifiers() & Qt::ShiftModifier)) ? m_pVBar : m_pHBar;
-  QApplication::sendEvent(bar, event);
+  const bool vertical = m_pVBar->isVisible() && !(event->modifiers() & Qt::ShiftModifier);
+  QScrollBar* bar = vertical ? m_pVBar : m_pHBar;
+  if (!bar->isVisible()) return;
+  const QPoint angle = event->angleDelta();
+  m_nWheelRemainder += angle.y() != 0 ? angle.y() : angle.x();
+  // 120 eighths of a degree make one notch; a turn away from the bar's end scrolls back.
+  const int notches = m_nWheelRemainder / 120;
+  m_nWheelRemainder -= notches * 120;
+  if (notches != 0) bar->setValue(bar->value() - notches * WheelStep(bar));
+  event->accept();
 }
 
 void CScrollView::resizeEvent(QResizeEvent* event) {

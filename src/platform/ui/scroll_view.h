@@ -33,6 +33,11 @@ class CScrollView : public CViewWnd {
   void Invalidate() override;
   void UpdateWindow() override;
   CCustomWnd* GetViewport() const;
+  // The whole logical area with room for the bars: a frame of that size shows everything.
+  QSize sizeHint() const override;
+  // How far one wheel notch scrolls in the direction of bar: the bar's line steps the
+  // desktop asks for, but never more than a third of the visible page.
+  int WheelStep(const QScrollBar* bar) const;
 
   // For the screen: the viewport origin moves by minus the scroll position.
   virtual void OnPrepareDC(HDC hdc);
@@ -66,4 +71,5 @@ class CScrollView : public CViewWnd {
   SIZE m_pageDev{};
   SIZE m_lineDev{};
   bool m_bUpdatingBars = false;
+  int m_nWheelRemainder = 0;  // eighths of a degree not yet scrolled (high-resolution wheels)
 };

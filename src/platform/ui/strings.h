@@ -1,12 +1,13 @@
 #pragma once
-// String resources as Qt strings.
+// String resources of the tables the application handed over, as Qt strings.
 
 #include <QString>
 
-#include "res/string_table.h"
+#include "platform/ui/ui_tables.h"
 
 inline QString LoadStringText(UINT id) {
-  return QString::fromUtf8(LoadStringResource(id));
+  const char* text = UiFindString(id);
+  return text ? QString::fromUtf8(text) : QString();
 }
 
 // Part n (0-based, "\n"-separated) of a string resource such as the document strings.

@@ -4,10 +4,12 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSlider>
 #include <QToolBar>
 #include <cstdio>
@@ -59,6 +61,17 @@ class CPreviewImage : public CCustomWnd {
   std::function<void(HDC)> m_paint;
 };
 
+// A trackbar's keys: Up and Page Up go back, Down and Page Down forwards.
+struct SliderKey {
+  int key;
+  int code;
+};
+constexpr SliderKey kSliderKeys[] = {
+    {Qt::Key_Left, TB_LINEUP},   {Qt::Key_Up, TB_LINEUP},     {Qt::Key_Right, TB_LINEDOWN},
+    {Qt::Key_Down, TB_LINEDOWN}, {Qt::Key_PageUp, TB_PAGEUP}, {Qt::Key_PageDown, TB_PAGEDOWN},
+    {Qt::Key_Home, TB_TOP},      {Qt::Key_End, TB_BOTTOM},
+};
+
 struct ToolButton {
   UINT id;  // 0: separator
   int image;
@@ -100,14 +113,20 @@ void CPreviewDlg::BuildControls() {
   m_pBox->setFrameStyle(QFrame::Box | QFrame::Plain);
   m_pBox->setStyleSheet(QStringLiteral("color: black"));
   m_pBox->setGeometry(px(kBoxDu));
-  m_pImage = new CPreviewImage(this, [this](HDC hdc) { PaintImage(hdc); });
-  m_pImage->setGeometry(px(kImageDu));
+  m_pImageArea = new QScrollArea(this);
+  m_pImageArea->setFrameShape(QFrame::NoFrame);
+  m_pImageArea->setWidgetResizable(false);
+  m_pImageArea->setGeometry(px(kImageDu));
+  m_pImage = new CPreviewImage(m_pImageArea, [this](HDC hdc) { PaintImage(hdc); });
+  m_pImage->resize(px(kImageDu).size());
+  m_pImageArea->setWidget(m_pImage);
   m_pLabel = new QLabel(this);
   m_pLabel->setAlignment(Qt::AlignCenter);
   m_pLabel->setGeometry(px(kLabelDu));
   m_pSlider = new QSlider(Qt::Horizontal, this);
   m_pSlider->setTickPosition(QSlider::NoTicks);
   m_pSlider->setGeometry(px(kSliderDu));
+  m_pSlider->installEventFilter(this);
   m_pOK = new QPushButton(this);
   m_pOK->setGeometry(px(kOkDu));
   m_pOK->hide();  // only its rectangle is used
@@ -199,7 +218,7 @@ void CPreviewDlg::RecordInitialRects() {
   m_rcInitWindow = RECT{m_rcInitClient.left - inset.x(), m_rcInitClient.top - inset.y(),
                         m_rcInitClient.left - inset.x() + frame.width(),
                         m_rcInitClient.top - inset.y() + frame.height()};
-  m_rcInitImage = ScreenRect(m_pImage);
+  m_rcInitImage = ScreenRect(m_pImageArea);
   m_rcInitBox = ScreenRect(m_pBox);
   m_rcInitLabel = ScreenRect(m_pLabel);
   m_rcInitSlider = ScreenRect(m_pSlider);
@@ -210,17 +229,34 @@ void CPreviewDlg::LayoutPreview() {
   const PreviewInitRects init{m_rcInitWindow, m_rcInitClient, m_rcInitLabel, m_rcInitSlider,
                               m_rcInitOK,     m_rcInitImage,  m_rcInitBox};
   const QRect frame = frameGeometry();
-  const PreviewLayout lay = ComputePreviewLayout(init, POINT{frame.left(), frame.top()},
-                                                 m_engine.m_nCanvasWidth, m_engine.m_nCanvasHeight);
+  const POINT topLeft{frame.left(), frame.top()};
+  const int w = m_engine.m_nCanvasWidth, h = m_engine.m_nCanvasHeight;
+  PreviewLayout lay = ComputePreviewLayout(init, topLeft, w, h);
+  // A window that would not fit the screen is laid out around as much of the canvas as fits;
+  // the rest scrolls.
   // The frame around the client keeps its thickness.
   const int frameW =
       (m_rcInitWindow.right - m_rcInitWindow.left) - (m_rcInitClient.right - m_rcInitClient.left);
   const int frameH =
       (m_rcInitWindow.bottom - m_rcInitWindow.top) - (m_rcInitClient.bottom - m_rcInitClient.top);
+  if (const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    // Before the window is first shown its decoration is unknown; allow a usual one.
+    QSize deco = frameGeometry().size() - size();
+    if (deco.width() <= 0 && deco.height() <= 0) deco = QSize(16, 40);
+    const QSize room = shown->availableGeometry().size() - deco;
+    const int overW = (lay.rcWindow.right - lay.rcWindow.left - frameW) - room.width();
+    const int overH = (lay.rcWindow.bottom - lay.rcWindow.top - frameH) - room.height();
+    if (overW > 0 || overH > 0)
+      lay = ComputePreviewLayout(init, topLeft, std::max(1, w - std::max(0, overW)),
+                                 std::max(1, h - std::max(0, overH)));
+  }
   setFixedSize(lay.rcWindow.right - lay.rcWindow.left - frameW,
                lay.rcWindow.bottom - lay.rcWindow.top - frameH);
-  m_engine.m_rcImage = lay.rcImage;
-  m_pImage->setGeometry(QRectFrom(lay.rcImage));
+  // The engine draws the whole canvas; the area shows what fits of it.
+  m_engine.m_rcImage =
+      RECT{lay.rcImage.left, lay.rcImage.top, lay.rcImage.left + w, lay.rcImage.top + h};
+  m_pImageArea->setGeometry(QRectFrom(lay.rcImage));
+  m_pImage->resize(std::max(1, w), std::max(1, h));
   m_pLabel->setGeometry(QRectFrom(lay.rcLabel));
   m_pSlider->setGeometry(QRectFrom(lay.rcSlider));
   m_pBox->setGeometry(QRectFrom(lay.rcBox));
@@ -351,9 +387,24 @@ void CPreviewDlg::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+bool CPreviewDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_pSlider && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    for (const SliderKey& k : kSliderKeys) {
+      if (k.key == key->key() && key->modifiers() == Qt::NoModifier) {
+        OnHScroll(k.code, 0);
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 void CPreviewDlg::closeEvent(QCloseEvent* event) {
-  event->ignore();
   OnCancel();
+  // The window goes either way; an ignored close would also veto the program's quit when the
+  // main window closes with the preview open, leaving the process running without windows.
+  event->accept();
 }
 
 HDC CPreviewDlg::GetClientDC() {

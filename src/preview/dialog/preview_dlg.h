@@ -15,6 +15,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QToolBar;
 
@@ -66,11 +67,16 @@ class CPreviewDlg : public QDialog, public CWnd, private CPlaybackHost {
   QSlider* m_pSlider = nullptr;
   QFrame* m_pBox = nullptr;
   QPushButton* m_pOK = nullptr;
-  CCustomWnd* m_pImage = nullptr;
+  CCustomWnd* m_pImage = nullptr;  // the canvas at its real size, inside m_pImageArea
+  // Shows the canvas; it scrolls only when a window around the whole canvas would not fit the
+  // screen, so the slider and the buttons stay on screen.
+  QScrollArea* m_pImageArea = nullptr;
   QAction* GetToolAction(UINT nID) const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // The slider's keys step as a trackbar's do (Page Down forwards), not as Qt's.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override { OnCancel(); }
   void accept() override { OnOK(); }

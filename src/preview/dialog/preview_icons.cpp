@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "platform/ui/icons.h"
+
 namespace {
 
 constexpr int kW = 16, kH = 15;
@@ -41,13 +43,13 @@ QIcon PreviewToolIcon(int image) {
       Triangle(p, 4, 9, false);
       Triangle(p, 9, 14, false);
       break;
-    case 3:  // previous: triangle and bar
-      Triangle(p, 4, 11, false);
-      p.drawRect(11, 3, 2, 9);
-      break;
-    case 4:  // next: bar and triangle
+    case 3:  // previous: bar and triangle, rewind with one triangle
       p.drawRect(3, 3, 2, 9);
-      Triangle(p, 5, 12, true);
+      Triangle(p, 5, 12, false);
+      break;
+    case 4:  // next: triangle and bar, last with one triangle (play has no bar)
+      Triangle(p, 3, 10, true);
+      p.drawRect(11, 3, 2, 9);
       break;
     case 5:  // last: two triangles and bar
       Triangle(p, 2, 7, true);
@@ -56,5 +58,5 @@ QIcon PreviewToolIcon(int image) {
       break;
   }
   p.end();
-  return QIcon(pm);
+  return ToolIcon(pm);
 }

@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSlider>
+#include <QTest>
 #include <QToolBar>
 
 #include "panels/messages.h"
@@ -14,6 +17,10 @@ using stripfixture::EntryColor;
 using viewharness::ViewHarness;
 
 namespace {
+
+QPoint ImageTopLeft(CPreviewDlg* dlg) {
+  return dlg->m_pImage->mapTo(dlg, QPoint(0, 0));
+}
 
 // A view with its preview open over frames filled with 1, 2, 3, ...
 struct PreviewHarness : ViewHarness {
@@ -51,7 +58,29 @@ TEST(PreviewDialog, LayoutFollowsTheCanvas) {
   EXPECT_EQ(w.left - wide.dlg->m_pLabel->x(), 10);
   EXPECT_GE(wide.dlg->m_pLabel->geometry().right() + 1 - w.right, 10);
   EXPECT_LE(wide.dlg->m_pLabel->geometry().right() + 1 - w.right, 11);
-  EXPECT_EQ(wide.dlg->m_pImage->geometry(), QRect(w.left, w.top, 300, 40));
+  EXPECT_EQ(QRect(ImageTopLeft(wide.dlg), wide.dlg->m_pImage->size()),
+            QRect(w.left, w.top, 300, 40));
+}
+
+// A canvas larger than the screen keeps its real size but scrolls inside a window that fits,
+// so the slider and the buttons can still be reached.
+TEST(PreviewDialog, ACanvasLargerThanTheScreenScrollsInsideAWindowThatFits) {
+  PreviewHarness big(3000, 2000, {1, 2});
+  const QRect room = big.dlg->screen()->availableGeometry();
+  EXPECT_LE(big.dlg->frameGeometry().width(), room.width());
+  EXPECT_LE(big.dlg->frameGeometry().height(), room.height());
+  EXPECT_EQ(big.dlg->m_pImage->size(), QSize(3000, 2000));
+  EXPECT_EQ(big.engine().m_rcImage.right - big.engine().m_rcImage.left, 3000);
+  const QRect client = big.dlg->rect();
+  EXPECT_TRUE(client.contains(big.dlg->m_pSlider->geometry()));
+  EXPECT_TRUE(client.contains(big.dlg->m_wndPlayBar->geometry()));
+  EXPECT_TRUE(client.contains(big.dlg->m_pImageArea->geometry()));
+  big.dlg->OnToolCommand(ID_PREVIEW_NEXT);
+  EXPECT_EQ(big.Canvas(2999, 1999), EntryColor(2)) << "the far corner is drawn too";
+
+  // One that fits does not scroll: the area is exactly the canvas.
+  PreviewHarness small(40, 30, {1});
+  EXPECT_EQ(small.dlg->m_pImageArea->size(), QSize(40, 30));
 }
 
 TEST(PreviewDialog, ToolbarHasSevenButtonsWithTooltips) {
@@ -67,6 +96,16 @@ TEST(PreviewDialog, ToolbarHasSevenButtonsWithTooltips) {
     EXPECT_FALSE(a->icon().isNull());
   }
   EXPECT_FALSE(h.dlg->GetToolAction(ID_PREVIEW_STOP)->isEnabled());
+
+  // Six images, no two alike (play and next once looked the same), each with a greyed form.
+  std::vector<QImage> images;
+  for (const auto& [id, tip] : tips) {
+    const QIcon icon = h.dlg->GetToolAction(id)->icon();
+    const QImage normal = icon.pixmap(QSize(16, 15)).toImage();
+    for (const QImage& other : images) EXPECT_NE(normal, other) << tip;
+    images.push_back(normal);
+    EXPECT_NE(icon.pixmap(QSize(16, 15), QIcon::Disabled).toImage(), normal) << tip;
+  }
 }
 
 TEST(PreviewDialog, SteppingShowsFramesAndStaysInRange) {
@@ -87,6 +126,35 @@ TEST(PreviewDialog, SteppingShowsFramesAndStaysInRange) {
   h.dlg->OnHScroll(TB_BOTTOM, 0);
   EXPECT_EQ(h.engine().m_nPlayFrame, 2);
   EXPECT_EQ(h.dlg->m_pSlider->value(), 2);
+}
+
+// The slider's keys move as a trackbar's: Page Down and End forwards, Page Up and Home back.
+TEST(PreviewDialog, SliderKeysStepAsATrackbar) {
+  PreviewHarness h(4, 4, std::vector<BYTE>(12, 1));
+  const std::pair<Qt::Key, int> steps[] = {
+      {Qt::Key_PageDown, 5}, {Qt::Key_PageDown, 10}, {Qt::Key_PageDown, 11}, {Qt::Key_PageUp, 6},
+      {Qt::Key_Left, 5},     {Qt::Key_Up, 4},        {Qt::Key_Right, 5},     {Qt::Key_Down, 6},
+      {Qt::Key_End, 11},     {Qt::Key_Home, 0},      {Qt::Key_PageUp, 0},
+  };
+  for (const auto& [key, frame] : steps) {
+    QTest::keyClick(h.dlg->m_pSlider, key);
+    EXPECT_EQ(h.engine().m_nPlayFrame, frame) << key;
+    EXPECT_EQ(h.dlg->m_pSlider->value(), frame) << key;
+  }
+}
+
+// Files of more than 256 images reach the preview whole.
+TEST(PreviewDialog, ThreeHundredFramesReachTheirLastFrame) {
+  std::vector<BYTE> fills(300);
+  for (int i = 0; i < 300; ++i) fills[static_cast<std::size_t>(i)] = static_cast<BYTE>(i % 200);
+  fills[299] = 250;
+  PreviewHarness h(4, 4, fills);
+  EXPECT_EQ(h.dlg->m_pSlider->maximum(), 299);
+  QTest::keyClick(h.dlg->m_pSlider, Qt::Key_End);
+  EXPECT_EQ(h.Label(), QStringLiteral("帧 300"));
+  EXPECT_EQ(h.Canvas(0, 0), EntryColor(250));
+  h.dlg->OnHScroll(TB_THUMBTRACK, 280);
+  EXPECT_EQ(h.Label(), QStringLiteral("帧 281"));
 }
 
 TEST(PreviewDialog, DraggingTheSliderDuringPlaybackContinuesFromThere) {
@@ -164,6 +232,16 @@ TEST(PreviewDialog, EnterRestartsAndEscapeClosesTellingTheView) {
   EXPECT_FALSE(h.dlg->isVisible());
   h.Run(ID_VIEW_PREVIEW);  // a new one can be opened
   EXPECT_NE(h.view->m_pPreviewDlg, nullptr);
+}
+
+// The close box closes it as Escape does, and accepts the close: an ignored close would also
+// veto the program's quit when the main window closes with the preview open.
+TEST(PreviewDialog, TheCloseBoxClosesAndNeverVetoesAQuit) {
+  PreviewHarness h(4, 4, {1, 2});
+  h.dlg->show();
+  EXPECT_TRUE(h.dlg->close());
+  EXPECT_EQ(h.view->m_pPreviewDlg, nullptr);
+  EXPECT_FALSE(h.dlg->isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+#pragma once
+// Hands the program's string and command tables to the window layer; called once at start,
+// before any window is made.
+
+void InstallAppTables();

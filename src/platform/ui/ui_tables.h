@@ -1,0 +1,22 @@
+#pragma once
+// The tables the window layer takes its texts from: the application's string table and command
+// table, handed over once at start-up. The layer knows no table of its own, so it can be used
+// and tested with any.
+
+#include <span>
+
+#include "platform/framework/command_def.h"
+#include "platform/wintypes.h"
+
+struct CUiTables {
+  // The text of a string resource, or null when the table has no entry with that id.
+  const char* (*pfnFindString)(UINT id) = nullptr;
+  std::span<const COMMANDDEF> commands;
+};
+
+// Replaces the tables in use and returns the previous ones.
+CUiTables SetUiTables(const CUiTables& tables);
+
+// Null when no table is installed or it has no such entry.
+const char* UiFindString(UINT id);
+const COMMANDDEF* UiFindCommand(UINT id);
