@@ -165,13 +165,6 @@ bool NameTemporary(int fd, const std::string& folder, std::string* name) {
   return false;
 }
 
-void SyncFolder(const std::string& folder) {
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  ::fsync(dir);
-  ::close(dir);
-}
-
 }  // namespace
 
 void UseUnnamedTemporaryFiles(bool use) {
@@ -237,7 +230,6 @@ bool CSafeFileWriter::Commit() {
     UnregisterTemporary(m_temp);
     m_temp.clear();
   }
-  if (ok) SyncFolder(folder);
   return ok;
 }
 
