@@ -2,36 +2,57 @@
 
 #include <cassert>
 #include <cstring>
+#include <new>
 
-void CGifLzwDecoder::Begin(int minCodeSize, const std::uint8_t* outEnd) {
-  m_pOutEnd = outEnd;
-  m_pPrevOut = nullptr;
-  assert(minCodeSize >= 0 && minCodeSize <= kLzwMaxMinCodeSize);
-  m_nClear = 1 << minCodeSize;
-  m_nEnd = m_nClear + 1;
-  for (int i = 0; i < m_nClear; ++i) {
-    m_prefix[i] = 0;
-    m_suffix[i] = static_cast<std::uint8_t>(i);
-    m_length[i] = 1;
-  }
-  m_nPendingPos = m_nPendingEnd = 0;
-  m_nPrevCode = 0;
-  m_nFirstByte = 0;
-  m_bFresh = true;
-  m_stop = Stop::kNone;
-  m_nBitBuffer = 0;
-  m_nBitCount = 0;
-  m_pByte = m_pBlockEnd = m_block;
-  m_nNextLength = -1;
-  m_bDone = false;
-  m_bSourceFailed = false;
-  m_nMinCodeSize = minCodeSize;
-  m_nCodeSize = minCodeSize + 1;
-  m_nCodeLimit = 2 * m_nClear;
-  m_nNextCode = m_nClear + 2;
+namespace {
+
+constexpr std::size_t kChunk = 16;
+
+inline std::uint64_t Load64(const std::uint8_t* p) {
+  // Little-endian by construction: the compiler makes one load of it.
+  return std::uint64_t{p[0]} | std::uint64_t{p[1]} << 8 | std::uint64_t{p[2]} << 16 |
+         std::uint64_t{p[3]} << 24 | std::uint64_t{p[4]} << 32 | std::uint64_t{p[5]} << 40 |
+         std::uint64_t{p[6]} << 48 | std::uint64_t{p[7]} << 56;
 }
 
-bool CGifLzwDecoder::NextSubBlock() {
+// Copies a string that lies wholly before dst (src + len <= dst), with at least kChunk bytes
+// of room past dst + len, in whole chunks. The bytes a chunk reads past the string's end, and
+// writes past dst + len, belong to output not decoded yet, which later strings overwrite.
+inline void CopyForward(std::uint8_t* dst, const std::uint8_t* src, std::size_t len) {
+  std::size_t i = 0;
+  do {
+    std::uint8_t chunk[kChunk];
+    std::memcpy(chunk, src + i, kChunk);
+    std::memcpy(dst + i, chunk, kChunk);
+    i += kChunk;
+  } while (i < len);
+}
+
+}  // namespace
+
+// The literal strings and their table entries, copied in at the start of every image.
+constexpr struct CGifLzwDecoder::Literals CGifLzwDecoder::kLiterals = [] {
+  Literals l{};
+  for (std::size_t i = 0; i < kLzwLiteralBytes; ++i) {
+    l.bytes[i] = static_cast<std::uint8_t>(i);
+    l.entries[i] = {static_cast<std::uint32_t>(i), 1};
+  }
+  return l;
+}();
+
+bool CGifLzwDecoder::Reserve(std::size_t count) {
+  const std::size_t bytes = kLzwLiteralBytes + count;
+  if (bytes <= m_nCapacity) return true;
+  m_pBuffer.reset();
+  m_nCapacity = 0;
+  // Not zero-filled: every pixel is written before it is read.
+  m_pBuffer.reset(new (std::nothrow) std::uint8_t[bytes]);
+  if (!m_pBuffer) return false;
+  m_nCapacity = bytes;
+  return true;
+}
+
+bool CGifLzwDecoder::NextSubBlock(std::uint8_t* to) {
   if (m_bDone) return false;
   int length = m_nNextLength;
   m_nNextLength = -1;
@@ -48,233 +69,203 @@ bool CGifLzwDecoder::NextSubBlock() {
     return false;
   }
   // The next length byte comes with the data: one read call per sub-block.
-  long got = m_source.Read(m_block, static_cast<std::size_t>(length) + 1);
+  long got = m_source.Read(to, static_cast<std::size_t>(length) + 1);
   if (got < length) {
     m_bDone = m_bSourceFailed = true;
     return false;
   }
-  if (got == length + 1) m_nNextLength = m_block[length];
-  m_pByte = m_block;
-  m_pBlockEnd = m_block + length;
+  if (got == length + 1) m_nNextLength = to[length];
+  m_pInEnd = to + length;
   return true;
 }
 
+bool CGifLzwDecoder::RefillInput(const std::uint8_t*& p) {
+  const std::size_t left = static_cast<std::size_t>(m_pInEnd - p);
+  std::memmove(m_input, p, left);
+  p = m_input;
+  m_pInEnd = m_input + left;
+  bool any = false;
+  // A sub-block with the length byte after it takes up to 256 bytes.
+  while (m_pInEnd + 256 <= m_input + kInputBytes && NextSubBlock(m_pInEnd)) any = true;
+  return any;
+}
+
 void CGifLzwDecoder::SkipRest() {
-  while (NextSubBlock()) {
+  while (NextSubBlock(m_input)) {
   }
+  m_pInEnd = m_input;
 }
 
-inline std::uint8_t CGifLzwDecoder::WriteString(int code, int len, std::uint8_t* last) const {
-  std::uint8_t* p = last;
-  for (int i = 1; i < len; ++i) {
-    *p-- = m_suffix[code];
-    code = m_prefix[code];
+const std::uint8_t* CGifLzwDecoder::Decode(int minCodeSize, std::uint8_t* out, std::size_t count,
+                                           std::size_t before) {
+  assert(minCodeSize >= 0 && minCodeSize <= kLzwMaxMinCodeSize);
+  // Table offsets are 32-bit: a 65535 x 65535 image with its literals still fits.
+  assert(count <= std::size_t{65535} * 65535);
+  m_nMinCodeSize = minCodeSize;
+  m_stop = Stop::kNone;
+  m_pInEnd = m_input;
+  m_nNextLength = -1;
+  m_bDone = false;
+  m_bSourceFailed = false;
+  const std::size_t clear = std::size_t{1} << minCodeSize;
+  std::uint8_t* at = out;
+  if (!out || before < clear) {
+    if (!Reserve(count)) return nullptr;
+    at = m_pBuffer.get() + kLzwLiteralBytes;
   }
-  *p = static_cast<std::uint8_t>(code);
-  return *p;
-}
-
-namespace {
-constexpr int kWord = 8;
-
-int RoundUpToWord(int n) {
-  return (n + kWord - 1) & ~(kWord - 1);
-}
-
-// Copies in whole words; the caller guarantees src + RoundUpToWord(len) and
-// dst + RoundUpToWord(len) stay inside their memory and the string at src lies wholly before
-// dst or at or past dst + RoundUpToWord(len) (rows are stored bottom-up, so an earlier string
-// may lie higher), so every word read holds either source bytes or bytes that only ever land
-// past the string's end.
-inline void CopyWords(std::uint8_t* dst, const std::uint8_t* src, int len) {
-  for (int i = 0; i < len; i += kWord) {
-    std::uint64_t w;
-    std::memcpy(&w, src + i, kWord);
-    std::memcpy(dst + i, &w, kWord);
+  const std::size_t n = count ? Run(at - clear, count) : 0;
+  if (m_stop == Stop::kNone) m_stop = Stop::kFull;
+  // Data past the last pixel, or after a bad code, is skipped so that it is never taken for
+  // blocks.
+  SkipRest();
+  if (n < count) std::memset(at + n, 0, count - n);
+  if (out && at != out) {
+    std::memcpy(out, at, count);
+    return out;
   }
-}
-}  // namespace
-
-inline void CGifLzwDecoder::CopyString(std::uint8_t* dst, const std::uint8_t* src, int len,
-                                       int room) const {
-  const int words = RoundUpToWord(len);
-  if (words <= room && words <= m_pOutEnd - src)
-    CopyWords(dst, src, len);
-  else
-    std::memcpy(dst, src, static_cast<std::size_t>(len));
+  return at;
 }
 
-int CGifLzwDecoder::Fill(std::uint8_t* out, int count) {
-  int n = 0;
-  if (m_nPendingPos < m_nPendingEnd) {
-    int k = m_nPendingEnd - m_nPendingPos;
-    if (k > count) k = count;
-    std::memcpy(out, m_pending + m_nPendingPos, static_cast<std::size_t>(k));
-    m_nPendingPos += k;
-    n = k;
-  }
-  if (m_stop != Stop::kNone) return n;
+std::size_t CGifLzwDecoder::Run(std::uint8_t* const base, std::size_t count) {
+  const int clear = 1 << m_nMinCodeSize, end = clear + 1;
+  // The literal strings stand in front of the pixels, so that a literal is copied like any
+  // other string.
+  std::memcpy(base, kLiterals.bytes, static_cast<std::size_t>(clear));
+  std::memcpy(m_table, kLiterals.entries, static_cast<std::size_t>(clear) * sizeof(Entry));
+  const std::size_t limit = static_cast<std::size_t>(clear) + count;
+  // Strings that end past this are copied exactly, so that no chunk runs past the output.
+  const std::ptrdiff_t chunkLimit =
+      static_cast<std::ptrdiff_t>(limit) - static_cast<std::ptrdiff_t>(kChunk);
 
-  // The hot state lives in locals: every store through out may alias a member, which would
-  // force the compiler to reload them all after each pixel.
-  std::uint64_t bitBuffer = m_nBitBuffer;
-  int bitCount = m_nBitCount;
-  const std::uint8_t* pByte = m_pByte;
-  const std::uint8_t* pBlockEnd = m_pBlockEnd;
-  int codeSize = m_nCodeSize, codeLimit = m_nCodeLimit, nextCode = m_nNextCode;
-  int prevCode = m_nPrevCode;
-  std::uint8_t firstByte = m_nFirstByte;
-  const std::uint8_t* prevOut = m_pPrevOut;
-  const int clear = m_nClear, end = m_nEnd;
+  // The hot state lives in locals: every store through base may alias a member, which would
+  // force the compiler to reload them all after each string.
+  Entry* const table = m_table;
+  const std::uint8_t* p = m_input;
+  const std::uint8_t* inEnd = m_pInEnd;
+  std::uint64_t bits = 0;
+  int bitCount = 0;
+  int codeSize = 0, codeLimit = 0, nextCode = 0;
+  std::size_t pos = static_cast<std::size_t>(clear);
+  std::uint32_t prevOff = 0, prevLen = 0;
   Stop stop = Stop::kNone;
 
-  auto readCode = [&]() -> int {
-    while (bitCount < codeSize) {
-      if (pBlockEnd - pByte >= 4) {
-        std::uint32_t v = std::uint32_t{pByte[0]} | std::uint32_t{pByte[1]} << 8 |
-                          std::uint32_t{pByte[2]} << 16 | std::uint32_t{pByte[3]} << 24;
-        bitBuffer |= std::uint64_t{v} << bitCount;
-        bitCount += 32;
-        pByte += 4;
-      } else if (pByte < pBlockEnd) {
-        bitBuffer |= std::uint64_t{*pByte++} << bitCount;
-        bitCount += 8;
+  // Reads one code of codeSize bits, or -1 once the data cannot make a whole code.
+  auto readCode = [&]() __attribute__((always_inline))->int {
+    if (bitCount < codeSize) {
+      if (inEnd - p >= 8) [[likely]] {
+        // Loads whole bytes up to 56..63 bits; the bits of a partly loaded byte are loaded
+        // again, identically, next time.
+        bits |= Load64(p) << bitCount;
+        p += (63 - bitCount) >> 3;
+        bitCount |= 56;
       } else {
-        const bool more = NextSubBlock();
-        pByte = m_pByte;
-        pBlockEnd = m_pBlockEnd;
+        bits &= (std::uint64_t{1} << bitCount) - 1;
+        if (!m_bDone) {
+          RefillInput(p);
+          inEnd = m_pInEnd;
+        }
+        while (bitCount <= 56 && p < inEnd) {
+          bits |= std::uint64_t{*p++} << bitCount;
+          bitCount += 8;
+        }
         // The bits left over cannot make a whole code.
-        if (!more) return -1;
+        if (bitCount < codeSize) return -1;
       }
     }
-    int code = static_cast<int>(bitBuffer & ((1u << codeSize) - 1));
-    bitBuffer >>= codeSize;
+    const int code = static_cast<int>(bits & ((1u << codeSize) - 1));
+    bits >>= codeSize;
     bitCount -= codeSize;
     return code;
   };
-  auto growCodeSize = [&] {
+  auto growCodeSize = [&]() __attribute__((always_inline)) {
     if (nextCode >= codeLimit && codeSize < kLzwMaxCodeBits) {
       ++codeSize;
       codeLimit *= 2;
     }
   };
-
-  while (n < count) {
+  // A clear code (and the start of the data): the first code after it must be a literal.
+  auto restart = [&]() __attribute__((always_inline))->Stop {
+    codeSize = m_nMinCodeSize + 1;
+    codeLimit = 2 * clear;
+    nextCode = clear + 2;
     int code;
-    if (m_bFresh) {
-      // An image's data starts as if after a clear code.
-      m_bFresh = false;
-      code = clear;
-    } else {
-      code = readCode();
-    }
-    if (code < 0) {
-      stop = Stop::kOutOfData;
-      break;
-    }
-    if (code == clear) {
-      codeSize = m_nMinCodeSize + 1;
-      codeLimit = 2 * clear;
-      nextCode = clear + 2;
-      do code = readCode();
-      while (code == clear);
-      if (code < 0) {
-        stop = Stop::kOutOfData;
-        break;
-      }
-      if (code > clear) {
-        stop = Stop::kBadCode;
-        break;
-      }
-      prevCode = code;
-      firstByte = static_cast<std::uint8_t>(code);
-      prevOut = out + n;
-      out[n++] = firstByte;
-      // With minimum code sizes 0 and 1 the first free code already needs the wider code;
-      // encoders widen after the first code, so must we.
-      growCodeSize();
-      continue;
-    }
-    if (code == end) {
-      SkipRest();
-      stop = Stop::kEndCode;
-      break;
-    }
-    if (code > nextCode) {
-      stop = Stop::kBadCode;
-      break;
-    }
-
-    // A code equal to the next free one is the previous string plus its own first byte.
-    const bool bNew = code == nextCode;
-    const int prevLen = m_length[prevCode];
-    const int len = bNew ? prevLen + 1 : m_length[code];
-    const int room = count - n;
-    std::uint8_t* at = nullptr;
-    const std::uint8_t* entrySource = nullptr;
-    if (len <= room) {
-      at = out + n;
-      // The previous string, when it lies whole just before this one, is where the new
-      // table entry's string can be copied from later.
-      if (prevOut && prevOut + prevLen == at) entrySource = prevOut;
-      if (code < clear) {
-        firstByte = static_cast<std::uint8_t>(code);
-        *at = firstByte;
-      } else if (bNew && entrySource) {
-        CopyString(at, entrySource, prevLen, room);
-        at[prevLen] = firstByte;
-      } else if (!bNew && m_pSource[code]) {
-        CopyString(at, m_pSource[code], len, room);
-        firstByte = *at;
-      } else if (bNew) {
-        at[prevLen] = firstByte;
-        firstByte = WriteString(prevCode, prevLen, at + prevLen - 1);
-      } else {
-        firstByte = WriteString(code, len, at + len - 1);
-      }
-      n += len;
-    } else {
-      std::uint8_t* last = m_pending + len - 1;
-      if (bNew) {
-        *last = firstByte;
-        firstByte = WriteString(prevCode, len - 1, last - 1);
-      } else {
-        firstByte = WriteString(code, len, last);
-      }
-      std::memcpy(out + n, m_pending, static_cast<std::size_t>(room));
-      m_nPendingPos = room;
-      m_nPendingEnd = len;
-      n = count;
-    }
-
+    do code = readCode();
+    while (code == clear);
+    if (code < 0) return Stop::kOutOfData;
+    if (code > clear) return Stop::kBadCode;
+    base[pos] = static_cast<std::uint8_t>(code);
+    prevOff = static_cast<std::uint32_t>(pos);
+    prevLen = 1;
+    ++pos;
+    // With minimum code sizes 0 and 1 the first free code already needs the wider code;
+    // encoders widen after the first code, so must we.
+    growCodeSize();
+    return pos == limit ? Stop::kFull : Stop::kNone;
+  };
+  auto addEntry = [&](std::uint32_t length) __attribute__((always_inline)) {
     if (nextCode < kLzwMaxCodes) {
-      m_prefix[nextCode] = static_cast<std::uint16_t>(prevCode);
-      m_suffix[nextCode] = firstByte;
-      m_length[nextCode] = static_cast<std::uint16_t>(prevLen + 1);
-      m_pSource[nextCode] = entrySource;
+      table[nextCode] = {prevOff, prevLen + 1};
       ++nextCode;
       growCodeSize();
     }
-    prevCode = code;
-    prevOut = at;
+    prevOff = static_cast<std::uint32_t>(pos);
+    prevLen = length;
+    pos += length;
+  };
+
+  stop = restart();
+  while (stop == Stop::kNone) {
+    const int code = readCode();
+    if (static_cast<unsigned>(code) < static_cast<unsigned>(nextCode) &&
+        static_cast<unsigned>(code - clear) >= 2) [[likely]] {
+      // A literal or a table string: a copy of where it stands already.
+      const Entry e = table[code];
+      if (static_cast<std::ptrdiff_t>(pos + e.length) > chunkLimit) [[unlikely]] {
+        const std::size_t room = limit - pos;
+        // Near the end: exact copies, and the last string may be cut.
+        if (e.length >= room) {
+          std::memcpy(base + pos, base + e.offset, room);
+          pos = limit;
+          stop = Stop::kFull;
+          break;
+        }
+        std::memcpy(base + pos, base + e.offset, e.length);
+      } else {
+        CopyForward(base + pos, base + e.offset, e.length);
+      }
+      addEntry(e.length);
+      continue;
+    }
+    if (code < 0) {
+      stop = Stop::kOutOfData;
+    } else if (code == clear) {
+      stop = restart();
+    } else if (code == end) {
+      SkipRest();
+      stop = Stop::kEndCode;
+    } else if (code > nextCode) {
+      stop = Stop::kBadCode;
+    } else {
+      // The next free code: the previous string plus its own first byte.
+      const std::uint32_t length = prevLen + 1;
+      const std::size_t room = limit - pos;
+      if (length >= room) {
+        std::memcpy(base + pos, base + prevOff, room < prevLen ? room : prevLen);
+        if (room == length) base[pos + prevLen] = base[prevOff];
+        pos = limit;
+        stop = Stop::kFull;
+        break;
+      }
+      if (static_cast<std::ptrdiff_t>(pos + length) > chunkLimit)
+        std::memcpy(base + pos, base + prevOff, prevLen);
+      else
+        CopyForward(base + pos, base + prevOff, prevLen);
+      base[pos + prevLen] = base[prevOff];
+      addEntry(length);
+    }
   }
 
-  m_nBitBuffer = bitBuffer;
-  m_nBitCount = bitCount;
-  if (stop != Stop::kEndCode) {
-    // SkipRest has moved the reader on by itself after an end code.
-    m_pByte = pByte;
-    m_pBlockEnd = pBlockEnd;
-  }
-  m_nCodeSize = codeSize;
-  m_nCodeLimit = codeLimit;
-  m_nNextCode = nextCode;
-  m_nPrevCode = prevCode;
-  m_nFirstByte = firstByte;
-  m_pPrevOut = prevOut;
-  if (stop != Stop::kNone)
-    m_stop = stop == Stop::kOutOfData && m_bSourceFailed ? Stop::kReadFailed : stop;
-  // Word copies may have run ahead of the last whole string; undecoded pixels stay 0.
-  if (n < count) std::memset(out + n, 0, static_cast<std::size_t>(count - n));
-  return n;
+  if (stop == Stop::kOutOfData && m_bSourceFailed) stop = Stop::kReadFailed;
+  m_stop = stop;
+  return pos - static_cast<std::size_t>(clear);
 }

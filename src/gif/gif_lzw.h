@@ -1,8 +1,12 @@
 #pragma once
-// The LZW decoder of one GIF image's data: pulls data sub-blocks from the source as it needs
-// them and writes whole strings straight into the caller's rows.
+// The LZW decoder of one GIF image's data. It decodes the whole image into one linear buffer,
+// rows in file order, so that every string of the code table stands whole in the output and a
+// code is a copy of an earlier stretch of it; the data sub-blocks are gathered into one
+// contiguous buffer so that the bit reader sees no block ends.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "gif/gif_source.h"
 
@@ -10,11 +14,14 @@ constexpr int kLzwMaxCodes = 4096;
 constexpr int kLzwMaxCodeBits = 12;
 // Literal codes beyond 11 bits would leave no room for table entries.
 constexpr int kLzwMaxMinCodeSize = 11;
+// The bytes in front of the output that hold the literal strings at the largest code size.
+constexpr std::size_t kLzwLiteralBytes = std::size_t{1} << kLzwMaxMinCodeSize;
 
 class CGifLzwDecoder {
  public:
   enum class Stop {
     kNone,       // still decoding
+    kFull,       // every pixel of the image was decoded
     kEndCode,    // the end code arrived
     kBadCode,    // bad data: a code past the table or a missing code after a clear
     kOutOfData,  // ran out of data: the terminator block came before the end code
@@ -23,56 +30,51 @@ class CGifLzwDecoder {
 
   explicit CGifLzwDecoder(CGifSource& source) : m_source(source) {}
 
-  // Starts an image's data, right after its minimum code size byte (0..kLzwMaxMinCodeSize).
-  // Every row given to Fill must lie in the memory that ends at outEnd, and each pixel is
-  // written once: strings are copied from where they were decoded before.
-  void Begin(int minCodeSize, const std::uint8_t* outEnd);
-  // Writes up to count pixels; fewer only once decoding has stopped (see GetStop).
-  int Fill(std::uint8_t* out, int count);
-  // Consumes the data sub-blocks up to and including the terminator, unless already read.
-  void SkipRest();
+  // Decodes one image's data, right after its minimum code size byte (0..kLzwMaxMinCodeSize),
+  // into count pixels, rows in file order, and consumes the data sub-blocks up to and including
+  // the terminator; the pixels past the last decoded one are 0. They go to out when it is given:
+  // the `before` bytes in front of it are then the decoder's while it runs (it keeps the
+  // literal strings there), and when the code size needs more it decodes into a buffer of its
+  // own and copies. Returns where the pixels are (out, or that buffer until the next call), or
+  // null when the buffer cannot be had.
+  const std::uint8_t* Decode(int minCodeSize, std::uint8_t* out, std::size_t count,
+                             std::size_t before);
   Stop GetStop() const { return m_stop; }
   bool SourceFailed() const { return m_bSourceFailed; }
 
  private:
-  bool NextSubBlock();
-  // Writes the string of code (length len) ending at last, walking the prefix chain backwards;
-  // returns its first byte.
-  std::uint8_t WriteString(int code, int len, std::uint8_t* last) const;
-  // Copies an earlier string; room is the space left in the row at dst.
-  void CopyString(std::uint8_t* dst, const std::uint8_t* src, int len, int room) const;
+  struct Entry {
+    std::uint32_t offset;  // where the string stands, from the base of the output
+    std::uint32_t length;
+  };
+
+  struct Literals {
+    std::uint8_t bytes[kLzwLiteralBytes];
+    Entry entries[kLzwLiteralBytes];
+  };
+  static const Literals kLiterals;
+
+  bool Reserve(std::size_t count);
+  // Decodes into base + clear code onwards; base holds the literal strings.
+  std::size_t Run(std::uint8_t* base, std::size_t count);
+  bool NextSubBlock(std::uint8_t* to);
+  // Moves the unread input to the front and appends sub-blocks; false when none came.
+  bool RefillInput(const std::uint8_t*& p);
+  void SkipRest();
 
   CGifSource& m_source;
 
-  std::uint16_t m_prefix[kLzwMaxCodes];
-  std::uint8_t m_suffix[kLzwMaxCodes];
-  std::uint16_t m_length[kLzwMaxCodes];
-  // Where a code's string already stands whole in the output, or null.
-  const std::uint8_t* m_pSource[kLzwMaxCodes];
-  const std::uint8_t* m_pPrevOut = nullptr;  // where the previous string stands whole, or null
-  const std::uint8_t* m_pOutEnd = nullptr;
-  // A string that did not fit where it was decoded waits here for the next row.
-  std::uint8_t m_pending[kLzwMaxCodes];
-  int m_nPendingPos = 0;
-  int m_nPendingEnd = 0;
-
+  // Room for the literal strings followed by an image's pixels, when the caller has none.
+  std::unique_ptr<std::uint8_t[]> m_pBuffer;
+  std::size_t m_nCapacity = 0;
+  Entry m_table[kLzwMaxCodes];
   int m_nMinCodeSize = 0;
-  int m_nClear = 0;
-  int m_nEnd = 0;
-  int m_nCodeSize = 0;
-  int m_nCodeLimit = 0;
-  int m_nNextCode = 0;
-  int m_nPrevCode = 0;
-  std::uint8_t m_nFirstByte = 0;
-  bool m_bFresh = false;
   Stop m_stop = Stop::kNone;
 
-  // Bit reader: bits arrive least significant first across the data sub-blocks.
-  std::uint64_t m_nBitBuffer = 0;
-  int m_nBitCount = 0;
-  std::uint8_t m_block[256];
-  const std::uint8_t* m_pByte = m_block;
-  const std::uint8_t* m_pBlockEnd = m_block;
+  // Gathered sub-block data, up to m_pInEnd; the bit reader keeps its own position in it.
+  static constexpr std::size_t kInputBytes = 16 * 1024;
+  std::uint8_t m_input[kInputBytes];
+  std::uint8_t* m_pInEnd = m_input;
   // Length byte of the next sub-block when it arrived with the previous one's data, else -1.
   int m_nNextLength = -1;
   bool m_bDone = false;  // the terminator block was read, or the source ended

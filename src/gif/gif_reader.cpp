@@ -1,5 +1,6 @@
 #include "gif/gif_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -29,6 +30,8 @@ constexpr BYTE kColorTableFlag = 0x80;
 constexpr BYTE kInterlaceFlag = 0x40;
 constexpr int kColorTableEntries = 256;
 constexpr std::size_t kDibHeadBytes = sizeof(BITMAPINFOHEADER) + kColorTableEntries * 4;
+// Images of this many pixels and more are decoded in place (when not interlaced).
+constexpr std::size_t kDecodeInPlaceBytes = std::size_t{1} << 20;
 
 std::size_t g_imageLimit = kDefaultGifImageBytes;
 std::size_t g_fileLimit = kDefaultGifFileBytes;
@@ -68,11 +71,16 @@ class CGifParser {
   bool ReadColorTable(BYTE packed, ColorTable* table);
   bool ReadExtension();
   bool ReadImage();
-  bool DecodePixels(BYTE* bits, int width, int height, int stride, bool interlaced);
+  // Put the decoded pixels, rows in file order, into the DIB's rows with their padding: from the
+  // decoder's buffer, or where they were decoded, packed at the start of the pixel rows.
+  static void PlaceRows(const BYTE* pixels, BYTE* bits, int width, int height, std::size_t stride,
+                        bool interlaced);
+  static void TurnRowsBottomUp(BYTE* bits, int width, int height, std::size_t stride);
 
   CGifSource& m_source;
   GIFREADRESULT& m_result;
   std::unique_ptr<CGifLzwDecoder> m_decoder;
+  CGlobalBatch m_batch;  // the images' blocks
   ColorTable m_global;
   bool m_bHaveGlobal = false;
   BYTE m_block[256];
@@ -163,7 +171,8 @@ bool CGifParser::ReadImage() {
   }
   if (!FitsMemoryBudget(blockBytes)) return false;
 
-  HDIB hDIB = GlobalAlloc(GHND, blockBytes);
+  // Not zero-filled: the header, the table and every row with its padding are written below.
+  HDIB hDIB = m_batch.Alloc(GMEM_MOVEABLE, blockBytes);
   if (!hDIB) return false;
   m_nImageBytes += blockBytes;
   // Owned by the result from here on, so every failure below frees it with the rest.
@@ -182,6 +191,7 @@ bool CGifParser::ReadImage() {
   CGlobalLock lock(hDIB);
   if (!lock) return false;
   auto* bi = lock.as<BITMAPINFOHEADER>();
+  std::memset(bi, 0, sizeof *bi);
   bi->biSize = sizeof(BITMAPINFOHEADER);
   bi->biWidth = width;
   bi->biHeight = height;
@@ -191,36 +201,69 @@ bool CGifParser::ReadImage() {
   bi->biSizeImage = static_cast<DWORD>(pixelBytes);
   bi->biClrUsed = kColorTableEntries;
   auto* quads = reinterpret_cast<RGBQUAD*>(bi + 1);
-  for (int i = 0; i < kColorTableEntries; ++i) {
-    quads[i].rgbRed = table->rgb[i][0];
-    quads[i].rgbGreen = table->rgb[i][1];
-    quads[i].rgbBlue = table->rgb[i][2];
-  }
   BYTE* bits = lock.as<BYTE>() + kDibHeadBytes;
 
-  m_decoder->Begin(minCodeSize, lock.as<BYTE>() + blockBytes);
-  return DecodePixels(bits, width, height, static_cast<int>(stride), packed & kInterlaceFlag);
+  // The decoder's buffer stays in the cache from one image to the next, so the rows are placed
+  // from it; a large image without interlace is decoded in place instead, the colour table's
+  // bytes lending the decoder room, so that it never needs twice its own memory.
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const bool inPlace = !(packed & kInterlaceFlag) && count >= kDecodeInPlaceBytes;
+  const BYTE* pixels = m_decoder->Decode(minCodeSize, inPlace ? bits : nullptr, count,
+                                         kColorTableEntries * sizeof(RGBQUAD));
+  if (!pixels || m_decoder->SourceFailed()) return false;
+  if (inPlace)
+    TurnRowsBottomUp(bits, width, height, stride);
+  else
+    PlaceRows(pixels, bits, width, height, stride, packed & kInterlaceFlag);
+  for (int i = 0; i < kColorTableEntries; ++i) {
+    quads[i].rgbBlue = table->rgb[i][2];
+    quads[i].rgbGreen = table->rgb[i][1];
+    quads[i].rgbRed = table->rgb[i][0];
+    quads[i].rgbReserved = 0;
+  }
+  return true;
 }
 
-bool CGifParser::DecodePixels(BYTE* bits, int width, int height, int stride, bool interlaced) {
-  CGifLzwDecoder& dec = *m_decoder;
+void CGifParser::PlaceRows(const BYTE* pixels, BYTE* bits, int width, int height,
+                           std::size_t stride, bool interlaced) {
   // DIB rows run bottom-up: image row y lives at DIB row height - 1 - y.
-  auto row = [&](int y) { return bits + static_cast<std::size_t>(height - 1 - y) * stride; };
-  // A partial image keeps its decoded pixels; the rest stay 0.
-  bool complete = true;
+  auto place = [&](int y) {
+    BYTE* row = bits + static_cast<std::size_t>(height - 1 - y) * stride;
+    std::memcpy(row, pixels, static_cast<std::size_t>(width));
+    std::memset(row + width, 0, stride - static_cast<std::size_t>(width));
+    pixels += width;
+  };
   if (!interlaced) {
-    for (int y = 0; y < height && complete; ++y) complete = dec.Fill(row(y), width) == width;
+    for (int y = 0; y < height; ++y) place(y);
   } else {
     static constexpr int kPassStart[4] = {0, 4, 2, 1};
     static constexpr int kPassStep[4] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4 && complete; ++pass)
-      for (int y = kPassStart[pass]; y < height && complete; y += kPassStep[pass])
-        complete = dec.Fill(row(y), width) == width;
+    for (int pass = 0; pass < 4; ++pass)
+      for (int y = kPassStart[pass]; y < height; y += kPassStep[pass]) place(y);
   }
-  // Data past the last pixel, or after a bad code, is skipped so that it is never taken for
-  // blocks.
-  dec.SkipRest();
-  return !dec.SourceFailed();
+}
+
+void CGifParser::TurnRowsBottomUp(BYTE* bits, int width, int height, std::size_t stride) {
+  const std::size_t w = static_cast<std::size_t>(width);
+  BYTE buffer[512];
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+    BYTE* a = bits + top * w;
+    BYTE* b = bits + bottom * w;
+    for (std::size_t i = 0; i < w; i += sizeof buffer) {
+      const std::size_t n = std::min(sizeof buffer, w - i);
+      std::memcpy(buffer, a + i, n);
+      std::memcpy(a + i, b + i, n);
+      std::memcpy(b + i, buffer, n);
+    }
+  }
+  if (stride == w) return;
+  // Spread the packed rows to their padded places from the last on, so that no row is
+  // overwritten before it moved.
+  for (int k = height - 1; k >= 0; --k) {
+    BYTE* row = bits + static_cast<std::size_t>(k) * stride;
+    std::memmove(row, bits + static_cast<std::size_t>(k) * w, w);
+    std::memset(row + w, 0, stride - w);
+  }
 }
 
 bool CGifParser::Parse() {

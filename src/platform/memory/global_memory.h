@@ -27,6 +27,24 @@ void* GlobalLock(HGLOBAL h);
 int GlobalUnlock(HGLOBAL h);
 std::size_t GlobalSize(HGLOBAL h);
 
+// Many blocks made together, such as a file's images: the large ones are carved one after
+// another from few large mappings, so that opening a file costs a few large page faults
+// instead of one per page of every image. The blocks are ordinary handles, locked, resized and freed one by one; a freed block's
+// whole pages go back to the system at once, and a mapping goes with its last block.
+class CGlobalBatch {
+ public:
+  CGlobalBatch() = default;
+  // Gives the unused end of the last mapping back; the blocks live on.
+  ~CGlobalBatch();
+  CGlobalBatch(const CGlobalBatch&) = delete;
+  CGlobalBatch& operator=(const CGlobalBatch&) = delete;
+  // As GlobalAlloc; the memory of a new mapping is zero, so GMEM_ZEROINIT costs nothing.
+  HGLOBAL Alloc(unsigned flags, std::size_t bytes);
+
+ private:
+  struct GlobalMapping* m_pMapping = nullptr;
+};
+
 // Scoped lock for our own code: unlocks on every path.
 class CGlobalLock {
  public:
