@@ -3,10 +3,15 @@
 // benchmark flags, else TORVANE_BENCH_SET, else the one CMake names), or procedurally made
 // frames when there is none. Counters: MP/s over all frame pixels, and the output
 // size in bytes.
+//
+// `bench_gif_write --sizes DIR` instead saves every GIF under DIR as the editor does (our
+// reader, then WriteGifFile) and lists its size against giflib's EGifSpew of the frames
+// giflib read, with their original colour tables, then the median and largest ratio.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "gif/gif_reader.h"
 #include "gif/gif_writer.h"
 #include "platform/memory/global_memory.h"
 #include "platform/wintypes.h"
@@ -29,11 +35,13 @@ struct BenchFrame {
   int width = 0, height = 0, left = 0, top = 0, delay = 0, disposal = 0, trans = -1;
   std::vector<RGBQUAD> palette;  // the frame's colours, 1..256
   std::vector<BYTE> pixels;      // rows from the top
+  bool localTable = true;        // false: the file's global table was the frame's
 };
 
 struct BenchSet {
   std::string name;
   int canvasWidth = 0, canvasHeight = 0, loop = -1;
+  std::vector<RGBQUAD> globalTable;  // empty: none
   std::vector<BenchFrame> frames;
   double Megapixels() const {
     double n = 0;
@@ -100,6 +108,22 @@ BenchSet CartoonLike() {
 }
 
 #ifdef TORVANE_HAVE_GIFLIB
+std::vector<RGBQUAD> Palette(const ColorMapObject* map) {
+  std::vector<RGBQUAD> p;
+  for (int c = 0; c < map->ColorCount; ++c)
+    p.push_back({map->Colors[c].Blue, map->Colors[c].Green, map->Colors[c].Red, 0});
+  return p;
+}
+
+ColorMapObject* MakeMap(const std::vector<RGBQUAD>& palette) {
+  int size = 2;
+  while (size < int(palette.size())) size *= 2;
+  std::vector<GifColorType> colours(std::size_t(size), GifColorType{0, 0, 0});
+  for (std::size_t c = 0; c < palette.size(); ++c)
+    colours[c] = {palette[c].rgbRed, palette[c].rgbGreen, palette[c].rgbBlue};
+  return GifMakeMapObject(size, colours.data());
+}
+
 bool LoadWithGiflib(const std::filesystem::path& path, BenchSet* s) {
   int err = 0;
   GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
@@ -122,6 +146,7 @@ bool LoadWithGiflib(const std::filesystem::path& path, BenchSet* s) {
     const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
     if (!map) continue;
     BenchFrame f;
+    f.localTable = img.ImageDesc.ColorMap != nullptr;
     f.width = img.ImageDesc.Width;
     f.height = img.ImageDesc.Height;
     f.left = img.ImageDesc.Left;
@@ -132,11 +157,11 @@ bool LoadWithGiflib(const std::filesystem::path& path, BenchSet* s) {
       f.disposal = gcb.DisposalMode;
       f.trans = gcb.TransparentColor;
     }
-    for (int c = 0; c < map->ColorCount; ++c)
-      f.palette.push_back({map->Colors[c].Blue, map->Colors[c].Green, map->Colors[c].Red, 0});
+    f.palette = Palette(map);
     f.pixels.assign(img.RasterBits, img.RasterBits + std::size_t(f.width) * f.height);
     s->frames.push_back(std::move(f));
   }
+  if (gif->SColorMap) s->globalTable = Palette(gif->SColorMap);
   DGifCloseFile(gif, &err);
   return !s->frames.empty();
 }
@@ -228,6 +253,9 @@ void BM_Torvane_WriteGifFile(benchmark::State& state, const BenchSet* s) {
 // The same frames as giflib's in-memory form, built once; EGifSpew leaves them to the caller.
 struct GiflibFrames {
   explicit GiflibFrames(const BenchSet& s) {
+    bool anyGlobal = std::any_of(s.frames.begin(), s.frames.end(),
+                                 [](const BenchFrame& f) { return !f.localTable; });
+    if (anyGlobal && !s.globalTable.empty()) global = MakeMap(s.globalTable);
     images.resize(s.frames.size());
     for (std::size_t i = 0; i < s.frames.size(); ++i) {
       const BenchFrame& f = s.frames[i];
@@ -237,12 +265,7 @@ struct GiflibFrames {
       img.ImageDesc.Top = f.top;
       img.ImageDesc.Width = f.width;
       img.ImageDesc.Height = f.height;
-      int size = 2;
-      while (size < int(f.palette.size())) size *= 2;
-      std::vector<GifColorType> colours(std::size_t(size), GifColorType{0, 0, 0});
-      for (std::size_t c = 0; c < f.palette.size(); ++c)
-        colours[c] = {f.palette[c].rgbRed, f.palette[c].rgbGreen, f.palette[c].rgbBlue};
-      img.ImageDesc.ColorMap = GifMakeMapObject(size, colours.data());
+      if (f.localTable || s.globalTable.empty()) img.ImageDesc.ColorMap = MakeMap(f.palette);
       img.RasterBits = const_cast<GifByteType*>(f.pixels.data());
       if (i == 0 && s.loop >= 0) {
         GifByteType loop[3] = {1, GifByteType(s.loop & 0xFF), GifByteType(s.loop >> 8)};
@@ -259,37 +282,102 @@ struct GiflibFrames {
     }
   }
   ~GiflibFrames() {
+    GifFreeMapObject(global);
     for (SavedImage& img : images) {
       GifFreeMapObject(img.ImageDesc.ColorMap);
       GifFreeExtensions(&img.ExtensionBlockCount, &img.ExtensionBlocks);
     }
   }
   std::vector<SavedImage> images;
+  ColorMapObject* global = nullptr;  // the file's global table, when frames use it
 };
+
+// EGifSpew of the frames to `path`; EGifPutScreenDesc and EGifPutImageDesc copy the maps.
+bool SpewWithGiflib(const BenchSet& s, GiflibFrames& frames, const std::string& path) {
+  int err = 0;
+  GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
+  if (!gif) return false;
+  gif->SWidth = s.canvasWidth;
+  gif->SHeight = s.canvasHeight;
+  gif->SColorResolution = 8;
+  gif->SBackGroundColor = 0;
+  gif->SColorMap = frames.global;
+  gif->ImageCount = int(frames.images.size());
+  gif->SavedImages = frames.images.data();
+  return EGifSpew(gif) == GIF_OK;
+}
 
 void BM_Giflib_EGifSpew(benchmark::State& state, const BenchSet* s) {
   GiflibFrames frames(*s);
   std::string path = (OutDir() / (s->name + ".giflib.gif")).string();
   for (auto _ : state) {
-    int err = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
-    if (!gif) {
-      state.SkipWithError("EGifOpenFileName failed");
-      return;
-    }
-    gif->SWidth = s->canvasWidth;
-    gif->SHeight = s->canvasHeight;
-    gif->SColorResolution = 8;
-    gif->SBackGroundColor = 0;
-    gif->SColorMap = nullptr;
-    gif->ImageCount = int(frames.images.size());
-    gif->SavedImages = frames.images.data();
-    if (EGifSpew(gif) != GIF_OK) {
+    if (!SpewWithGiflib(*s, frames, path)) {
       state.SkipWithError("EGifSpew failed");
       return;
     }
   }
   Report(state, *s, path);
+}
+
+// Our save of every GIF under `dir` beside giflib's re-encoding of the same frames.
+int ReportSizes(const std::string& dir) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::string ext = it->path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".gif" && it->is_regular_file(ec)) files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  const std::string ours = (OutDir() / "sizes.torvane.gif").string();
+  const std::string theirs = (OutDir() / "sizes.giflib.gif").string();
+  std::vector<double> ratios;
+  int giflibRefused = 0, oursRefused = 0, otherFrames = 0;
+  std::printf("%-60s %7s %10s %10s %6s\n", "file", "frames", "torvane", "giflib", "ratio");
+  for (const auto& file : files) {
+    BenchSet s;
+    GIFREADRESULT read;
+    if (!LoadWithGiflib(file, &s)) {
+      ++giflibRefused;
+      continue;
+    }
+    if (!ReadGifFile(file.string(), &read)) {
+      ++oursRefused;
+      continue;
+    }
+    // Both readers must see the same frames, else the sizes compare different pictures.
+    if (read.images.size() != s.frames.size()) {
+      ++otherFrames;
+      continue;
+    }
+    GiflibFrames frames(s);
+    if (!WriteGifFile(read, ours) || !SpewWithGiflib(s, frames, theirs)) {
+      std::fprintf(stderr, "%s: a writer failed\n", file.c_str());
+      return 1;
+    }
+    const double a = double(std::filesystem::file_size(ours, ec));
+    const double b = double(std::filesystem::file_size(theirs, ec));
+    ratios.push_back(a / b);
+    std::string name = std::filesystem::relative(file, dir, ec).string();
+    std::printf("%-60s %7zu %10.0f %10.0f %6.3f\n", name.c_str(), s.frames.size(), a, b, a / b);
+  }
+  if (ratios.empty()) {
+    std::printf("no GIF under %s that both readers read\n", dir.c_str());
+    return 1;
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t n = ratios.size();
+  const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  const auto above = std::count_if(ratios.begin(), ratios.end(), [](double r) { return r > 1.05; });
+  std::printf("%zu files: median ratio %.3f, largest %.3f, %td above 1.05\n", n, median,
+              ratios.back(), above);
+  std::printf(
+      "left out: %d that giflib refuses, %d that our reader refuses, %d read as "
+      "different frame counts\n",
+      giflibRefused, oursRefused, otherFrames);
+  return 0;
 }
 #endif
 
@@ -307,6 +395,15 @@ void RegisterAll(const std::vector<BenchSet>& sets) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--sizes") {
+#ifdef TORVANE_HAVE_GIFLIB
+    if (argc == 3) return ReportSizes(argv[2]);
+    std::fprintf(stderr, "usage: bench_gif_write --sizes DIR\n");
+#else
+    std::fprintf(stderr, "bench_gif_write: --sizes needs giflib\n");
+#endif
+    return 2;
+  }
   benchmark::Initialize(&argc, argv);
   const std::vector<BenchSet> sets = LoadSets(argc > 1 ? argv[1] : "");
   RegisterAll(sets);

@@ -1,11 +1,14 @@
 // Display paths of frame images: making a DIB section from an 8-bit HDIB and drawing it
-// into a compatible bitmap at 100 % and 200 %.
+// into a compatible bitmap at 100 % and 200 %; turning a frame image by a quarter, on its
+// indices and through a device bitmap and back.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <random>
 
+#include "image/dib.h"
 #include "image/dib_draw.h"
+#include "image/dib_transform.h"
 
 namespace {
 
@@ -69,5 +72,43 @@ void BM_StretchBlt_Section8_To_Compatible(benchmark::State& state) {
   GlobalFree(h);
 }
 BENCHMARK(BM_StretchBlt_Section8_To_Compatible)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void SetRotateCounters(benchmark::State& state) {
+  state.counters["Mpx/s"] = benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6,
+                                               benchmark::Counter::kIsRate);
+}
+
+void BM_Rotate90_Indices_8bit_1080p(benchmark::State& state) {
+  HDIB h = MakeNoise8();
+  for (auto _ : state) {
+    HDIB out = RotateDIB(90, h);
+    benchmark::DoNotOptimize(out);
+    GlobalFree(out);
+  }
+  SetRotateCounters(state);
+  GlobalFree(h);
+}
+BENCHMARK(BM_Rotate90_Indices_8bit_1080p)->Unit(benchmark::kMillisecond);
+
+// The way through a device bitmap: section, pixel-by-pixel rotation, read back by colour.
+void BM_Rotate90_DeviceBitmap_8bit_1080p(benchmark::State& state) {
+  HDIB h = MakeNoise8();
+  HPALETTE pal = CreateDIBPalette(h);
+  HDC screen = GetDC(nullptr);
+  for (auto _ : state) {
+    HBITMAP section = CreateDIBSectionFromDIB(h, pal, nullptr);
+    HBITMAP turned = RotateBitmap(90, screen, section);
+    HDIB out = BitmapToDIB(turned, BI_RGB, 8, pal);
+    benchmark::DoNotOptimize(out);
+    GlobalFree(out);
+    DeleteObject(turned);
+    DeleteObject(section);
+  }
+  SetRotateCounters(state);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(pal);
+  GlobalFree(h);
+}
+BENCHMARK(BM_Rotate90_DeviceBitmap_8bit_1080p)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,7 +13,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev libpng-dev clang libclang-rt-14-dev
-  qt6-base-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei xvfb
+  qt6-base-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei xvfb xauth
 )
 
 as_root() {

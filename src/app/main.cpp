@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/app_tables.h"
+#include "app/dialog_test_entry.h"
 #include "app/gif_viewer_app.h"
 #include "platform/ui/profile.h"
 #include "platform/ui/qt_ui_services.h"
@@ -18,6 +19,11 @@ int main(int argc, char** argv) {
 
   CGifViewerApp app;
   if (!app.InitInstance()) return 0;
+  const QStringList args = QCoreApplication::arguments();
+  if (WantsDialogTestEntry(args) && !StartDialogTestEntry(app, args)) {
+    app.ExitInstance();
+    return 2;
+  }
   const int result = qtApp.exec();
   app.ExitInstance();
   return result;

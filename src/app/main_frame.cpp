@@ -77,8 +77,8 @@ BOOL CMainFrame::LoadFrame() {
   m_bPropBarWanted = GetProfileInt(kBarStateSection, kPropBarVisible, 1) != 0;
   m_wndPropBar->hide();
 
-  m_pAnimPage->EnableControls(FALSE);
-  m_pFramePage->EnableControls(FALSE, FALSE);
+  m_pAnimPage->EnableAnimControls(FALSE);
+  m_pFramePage->EnablePageControls(FALSE, FALSE);
   m_wndPropBar->AddPage(m_pFramePage, LoadStringText(IDS_FRAME));
   m_wndPropBar->AddPage(m_pAnimPage, LoadStringText(IDS_ANIMATION));
   m_pCurPage = m_pFramePage;

@@ -18,6 +18,7 @@
 #include "platform/framework/ui_services.h"
 #include "platform/gdi/scoped.h"
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/profile.h"
 #include "preview/engine/playback_engine.h"
 
@@ -30,19 +31,6 @@ const char* const kPreviewCaption = "图像预览";
 // Template 146 in dialog units: the pane, and the preview button inside it.
 constexpr int kPaneHeightDlu = 104;
 constexpr RECT kButtonDlu{48, 14, 48 + 162, 14 + 74};
-
-QStringList ToNameFilters(const QString& filter) {
-  QStringList result;
-  const QStringList parts = filter.split('|');
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    const QString name = parts[i];
-    if (name.isEmpty()) break;
-    const QString patterns = parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ');
-    // Qt reads the patterns from the last parentheses; a name that already shows them is kept.
-    result.append(name.endsWith(')') && name.contains('(') ? name : name + " (" + patterns + ")");
-  }
-  return result;
-}
 
 // A name filter that matches exactly this name: every wildcard character stands alone in a
 // character class.

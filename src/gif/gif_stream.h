@@ -1,7 +1,10 @@
 #pragma once
-// The GIF89a byte stream over images already prepared as 8-bit packed DIBs (40-byte header,
-// 256-entry colour table, rows padded to 4 bytes, colours used = the image's colour count).
-// Both writers need the scratch heap open for the encoder's tables. Every value is checked
+// The GIF89a byte stream over images already prepared as uncompressed 8-bit packed DIBs
+// (40-byte header, a colour table of colours-used entries, 256 when that is 0, rows padded to
+// 4 bytes, bottom row first). Every colour table written is the smallest one that loses
+// nothing (trailing black entries that no index names are left out; readers fill them in),
+// and an animation whose frames share a table gets it once as the global table. Both writers
+// need the scratch heap open for the encoder's tables. Every value is checked
 // against its field before the first byte goes out (sizes, positions, delay and loop count
 // 0..65535, transparent index -1..255, disposal 0..7), so an unfit value writes nothing.
 

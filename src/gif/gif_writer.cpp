@@ -1,8 +1,10 @@
 #include "gif/gif_writer.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "gif/gif_stream.h"
@@ -14,18 +16,71 @@ namespace {
 struct ProcessHeapDeleter {
   void operator()(BITMAPINFOHEADER* p) const { ProcessHeapFree(p); }
 };
-using PreparedImage = std::unique_ptr<BITMAPINFOHEADER, ProcessHeapDeleter>;
 
-// 8-bit copies of every image, all or none; the scratch heap is open only while they are made.
-bool PrepareImages(const HDIB* images, int count, std::vector<PreparedImage>* prepared) {
+// Whether the stream can read a packed DIB of `size` bytes as it is: uncompressed 8 bits,
+// bottom-up, every row inside the block. Frames read from GIF files always are.
+bool UsableAsIs(const void* dib, std::size_t size) {
+  BITMAPINFOHEADER bi;
+  if (size < sizeof bi) return false;
+  std::memcpy(&bi, dib, sizeof bi);
+  if (bi.biSize != sizeof bi || bi.biBitCount != 8 || bi.biCompression != BI_RGB ||
+      bi.biClrUsed > 256 || bi.biWidth < 0 || bi.biHeight < 0)
+    return false;
+  const std::uint64_t colours = bi.biClrUsed == 0 ? 256 : bi.biClrUsed;
+  const std::uint64_t rows = DibRowBytes(static_cast<std::uint64_t>(bi.biWidth), 8) *
+                             static_cast<std::uint64_t>(bi.biHeight);
+  return sizeof bi + colours * sizeof(RGBQUAD) + rows <= size;
+}
+
+// One image as the stream reads it: the caller's block, locked for as long as the save runs,
+// when it needs no conversion (copying it would cost more than encoding it), else an 8-bit
+// copy from the process heap.
+class CPreparedImage {
+ public:
+  CPreparedImage() = default;
+  CPreparedImage(CPreparedImage&& o) noexcept
+      : m_locked(std::exchange(o.m_locked, nullptr)),
+        m_copy(std::move(o.m_copy)),
+        m_header(std::exchange(o.m_header, nullptr)) {}
+  CPreparedImage& operator=(CPreparedImage&&) = delete;
+  ~CPreparedImage() {
+    if (m_locked) GlobalUnlock(m_locked);
+  }
+
+  // False when the image cannot be locked or converted; the scratch heap must be open.
+  bool Prepare(HDIB image) {
+    void* p = image ? GlobalLock(image) : nullptr;
+    if (!p) return false;
+    const std::size_t size = GlobalSize(image);
+    if (UsableAsIs(p, size)) {
+      m_locked = image;
+      m_header = static_cast<const BITMAPINFOHEADER*>(p);
+      return true;
+    }
+    m_copy.reset(NormalizeTo8Bit(p, size));
+    GlobalUnlock(image);
+    if (!m_copy) return false;
+    // The copy's table always has 256 entries, those past its colour count black.
+    m_copy->biClrUsed = 256;
+    m_header = m_copy.get();
+    return true;
+  }
+  const BITMAPINFOHEADER* get() const { return m_header; }
+
+ private:
+  HDIB m_locked = nullptr;
+  std::unique_ptr<BITMAPINFOHEADER, ProcessHeapDeleter> m_copy;
+  const BITMAPINFOHEADER* m_header = nullptr;
+};
+
+// Every image ready for the stream, all or none; the scratch heap is open only while copies
+// are made.
+bool PrepareImages(const HDIB* images, int count, std::vector<CPreparedImage>* prepared) {
   CScratchHeapScope heap;
   if (!heap) return false;
   for (int i = 0; i < count; ++i) {
-    CGlobalLock lock(images[i]);
-    if (!lock) return false;
-    PreparedImage copy(NormalizeTo8Bit(lock.get(), GlobalSize(images[i])));
-    if (!copy) return false;
-    prepared->push_back(std::move(copy));
+    prepared->emplace_back();
+    if (!prepared->back().Prepare(images[i])) return false;
   }
   return true;
 }
@@ -76,7 +131,7 @@ bool WriteGifFile(const HDIB* images, int count, const int* transIndices, const 
                   const int* disposals, const POINT* positions, int canvasWidth, int canvasHeight,
                   int loopValue, const std::string& path) {
   if (!images || count < 1 || !transIndices || !delays || !disposals || !positions) return false;
-  std::vector<PreparedImage> prepared;
+  std::vector<CPreparedImage> prepared;
   std::vector<GIFWRITEFRAME> frames;
   try {
     prepared.reserve(static_cast<std::size_t>(count));
@@ -100,7 +155,7 @@ bool WriteGifFile(const HDIB* images, int count, const int* transIndices, const 
 
 bool WriteGifImage(HDIB image, int transIndex, bool interlace, const std::string& path) {
   if (!image) return false;
-  std::vector<PreparedImage> prepared;
+  std::vector<CPreparedImage> prepared;
   try {
     prepared.reserve(1);
   } catch (const std::bad_alloc&) {

@@ -8,14 +8,16 @@
 #include "platform/memory/scratch_heap.h"
 
 namespace {
-constexpr int kHashSize = 5003;  // prime, so a probe sequence visits every slot
+// At most 3838 strings in 8192 slots: the table stays under half full, so a probe mostly
+// ends at its first or second slot, and at 32 KB it still fits the first-level cache.
+constexpr int kHashSize = 8192;
+constexpr int kHashMask = kHashSize - 1;
 constexpr int kMaxCodes = 4096;
 constexpr int kMaxCodeBits = 12;
 constexpr int kPacketBytes = 254;
 
 // One 32-bit slot per entry: the code above the 20-bit key (prefix code, appended pixel). A
-// stored code is never 0, so 0 is an empty slot, and the whole table (20 KB) stays in the
-// first-level cache.
+// stored code is never 0, so 0 is an empty slot.
 using HashSlot = std::uint32_t;
 constexpr int kKeyBits = 20;
 constexpr HashSlot kKeyMask = (HashSlot{1} << kKeyBits) - 1;
@@ -61,8 +63,9 @@ class CLzwEncoder {
         const HashSlot* const slots = m_slots;
         for (int x = (y == 0) ? 1 : 0; x < width; ++x) {
           const unsigned p = row[x];
-          int h = static_cast<int>(p * 16 + ent);
-          if (h >= kHashSize) h -= kHashSize;
+          // Both parts land in the 13 bits of a slot index with one operation: the string's
+          // code is on the critical path of every pixel.
+          int h = static_cast<int>((p << 5) ^ ent);
           // Most pixels extend a string found in its first slot; the rest take the long way.
           if (Holds(slots[h], SlotKey(ent, p)))
             ent = SlotCode(slots[h]);
@@ -87,14 +90,12 @@ class CLzwEncoder {
   // current string.
   unsigned Add(unsigned ent, unsigned p, int h) {
     const HashSlot key = SlotKey(ent, p);
-    if (m_slots[h]) {
-      const int step = h == 0 ? 1 : kHashSize - h;
-      for (;;) {
-        h -= step;
-        if (h < 0) h += kHashSize;
-        if (Holds(m_slots[h], key)) return SlotCode(m_slots[h]);
-        if (!m_slots[h]) break;
-      }
+    // An odd step visits every slot of the power-of-two table; taking it from the prefix
+    // spreads the strings that neighbouring codes start, which the first slot puts side by side.
+    const int step = static_cast<int>(ent << 1) | 1;
+    while (m_slots[h]) {
+      h = (h + step) & kHashMask;
+      if (Holds(m_slots[h], key)) return SlotCode(m_slots[h]);
     }
     Emit(ent, m_codeBits);
     if (m_nextCode > m_maxCode) {

@@ -55,6 +55,27 @@ BOOL CGifViewerDoc::LoadGifFrames(const std::string& path, CFramePtrArray& arr, 
   return TRUE;
 }
 
+HDIB ReduceDeepDIB(HDIB hDIB) {
+  WORD nBitCount = 0;
+  {
+    CGlobalLock lock(hDIB);
+    if (lock) nBitCount = lock.as<BITMAPINFOHEADER>()->biBitCount;
+  }
+  if (nBitCount <= 8) return hDIB;
+  if (AfxMessageBox(IDS_ASK_REDUCE_COLORS, MB_YESNO) != IDYES) {
+    GlobalFree(hDIB);
+    return nullptr;
+  }
+  HDIB h8 = nullptr;
+  {
+    CWaitCursor wait;
+    CGlobalLock lock(hDIB);
+    if (lock) h8 = ConvertTo8Bit(lock.get(), GlobalSize(hDIB));
+  }
+  GlobalFree(hDIB);
+  return h8;
+}
+
 BOOL CGifViewerDoc::LoadBmpFrame(const std::string& path, CFramePtrArray& arr, int* pWidth,
                                  int* pHeight) {
   CFile file;
@@ -65,26 +86,8 @@ BOOL CGifViewerDoc::LoadBmpFrame(const std::string& path, CFramePtrArray& arr, i
   if (hReadPalette) DeleteObject(hReadPalette);
   if (!hDIB) return FALSE;
 
-  WORD nBitCount = 0;
-  {
-    CGlobalLock lock(hDIB);
-    if (lock) nBitCount = lock.as<BITMAPINFOHEADER>()->biBitCount;
-  }
-  if (nBitCount > 8) {
-    if (AfxMessageBox(IDS_ASK_REDUCE_COLORS, MB_YESNO) != IDYES) {
-      GlobalFree(hDIB);
-      return FALSE;
-    }
-    HDIB h8 = nullptr;
-    {
-      CWaitCursor wait;
-      CGlobalLock lock(hDIB);
-      if (lock) h8 = ConvertTo8Bit(lock.get(), GlobalSize(hDIB));
-    }
-    GlobalFree(hDIB);
-    if (!h8) return FALSE;
-    hDIB = h8;
-  }
+  hDIB = ReduceDeepDIB(hDIB);
+  if (!hDIB) return FALSE;
 
   auto* pFrame = new CGifFrame;
   pFrame->SetImage(hDIB);

@@ -6,7 +6,7 @@ CGifFrame::~CGifFrame() {
 }
 
 HDIB CGifFrame::SetImage(HDIB hNewDIB) {
-  if (!hNewDIB) return nullptr;
+  if (!hNewDIB || GlobalSize(hNewDIB) < sizeof(BITMAPINFOHEADER)) return nullptr;
   auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(hNewDIB));
   if (!header) {
     GlobalUnlock(hNewDIB);

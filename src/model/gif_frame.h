@@ -14,7 +14,8 @@ class CGifFrame {
   CGifFrame& operator=(const CGifFrame&) = delete;
 
   // Installs a new image and returns the previous one, which the caller now owns. A null or
-  // unlockable handle changes nothing and returns null. The palette is left alone.
+  // unlockable handle, or a block shorter than a header, changes nothing and returns null. The
+  // palette is left alone.
   HDIB SetImage(HDIB hNewDIB);
 
   LONG m_nWidth = 0;

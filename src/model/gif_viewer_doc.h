@@ -36,6 +36,10 @@ struct LoopSettings {
 LoopSettings LoopSettingsFromCount(int nLoopCount);
 int LoopValueFromSettings(const LoopSettings& settings);
 
+// Takes over a packed DIB; one of more than 8 bits per pixel is reduced to 8 after asking
+// the user (string 57350). Null, with the DIB freed, when declined or when the reduction fails.
+HDIB ReduceDeepDIB(HDIB hDIB);
+
 class CGifViewerDoc : public CDocument {
  public:
   CGifViewerDoc() = default;

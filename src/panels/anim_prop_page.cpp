@@ -1,9 +1,262 @@
 #include "panels/anim_prop_page.h"
 
-CAnimPropPage::CAnimPropPage(QWidget* parent) : QWidget(parent) { Attach(this); }
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <algorithm>
 
-void CAnimPropPage::EnableControls(BOOL bEnable) {
+#include "model/gif_viewer_doc.h"
+#include "panels/messages.h"
+#include "platform/ui/up_down.h"
+#include "view/undo/undo_record.h"
+#include "view/view.h"
+
+namespace {
+
+// Template 3619, in dialog units.
+constexpr int kTemplateId = 3619;
+constexpr int kTemplateWidth = 115, kTemplateHeight = 162;
+constexpr int kSpinMin = 1, kSpinMax = 32767;
+// What the file can hold: 16-bit canvas sizes, and a loop count (the repeat count less one)
+// of 16 bits. Larger typed values are cut to these and shown so.
+constexpr int kCanvasMax = 65535;
+constexpr int kRepeatCountMax = 65536;
+
+}  // namespace
+
+CAnimPropPage::CAnimPropPage(QWidget* parent)
+    : CPropPage(kTemplateId, kTemplateWidth, kTemplateHeight, parent) {
+  BuildControls();
+}
+
+void CAnimPropPage::BuildControls() {
+  // The group box first, so that the controls inside it lie above it.
+  AddControl(IDC_ANIM_OPTIONS, new QGroupBox(QStringLiteral("选项"), this), {4, 75, 107, 77});
+  AddControl(IDC_ANIM_WIDTH_LABEL, new QLabel(QStringLiteral("宽度:"), this), {7, 11, 43, 8});
+  m_pWidthEdit = AddEdit(IDC_ANIM_WIDTH, {73, 9, 38, 12}, false);
+  m_pWidthSpin =
+      AddUpDown(IDC_ANIM_WIDTH_SPIN, IDC_ANIM_WIDTH, {60, 9, 11, 10}, kSpinMin, kSpinMax);
+  AddControl(IDC_ANIM_HEIGHT_LABEL, new QLabel(QStringLiteral("高度:"), this), {7, 26, 43, 8});
+  m_pHeightEdit = AddEdit(IDC_ANIM_HEIGHT, {73, 24, 38, 12}, false);
+  m_pHeightSpin =
+      AddUpDown(IDC_ANIM_HEIGHT_SPIN, IDC_ANIM_HEIGHT, {60, 23, 11, 9}, kSpinMin, kSpinMax);
+  AddControl(IDC_ANIM_FRAMES_LABEL, new QLabel(QStringLiteral("帧数:"), this), {7, 51, 54, 8});
+  m_pFrameCountText = AddControl(IDC_ANIM_FRAME_COUNT, new QLabel(this), {73, 49, 38, 12});
+  m_pFrameCountText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  m_pRepeatCheck =
+      AddControl(IDC_ANIM_REPEAT, new QCheckBox(QStringLiteral("重复"), this), {11, 92, 39, 10});
+  m_pLoopForeverCheck = AddControl(
+      IDC_ANIM_LOOP_FOREVER, new QCheckBox(QStringLiteral("始终循环"), this), {11, 110, 56, 10});
+  AddControl(IDC_ANIM_COUNT_LABEL, new QLabel(QStringLiteral("重复:"), this), {11, 130, 43, 8});
+  m_pCountEdit = AddEdit(IDC_ANIM_REPEAT_COUNT, {61, 128, 38, 12}, false);
+  m_pCountSpin =
+      AddUpDown(IDC_ANIM_COUNT_SPIN, IDC_ANIM_REPEAT_COUNT, {101, 128, 7, 13}, kSpinMin, kSpinMax);
+
+  BindEditText(IDC_ANIM_WIDTH, &m_strCanvasWidth, &m_strPrevCanvasWidth);
+  BindEditText(IDC_ANIM_HEIGHT, &m_strCanvasHeight, &m_strPrevCanvasHeight);
+  BindEditText(IDC_ANIM_REPEAT_COUNT, &m_strRepeatCount, &m_strPrevRepeatCount);
+  for (CUpDownCtrl* spin : {m_pWidthSpin, m_pHeightSpin, m_pCountSpin}) {
+    const int id = spin->property("ctrlId").toInt();
+    spin->SetDeltaPosHandler([this, id](int pos, int delta) { OnSpin(id, pos, delta); });
+  }
+  connect(m_pRepeatCheck, &QCheckBox::clicked, this, [this] { OnRepeatClicked(); });
+  connect(m_pLoopForeverCheck, &QCheckBox::clicked, this, [this] { OnLoopForeverClicked(); });
+  UpdateData(FALSE);
+}
+
+void CAnimPropPage::EnableAnimControls(BOOL bEnable) {
   m_bControlsEnabled = bEnable;
-  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    control->setEnabled(bEnable);
+  for (int id :
+       {IDC_ANIM_WIDTH_LABEL, IDC_ANIM_WIDTH_SPIN, IDC_ANIM_HEIGHT_LABEL, IDC_ANIM_HEIGHT_SPIN,
+        IDC_ANIM_FRAMES_LABEL, IDC_ANIM_OPTIONS, IDC_ANIM_WIDTH, IDC_ANIM_HEIGHT, IDC_ANIM_REPEAT,
+        IDC_ANIM_LOOP_FOREVER, IDC_ANIM_REPEAT_COUNT, IDC_ANIM_COUNT_LABEL, IDC_ANIM_COUNT_SPIN})
+    EnableDlgItem(id, bEnable);
+  if (!bEnable) return;
+  if (!m_bRepeatCheck) {
+    EnableDlgItem(IDC_ANIM_LOOP_FOREVER, false);
+    EnableCountControls(false);
+  } else if (m_bLoopForeverCheck) {
+    EnableCountControls(false);
+  }
+}
+
+void CAnimPropPage::EnableCountControls(bool bEnable) {
+  for (int id : {IDC_ANIM_REPEAT_COUNT, IDC_ANIM_COUNT_LABEL, IDC_ANIM_COUNT_SPIN})
+    EnableDlgItem(id, bEnable);
+}
+
+void CAnimPropPage::UpdateData(BOOL bSaveAndValidate) {
+  if (bSaveAndValidate) {
+    m_bRepeatCheck = m_pRepeatCheck->isChecked() ? 1 : 0;
+    m_bLoopForeverCheck = m_pLoopForeverCheck->isChecked() ? 1 : 0;
+    m_strCanvasHeight = m_pHeightEdit->text();
+    m_strCanvasWidth = m_pWidthEdit->text();
+    m_strRepeatCount = m_pCountEdit->text();
+    return;
+  }
+  m_pRepeatCheck->setChecked(m_bRepeatCheck != 0);
+  m_pLoopForeverCheck->setChecked(m_bLoopForeverCheck != 0);
+  m_pFrameCountText->setText(m_strFrameCount);
+  m_pHeightEdit->setText(m_strCanvasHeight);
+  m_pWidthEdit->setText(m_strCanvasWidth);
+  m_pCountEdit->setText(m_strRepeatCount);
+}
+
+void CAnimPropPage::LoadFromDocument() {
+  if (!m_pDoc) return;
+  const QScopedValueRollback<bool> loading(m_bLoading, true);
+  m_strCanvasWidth = QString::number(m_pDoc->m_nScreenWidth);
+  m_strCanvasHeight = QString::number(m_pDoc->m_nScreenHeight);
+  m_bRepeatCheck = m_pDoc->m_bRepeat ? 1 : 0;
+  m_bLoopForeverCheck = m_pDoc->m_bLoopForever ? 1 : 0;
+  m_strRepeatCount = QString::number(m_pDoc->m_nRepeatCount);
+  m_strFrameCount = QString::number(m_pDoc->GetFrameCount());
+  EnableAnimControls(TRUE);
+  UpdateData(FALSE);
+}
+
+BOOL CAnimPropPage::Snapshot() {
+  const int first = 0;
+  return m_pView->PushUndo(UNDO_ANIM_PROPS, 1, &first);
+}
+
+void CAnimPropPage::Apply(int nId, int nValue) {
+  switch (nId) {
+    case IDC_ANIM_WIDTH:
+      m_pView->StoreSelection();
+      m_pDoc->SetScreenWidth(nValue, TRUE);
+      m_pView->NotifyPreview(WM_PREVIEW_SETTING, PREVIEW_SET_CANVAS_WIDTH, nValue);
+      break;
+    case IDC_ANIM_HEIGHT:
+      m_pView->StoreSelection();
+      m_pDoc->SetScreenHeight(nValue, TRUE);
+      m_pView->NotifyPreview(WM_PREVIEW_SETTING, PREVIEW_SET_CANVAS_HEIGHT, nValue);
+      break;
+    default:
+      m_pDoc->m_nRepeatCount = nValue;
+      m_pView->NotifyPreview(WM_PREVIEW_SETTING, PREVIEW_SET_REPEAT_COUNT, nValue);
+      break;
+  }
+  m_pDoc->SetModifiedFlag();
+}
+
+void CAnimPropPage::OnCommitEdit(int nId) {
+  if (!m_pView || !m_pDoc) return;
+  UpdateData(TRUE);
+  QString& text = *EditText(nId);
+  QString& prev = *PrevText(nId);
+  int value = ReadNumber(text);
+  if (value <= 0) {
+    text = prev;
+    UpdateData(FALSE);
+    return;
+  }
+  const int limit = nId == IDC_ANIM_REPEAT_COUNT ? kRepeatCountMax : kCanvasMax;
+  if (value > limit) {
+    value = limit;
+    text = QString::number(value);
+    UpdateData(FALSE);
+  }
+  if (text == prev) return;
+  if (!Snapshot()) return;
+  prev = text;
+  if (nId == IDC_ANIM_REPEAT_COUNT && !m_bRepeatCheck) {
+    // The preview plays once while repeat is off, whatever the count says.
+    m_pDoc->m_nRepeatCount = value;
+    m_pView->NotifyPreview(WM_PREVIEW_SETTING, PREVIEW_SET_REPEAT_COUNT, 1);
+    m_pDoc->SetModifiedFlag();
+    return;
+  }
+  Apply(nId, value);
+}
+
+void CAnimPropPage::OnRepeatClicked() {
+  if (!m_pView || !m_pDoc) return;
+  UpdateData(TRUE);
+  if (!Snapshot()) return;
+  m_pDoc->m_bRepeat = m_bRepeatCheck;
+  EnableDlgItem(IDC_ANIM_LOOP_FOREVER, m_bRepeatCheck != 0);
+  EnableCountControls(m_bRepeatCheck && !m_bLoopForeverCheck);
+  // The low word holds 16 bits; the largest count the file keeps is one more than that.
+  const int count = m_bRepeatCheck ? std::min(ReadNumber(m_strRepeatCount), 0xFFFF) : 1;
+  m_pView->NotifyPreview(WM_PREVIEW_SETTING, PREVIEW_SET_LOOP,
+                         MakePreviewLoopValue(m_bRepeatCheck && m_bLoopForeverCheck, count));
+  m_pDoc->SetModifiedFlag();
+}
+
+void CAnimPropPage::OnLoopForeverClicked() {
+  if (!m_pView || !m_pDoc) return;
+  UpdateData(TRUE);
+  if (!Snapshot()) return;
+  m_pDoc->m_bLoopForever = m_bLoopForeverCheck;
+  EnableCountControls(!m_bLoopForeverCheck);
+  m_pView->NotifyPreview(WM_PREVIEW_SETTING, PREVIEW_SET_LOOP_FOREVER,
+                         m_bRepeatCheck && m_bLoopForeverCheck ? 1 : 0);
+  m_pDoc->SetModifiedFlag();
+}
+
+void CAnimPropPage::OnSpin(int nId, int nPos, int nDelta) {
+  if (!m_pView || !m_pDoc) return;
+  const auto* spin = static_cast<CUpDownCtrl*>(GetDlgItem(nId));
+  const long long next = static_cast<long long>(nPos) + nDelta;
+  if (next < spin->GetLower() || next > spin->GetUpper()) return;
+  if (!Snapshot()) return;
+  const int value = static_cast<int>(next);
+  const int edit = spin->GetBuddy()->property("ctrlId").toInt();
+  *PrevText(edit) = QString::number(value);
+  Apply(edit, value);
+}
+
+void CAnimPropPage::OnOK() {
+  const int id = FocusedChildId();
+  if (EditText(id)) {
+    OnCommitEdit(id);
+  } else if (id == IDC_ANIM_LOOP_FOREVER) {
+    OnLoopForeverClicked();
+  } else if (id == IDC_ANIM_REPEAT) {
+    OnRepeatClicked();
+  }
+}
+
+void CAnimPropPage::OnCancel() {
+  const int id = FocusedChildId();
+  if (!id) return;
+  if (QString* text = EditText(id)) *text = *PrevText(id);
+  UpdateData(FALSE);
+}
+
+LRESULT CAnimPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* view = reinterpret_cast<CGifViewerView*>(lParam);
+  switch (message) {
+    case WM_ANIMPAGE_ATTACH:
+      if (!view || view == m_pView) return 0;
+      m_pView = view;
+      m_pDoc = view->GetDocument();
+      LoadFromDocument();
+      return 0;
+    case WM_ANIMPAGE_REFRESH:
+      if (view && view == m_pView) LoadFromDocument();
+      return 0;
+    case WM_ANIMPAGE_DETACH:
+      if (view && view == m_pView) {
+        const QScopedValueRollback<bool> loading(m_bLoading, true);
+        m_strFrameCount.clear();
+        m_strCanvasHeight.clear();
+        m_strCanvasWidth.clear();
+        m_strRepeatCount.clear();
+        m_strPrevCanvasHeight.clear();
+        m_strPrevCanvasWidth.clear();
+        m_strPrevRepeatCount.clear();
+        m_bRepeatCheck = m_bLoopForeverCheck = 0;
+        m_pView = nullptr;
+        m_pDoc = nullptr;
+        EnableAnimControls(FALSE);
+        UpdateData(FALSE);
+      }
+      return 0;
+    default:
+      return CPropPage::WindowProc(message, wParam, lParam);
+  }
 }

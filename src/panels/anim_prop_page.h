@@ -1,20 +1,83 @@
 #pragma once
-// The animation properties page of the property bar. Its controls start disabled and are
-// enabled once a document view binds the page.
+// The animation properties page of the property bar: canvas size, frame count and the loop
+// settings of the bound view's document. Every change is one undo step and goes to the open
+// preview. What it shows after its own changes is what the user entered, until the next load.
+// Its controls start disabled and are enabled once a document view binds the page.
 
-#include <QWidget>
+#include <QString>
 
-#include "platform/ui/wnd.h"
+#include "panels/prop_page.h"
 
-class CAnimPropPage : public QWidget, public CWnd {
+class CUpDownCtrl;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+// Control ids of template 3619.
+enum : int {
+  IDC_ANIM_HEIGHT = 1025,
+  IDC_ANIM_WIDTH = 1026,
+  IDC_ANIM_REPEAT_COUNT = 1028,
+  IDC_ANIM_LOOP_FOREVER = 1058,
+  IDC_ANIM_FRAME_COUNT = 1059,
+  IDC_ANIM_REPEAT = 1060,
+  IDC_ANIM_COUNT_LABEL = 1064,
+  IDC_ANIM_WIDTH_LABEL = 1076,
+  IDC_ANIM_HEIGHT_LABEL = 1077,
+  IDC_ANIM_FRAMES_LABEL = 1092,
+  IDC_ANIM_OPTIONS = 1093,
+  IDC_ANIM_COUNT_SPIN = 1096,
+  IDC_ANIM_WIDTH_SPIN = 1097,
+  IDC_ANIM_HEIGHT_SPIN = 1098,
+};
+
+class CAnimPropPage : public CPropPage {
   Q_OBJECT
 
  public:
   explicit CAnimPropPage(QWidget* parent = nullptr);
 
-  void EnableControls(BOOL bEnable);
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void EnableAnimControls(BOOL bEnable);
   BOOL AreControlsEnabled() const { return m_bControlsEnabled; }
 
+  void UpdateData(BOOL bSaveAndValidate);
+  void LoadFromDocument();
+  void OnCommitEdit(int nId) override;
+  void OnRepeatClicked();
+  void OnLoopForeverClicked();
+  void OnSpin(int nId, int nPos, int nDelta);
+
+  int m_bRepeatCheck = 0;
+  int m_bLoopForeverCheck = 0;
+  QString m_strFrameCount;
+  QString m_strCanvasHeight;
+  QString m_strCanvasWidth;
+  QString m_strRepeatCount;
+  QString m_strPrevCanvasHeight;
+  QString m_strPrevCanvasWidth;
+  QString m_strPrevRepeatCount;
+
+  QLineEdit* m_pWidthEdit = nullptr;
+  QLineEdit* m_pHeightEdit = nullptr;
+  QLineEdit* m_pCountEdit = nullptr;
+  QLabel* m_pFrameCountText = nullptr;
+  QCheckBox* m_pRepeatCheck = nullptr;
+  QCheckBox* m_pLoopForeverCheck = nullptr;
+  CUpDownCtrl* m_pWidthSpin = nullptr;
+  CUpDownCtrl* m_pHeightSpin = nullptr;
+  CUpDownCtrl* m_pCountSpin = nullptr;
+
+ protected:
+  void OnOK() override;
+  void OnCancel() override;
+
  private:
+  void BuildControls();
+  BOOL Snapshot();
+  // Sets the value of one of the three edits in the document and tells the preview.
+  void Apply(int nId, int nValue);
+  void EnableCountControls(bool bEnable);
+
   BOOL m_bControlsEnabled = TRUE;
 };

@@ -4,19 +4,25 @@
 // scroll view, painting through the backing bitmap, the display commands, the links to the
 // property pages and the preview window.
 
+#include <QByteArray>
 #include <QCursor>
-#include <list>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "model/gif_viewer_doc.h"
 #include "platform/ui/scroll_view.h"
-#include "view/strip/frame_strip.h"
+#include "view/strip/frame_edit.h"
+#include "view/undo/undo_strip.h"
 
 class CPreviewDlg;
 class CMDIFrameWnd;
-struct UNDORECORD;
+class CInsertFramesDlg;
+class CPaletteDlg;
 
-class CGifViewerView : public CScrollView, public CFrameStrip {
+class CGifViewerView : public CScrollView, public CUndoStrip {
  public:
   CGifViewerView();
   ~CGifViewerView() override;
@@ -31,12 +37,18 @@ class CGifViewerView : public CScrollView, public CFrameStrip {
   void OnUpdate(CView* pSender, LPARAM lHint) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  void UpdateScrollSizes();
-  void RefreshLayout(BOOL bRedraw);
+  void UpdateScrollSizes() override;
+  void RefreshLayout(BOOL bRedraw) override;
   // Draws every visible tile and its mark straight onto the window.
-  void RedrawAllTiles();
+  void RedrawAllTiles() override;
   // Clears the last n tiles from the screen just before their frames are removed.
-  void EraseLastTiles(int n);
+  void EraseLastTiles(int n) override;
+  HDC GetStripDC() override;
+  void ReleaseStripDC(HDC hdc) override;
+  void InvalidateStrip() override;
+  void NotifyFramePage(UINT message, WPARAM wParam) override;
+  void NotifyAnimPage(UINT message) override;
+  void NotifyPreview(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // Display commands.
   void OnViewZoomIn();
@@ -47,6 +59,52 @@ class CGifViewerView : public CScrollView, public CFrameStrip {
   void OnViewHideTransparent();
   void OnFrameSelectAll();
   void OnViewPreview();
+
+  // Frame commands.
+  void OnFrameDelete();
+  void OnFrameMoveUp();
+  void OnFrameMoveDown();
+  void OnFrameInsert();
+  void OnFrameSave();
+  void OnToolsTransform(FrameTransform t);
+  void OnToolsEditPalette();
+  void OnToolsSelectTransparent();
+
+  // Clipboard and drag-and-drop.
+  void OnEditCopy();
+  void OnEditCut();
+  void OnEditPaste();
+  // Inserts the frames block of the clipboard in front of nPosition (-1: the first selected
+  // frame, or 0); a damaged block is refused whole. FALSE when nothing was inserted.
+  BOOL PasteFrames(int nPosition);
+  // A drag of the selected frames out of the view, until it is dropped or cancelled.
+  void StartFrameDrag();
+  unsigned OnDragEnter(const QMimeData* data, UINT nKeyState, POINT point) override;
+  unsigned OnDragOver(const QMimeData* data, UINT nKeyState, POINT point) override;
+  void OnDragLeave() override;
+  void OnDrop(const QMimeData* data, unsigned effect, POINT point) override;
+  // Runs the drag of a frames block; tests drop it themselves.
+  std::function<void(const QByteArray& block)> m_runFrameDrag;
+
+  // The current frame: scrolling a tile into view, and the frame page's combo (item 1 "不选择",
+  // item k >= 2 the frame k - 2).
+  void EnsureTileVisible(int nIndex);
+  void SelectFromFrameCombo(int nItem);
+
+  // How the commands run their dialogs; tests answer them without showing them.
+  std::function<int(CInsertFramesDlg&)> m_runInsertDlg;
+  std::function<int(CPaletteDlg&)> m_runPaletteDlg;
+  // Asks for the path of one saved frame, proposing a name; empty when cancelled.
+  std::function<QString(const QString& proposed)> m_promptFramePath;
+  // The three one-shot mouse modes; at most one is on.
+  void OnToolsCropImage();
+  void OnToolsCropCanvas();
+  void OnToolsMoveImage();
+
+  // Shifts a frame of a running move by the pointer's travel from its place at the press
+  // (entry slot of m_pMoveOrigins), and redraws it. No clamping.
+  void MoveFrameImage(HDC hdc, int nStartX, int nStartY, int nEndX, int nEndY, int nFrame,
+                      int nSlot);
 
   int m_nCurFrame = -1;
   BOOL m_bPendingSelect = FALSE;
@@ -66,16 +124,8 @@ class CGifViewerView : public CScrollView, public CFrameStrip {
   POINT m_ptMoveStart{};
   POINT m_ptMoveEnd{};
   int m_nMoveTile = -1;
-  POINT* m_pMoveOrigins = nullptr;
+  std::unique_ptr<POINT[]> m_pMoveOrigins;  // the selected frames' offsets at the press
   BOOL m_bNewNudgeStep = TRUE;
-  std::vector<UNDORECORD*> m_arrUndo;
-  std::vector<UNDORECORD*> m_arrRedo;
-  BOOL m_bCanUndo = FALSE;
-  BOOL m_bCanRedo = FALSE;
-  BOOL m_bUndoShared = FALSE;
-  BOOL m_bRedoShared = FALSE;
-  std::list<void*> m_listUndoOrder;
-  std::list<void*> m_listRedoOrder;
   QCursor m_hCursorCrop;
   QCursor m_hCursorMove;
   QCursor m_hCursorArrow;
@@ -84,15 +134,62 @@ class CGifViewerView : public CScrollView, public CFrameStrip {
 
  protected:
   void OnPaint(HDC hdc) override;
+  void OnLButtonDown(UINT nFlags, POINT point) override;
+  void OnMouseMove(UINT nFlags, POINT point) override;
+  void OnLButtonUp(UINT nFlags, POINT point) override;
+  // The second press of a double click changes nothing.
+  void OnLButtonDblClk(UINT, POINT) override {}
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  void OnRButtonDown(UINT nFlags, POINT point) override;
   CGifViewerDoc* GetStripDocument() const override { return GetDocument(); }
   RECT GetVisibleRect() const override;
 
  private:
   void AddCommandHandlers();
+  void AddUndoHandlers();
+  void AddFrameCommandHandlers();
+  void AddImageCommandHandlers();
+  // Makes tile t the current frame and the whole selection, scrolled into view.
+  void StepToFrame(int t);
+  // The selected block one place towards the start (bUp) or the end.
+  void MoveSelectedBlock(BOOL bUp);
+  // Moves the selected frames one canvas pixel; a run of nudges is one undo step.
+  void NudgeSelection(UINT nKey);
+  // The frame count changed: the pages and the open preview are told.
+  void NotifyFrameListChanged();
+  void AddModeHandlers();
+  void AddClipboardHandlers();
+  // The drop position under a client point, and the effect a drop there has.
+  int DropPositionAtClient(POINT point);
+  unsigned DropEffectAt(int d) const;
+  // Inserts a block's frames at d as one undo step; FALSE (after telling the user) when the
+  // block is damaged and nothing was inserted.
+  BOOL InsertFramesBlock(const QByteArray& bytes, int d);
+  BOOL PasteBitmap();
+  BOOL DropFiles(const std::vector<std::string>& paths, int d);
+  // Tells the pages and the preview that frames came or went, and marks the document.
+  void FinishFrameListEdit();
+  bool HasCapture() const;
+  // Shows the cursor of m_nCursorKind: 0 arrow, 1 crosshair, 2 four-headed arrow.
+  void SetCursorKind(int nKind);
+  void SetStatusPosition(int nFrame, POINT ptTile);
+  void ClearStatusPosition();
+  // The rubber band in every tile it is drawn in: the selected ones for an image crop, all
+  // for a canvas crop. Drawing it again removes it.
+  void DrawBandInTiles(HDC hdc);
+  // Ends a band or a move that is still running (the mode was switched, or the capture lost).
+  void EndBand(HDC hdc);
+  void EndMove();
+  void EndMouseDrag();
+  void HoverAt(POINT pt);
   void FindPropertyPages();
   void WatchActivation();
   // Re-lays out after a display change and repaints the whole client area.
   void ShowNewLayout();
 
   bool m_bWatchingActivation = false;
+  // Set while this view's own drag runs: only such a drag can move frames.
+  bool m_bDragSource = false;
+  // The frames a running move shifts, as selected at the press (slot k of m_pMoveOrigins).
+  std::vector<int> m_arrMoveFrames;
 };

@@ -67,9 +67,7 @@ void CGifViewerView::OnFrameSelectAll() {
     DrawAllSelectionMarks(hdc);
     ReleaseDC(hdc);
   }
-  if (m_pFramePage) {
-    m_pFramePage->SendMessage(WM_FRAMEPAGE_REFRESH, 0, reinterpret_cast<LPARAM>(this));
-  }
+  NotifyFramePage(WM_FRAMEPAGE_REFRESH, 0);
 }
 
 void CGifViewerView::OnViewPreview() {

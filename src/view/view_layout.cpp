@@ -14,6 +14,14 @@ CGifViewerView::CGifViewerView()
       m_hCursorMove(Qt::SizeAllCursor),
       m_hCursorArrow(Qt::ArrowCursor) {
   AddCommandHandlers();
+  AddUndoHandlers();
+  AddFrameCommandHandlers();
+  AddImageCommandHandlers();
+  AddModeHandlers();
+  AddClipboardHandlers();
+  RegisterDropTarget();
+  // Hovering shows the pointer's place in the crop modes.
+  GetViewport()->setMouseTracking(true);
 }
 
 CGifViewerView::~CGifViewerView() {
@@ -101,6 +109,10 @@ void CGifViewerView::OnUpdate(CView*, LPARAM lHint) {
 LRESULT CGifViewerView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PREVIEW_CLOSED) {
     m_pPreviewDlg = nullptr;
+    return 0;
+  }
+  if (message == WM_PICK_TRANSPARENT) {
+    OnToolsSelectTransparent();
     return 0;
   }
   return CScrollView::WindowProc(message, wParam, lParam);

@@ -28,8 +28,8 @@ class CMemorySink final : public CWriteSink {
   long failAfter = -1;
 };
 
-// A prepared image: header, 256-entry table (colour i = (i, i + 1, i + 2) for i < colours),
-// rows bottom-up. `pixels` lists the rows from the top.
+// A prepared image: header, 256-entry table (colour i = (i, i + 1, i + 2) for i < colours,
+// black after), rows bottom-up. `pixels` lists the rows from the top.
 Bytes Prepared(int width, int height, int colours, const Bytes& pixels) {
   std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
   Bytes block(sizeof(BITMAPINFOHEADER) + 1024 + stride * static_cast<std::size_t>(height), 0);
@@ -39,7 +39,7 @@ Bytes Prepared(int width, int height, int colours, const Bytes& pixels) {
   h.biHeight = height;
   h.biPlanes = 1;
   h.biBitCount = 8;
-  h.biClrUsed = static_cast<DWORD>(colours);
+  h.biClrUsed = 256;
   std::memcpy(block.data(), &h, sizeof h);
   for (int i = 0; i < colours; ++i) {
     RGBQUAD q{static_cast<BYTE>(i + 2), static_cast<BYTE>(i + 1), static_cast<BYTE>(i), 0};
@@ -54,6 +54,19 @@ Bytes Prepared(int width, int height, int colours, const Bytes& pixels) {
 
 const BITMAPINFOHEADER* Header(const Bytes& b) {
   return reinterpret_cast<const BITMAPINFOHEADER*>(b.data());
+}
+
+// Sets table entry i of a prepared image to (red, green, blue).
+void SetColour(Bytes& image, int i, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  RGBQUAD q{blue, green, red, 0};
+  std::memcpy(image.data() + sizeof(BITMAPINFOHEADER) + 4 * static_cast<std::size_t>(i), &q, 4);
+}
+
+GIFWRITEFRAME Frame(const Bytes& image, int trans = -1) {
+  GIFWRITEFRAME f;
+  f.pImage = Header(image);
+  f.nTransIndex = trans;
+  return f;
 }
 
 Bytes Animation(const std::vector<GIFWRITEFRAME>& frames, int w, int h, int loop, bool* ok) {
@@ -217,26 +230,31 @@ TEST(GifStream, FrameValuesGoToTheirFields) {
   EXPECT_EQ(out, want.data());
 }
 
-TEST(GifStream, SingleImageInterlacedHeightThreeSendsRows021) {
-  Bytes image = Prepared(1, 3, 256, {1, 2, 3});
+// The single-image form of a prepared image.
+Bytes Still(const Bytes& image, int trans, bool interlace) {
   CScratchHeapScope heap;
   CMemorySink sink;
-  ASSERT_TRUE(WriteGifImageStream(sink, Header(image), -1, true));
+  EXPECT_TRUE(WriteGifImageStream(sink, Header(image), trans, interlace));
+  return sink.data;
+}
+
+TEST(GifStream, SingleImageInterlacedHeightThreeSendsRows021) {
+  Bytes image = Prepared(1, 3, 256, {1, 2, 3});
   ByteBuilder want;
   want.str("GIF89a").u16(1).u16(3).u8({0xF7, 0, 0});
   Table(want, 256, 256);
   want.u8({0x21, 0xF9, 4, 0, 0, 0, 0xFF, 0}).u8(0x2C).u16(0).u16(0).u16(1).u16(3).u8(0x40);
   // 9-bit codes 256, 1, 3, 2, 257.
   want.u8({8, 6, 0x00, 0x03, 0x0C, 0x10, 0x10, 0x10, 0, 0x3B});
-  EXPECT_EQ(sink.data, want.data());
+  EXPECT_EQ(Still(image, -1, true), want.data());
 
-  CMemorySink plain;
-  ASSERT_TRUE(WriteGifImageStream(plain, Header(image), 9, false));
-  EXPECT_EQ(plain.data[0x310], 1) << "transparency flag";
-  EXPECT_EQ(plain.data[0x313], 9);
-  EXPECT_EQ(plain.data[0x31E], 0) << "not interlaced";
+  Bytes plain = Still(image, 9, false);
+  ASSERT_GT(plain.size(), 0x31Fu);
+  EXPECT_EQ(plain[0x310], 1) << "transparency flag";
+  EXPECT_EQ(plain[0x313], 9);
+  EXPECT_EQ(plain[0x31E], 0) << "not interlaced";
   // Rows 0, 1, 2: codes 256, 1, 2, 3, 257.
-  Bytes tail(plain.data.begin() + 0x31F, plain.data.end());
+  Bytes tail(plain.begin() + 0x31F, plain.end());
   EXPECT_EQ(tail, ByteBuilder()
                       .u8(8)
                       .bytes(SubBlocks({{256, 9}, {1, 9}, {2, 9}, {3, 9}, {257, 9}}))
@@ -332,6 +350,119 @@ TEST(GifStream, HashedDictionaryMatchesReferenceOnNoisyImages) {
     EXPECT_EQ(got.size(), want.size()) << colours << " colours";
     EXPECT_TRUE(got == want) << colours << " colours";
   }
+}
+
+TEST(GifStream, TableEndsAtTheLastColourOrIndexInUse) {
+  // Readers fill entries past a file's table with black, so only trailing entries that are
+  // black and that nothing names may go.
+  Bytes four = Prepared(4, 1, 4, {0, 1, 2, 3});
+  Bytes index200 = Prepared(2, 1, 10, {200, 0});  // entries 10 to 255 black
+  Bytes entry130 = Prepared(4, 1, 4, {3, 2, 1, 0});
+  SetColour(entry130, 130, 0, 0, 1);
+  Bytes two = Prepared(2, 2, 2, {0, 1, 1, 0});
+  Bytes allBlack = Prepared(1, 1, 0, {0});
+  Bytes blackInUse = Prepared(2, 1, 2, {3, 0});  // entries 2 and 3 black, 3 named
+  Bytes blackUnused = Prepared(1, 1, 4, {0});
+  SetColour(blackUnused, 3, 0, 0, 0);  // entries 0..2 remain: 4 entries
+  const struct {
+    const char* what;
+    const Bytes* image;
+    int trans;
+    int k, minCodeSize;
+  } cases[] = {
+      {"4 colours", &four, -1, 2, 2},
+      {"index 200, black tail", &index200, -1, 8, 8},
+      {"unused colour at 130", &entry130, -1, 8, 8},
+      {"2 colours", &two, -1, 1, 2},
+      {"transparent index 9 past 2 colours", &two, 9, 4, 4},
+      {"all black", &allBlack, -1, 1, 2},
+      {"black entry in use", &blackInUse, -1, 2, 2},
+      {"trailing black entry unused", &blackUnused, -1, 2, 2},
+  };
+  for (const auto& c : cases) {
+    Bytes out = Animation1(*c.image, -1, c.trans);
+    const std::size_t entries = std::size_t{1} << c.k;
+    ASSERT_GT(out.size(), 32 + 3 * entries) << c.what;
+    EXPECT_EQ(out[10], 0x70) << c.what << ": one frame keeps its local table";
+    EXPECT_EQ(out[30], 0x80 + c.k - 1) << c.what;
+    Bytes table;
+    const auto* q = reinterpret_cast<const RGBQUAD*>(c.image->data() + sizeof(BITMAPINFOHEADER));
+    for (std::size_t i = 0; i < entries; ++i)
+      table.insert(table.end(), {q[i].rgbRed, q[i].rgbGreen, q[i].rgbBlue});
+    EXPECT_EQ(Bytes(out.begin() + 31, out.begin() + 31 + static_cast<long>(3 * entries)), table)
+        << c.what;
+    EXPECT_EQ(out[31 + 3 * entries], c.minCodeSize) << c.what;
+  }
+}
+
+TEST(GifStream, FramesSharingATableGetItOnceAsTheGlobalTable) {
+  Bytes a1 = Prepared(1, 1, 2, {1});
+  Bytes a0 = Prepared(1, 1, 2, {0});
+  // The same colours, but the pixel names the black entry 5: the global table takes 8
+  // entries, while each frame keeps the code size of its own reach.
+  Bytes a5 = Prepared(1, 1, 2, {5});
+  bool ok = false;
+  Bytes out = Animation({Frame(a1), Frame(a0), Frame(a5)}, 1, 1, -1, &ok);
+  ASSERT_TRUE(ok);
+  ByteBuilder want;
+  want.str("GIF89a").u16(1).u16(1).u8({0xF2, 0, 0});
+  Table(want, 2, 8);
+  const Bytes gce = {0x21, 0xF9, 4, 0, 0, 0, 0xFF, 0};
+  want.bytes(gce).u8(0x2C).u16(0).u16(0).u16(1).u16(1).u8(0);
+  want.u8({2, 2, 0x4C, 0x01, 0});  // codes 4, 1, 5 in 3 bits
+  want.bytes(gce).u8(0x2C).u16(0).u16(0).u16(1).u16(1).u8(0);
+  want.u8({2, 2, 0x44, 0x01, 0});  // codes 4, 0, 5
+  want.bytes(gce).u8(0x2C).u16(0).u16(0).u16(1).u16(1).u8(0);
+  want.u8({3, 2, 0x58, 0x09, 0});  // codes 8, 5, 9 in 4 bits
+  want.u8(0x3B);
+  EXPECT_EQ(out, want.data());
+}
+
+TEST(GifStream, FramesWithOtherTablesKeepLocalOnes) {
+  Bytes a = Prepared(1, 1, 2, {1});
+  Bytes b = Prepared(1, 1, 2, {1});
+  SetColour(b, 1, 9, 9, 9);
+  const Bytes gce = {0x21, 0xF9, 4, 0, 0, 0, 0xFF, 0};
+  const Bytes data = {2, 2, 0x4C, 0x01, 0};  // codes 4, 1, 5 in 3 bits
+  auto descriptor = [](std::uint8_t packed) {
+    return ByteBuilder().u8(0x2C).u16(0).u16(0).u16(1).u16(1).u8(packed).take();
+  };
+  const Bytes tableA = {0, 1, 2, 1, 2, 3}, tableB = {0, 1, 2, 9, 9, 9};
+  auto head = [](std::uint8_t packed) {
+    return ByteBuilder().str("GIF89a").u16(1).u16(1).u8({packed, 0, 0});
+  };
+
+  bool ok = false;
+  Bytes two = Animation({Frame(a), Frame(b)}, 1, 1, -1, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(two, head(0x70)
+                     .bytes(gce)
+                     .bytes(descriptor(0x80))
+                     .bytes(tableA)
+                     .bytes(data)
+                     .bytes(gce)
+                     .bytes(descriptor(0x80))
+                     .bytes(tableB)
+                     .bytes(data)
+                     .u8(0x3B)
+                     .data());
+
+  // The table most frames share becomes global; the other frame keeps its own.
+  Bytes three = Animation({Frame(b), Frame(a), Frame(a)}, 1, 1, -1, &ok);
+  ASSERT_TRUE(ok);
+  ByteBuilder want = head(0xF0);
+  want.bytes(tableA).bytes(gce).bytes(descriptor(0x80)).bytes(tableB).bytes(data);
+  for (int i = 0; i < 2; ++i) want.bytes(gce).bytes(descriptor(0)).bytes(data);
+  EXPECT_EQ(three, want.u8(0x3B).data());
+}
+
+TEST(GifStream, SingleImageTrimsItsGlobalTable) {
+  ByteBuilder want;
+  want.str("GIF89a").u16(2).u16(1).u8({0xF1, 0, 0});
+  Table(want, 4, 4);
+  want.u8({0x21, 0xF9, 4, 0, 0, 0, 0xFF, 0}).u8(0x2C).u16(0).u16(0).u16(2).u16(1).u8(0);
+  want.u8(2).bytes(SubBlocks({{4, 3}, {3, 3}, {0, 3}, {5, 3}})).u8({0, 0x3B});
+  EXPECT_EQ(Still(Prepared(2, 1, 4, {3, 0}), -1, false), want.data());
 }
 
 TEST(GifStream, PixelsBeyondColourCountWidenTheTable) {

@@ -69,8 +69,11 @@ void ExpectGiflibAgrees(const std::string& path, const std::vector<Image>& want,
     ASSERT_NE(map, nullptr) << what;
     bool same = std::equal(w.pixels.begin(), w.pixels.end(), s.RasterBits);
     EXPECT_TRUE(same) << what << " image " << i << ": indices differ";
-    for (int c = 0; c < map->ColorCount; ++c) {
-      RGBQUAD g{map->Colors[c].Blue, map->Colors[c].Green, map->Colors[c].Red, 0};
+    // As a 256-entry table: the entries past the file's table are black, as our reader has them.
+    for (int c = 0; c < 256; ++c) {
+      RGBQUAD g{};
+      if (c < map->ColorCount)
+        g = {map->Colors[c].Blue, map->Colors[c].Green, map->Colors[c].Red, 0};
       if (!SameColour(g, w.table[static_cast<std::size_t>(c)])) {
         ADD_FAILURE() << what << " image " << i << ": colour " << c << " differs";
         break;
@@ -225,6 +228,33 @@ TEST(GifWriter, ImagesOfOtherDepthsAreConvertedFirst) {
   EXPECT_TRUE(right.rgbRed == 255 && right.rgbBlue == 0) << "red stays red";
   GlobalFree(four);
   GlobalFree(rgb);
+}
+
+TEST(GifWriter, EightBitImagesAreWrittenFromTheirOwnBlocks) {
+  TempDir dir;
+  // A 3-entry table, read in place: the rows start right after it.
+  HDIB small = Make8Bit(3, 2, 3, [](int x, int y) { return (x + y) % 3; });
+  // The header promises more rows than the block holds: refused, nothing read past it.
+  HDIB cut = Make8Bit(4, 4, 256, [](int x, int) { return x; });
+  ASSERT_EQ(GlobalReAlloc(cut, GlobalSize(cut) - 4, 0), cut);
+  int trans[] = {-1, -1}, delays[] = {0, 0}, disposals[] = {0, 0};
+  POINT positions[] = {{0, 0}, {0, 0}};
+  const std::string out = dir.file("small.gif");
+  ASSERT_TRUE(WriteGifFile(&small, 1, trans, delays, disposals, positions, 3, 2, -1, out));
+  GIFREADRESULT back;
+  ASSERT_TRUE(ReadGifFile(out, &back));
+  Image got = Unpack(back.images[0].hDIB);
+  EXPECT_EQ(got.pixels, (Bytes{0, 1, 2, 1, 2, 0}));
+  for (int c = 0; c < 3; ++c)  // Make8Bit's colour c
+    EXPECT_TRUE(SameColour(got.table[c], {BYTE(c * 3), BYTE(255 - c), BYTE(c), 0})) << c;
+  EXPECT_TRUE(SameColour(got.table[3], RGBQUAD{}));
+
+  HDIB both[] = {small, cut};
+  EXPECT_FALSE(WriteGifFile(both, 2, trans, delays, disposals, positions, 4, 4, -1, out));
+  EXPECT_FALSE(WriteGifImage(cut, -1, false, out));
+  EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"small.gif"});
+  GlobalFree(small);
+  GlobalFree(cut);
 }
 
 TEST(GifWriter, FailedSaveLeavesTargetAndFolderAsTheyWere) {

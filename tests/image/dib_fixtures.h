@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <cstring>
+
+#include "platform/memory/global_memory.h"
 #include "support/test_support.h"
 
 namespace dibfixtures {
@@ -30,6 +33,14 @@ inline Bytes PackedDib(const DibSpec& s) {
   for (std::uint32_t c : s.table) b.u32(c);
   b.bytes(s.pixels);
   return b.take();
+}
+
+// The bytes in a movable global block, as frames hold their images.
+inline HDIB ToHdib(const Bytes& bytes) {
+  HDIB h = GlobalAlloc(GHND, bytes.size());
+  CGlobalLock lock(h);
+  if (lock.get()) std::memcpy(lock.get(), bytes.data(), bytes.size());
+  return h;
 }
 
 // The packed DIB behind a 14-byte file header whose offset points at the pixels.

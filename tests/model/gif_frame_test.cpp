@@ -41,6 +41,11 @@ TEST(GifFrame, SetImageHandsBackTheOldImage) {
     EXPECT_EQ(f.SetImage(nullptr), nullptr);
     EXPECT_EQ(f.m_hDIB, first);
     EXPECT_EQ(f.m_nWidth, 3);
+    // A block too short to hold a header is refused, not read past its end.
+    HDIB stub = GlobalAlloc(GHND, 8);
+    EXPECT_EQ(f.SetImage(stub), nullptr);
+    EXPECT_EQ(f.m_hDIB, first);
+    GlobalFree(stub);
 
     HDIB second = MakeHeaderOnlyDib(7, 5);
     HDIB old = f.SetImage(second);

@@ -17,6 +17,14 @@ TEST(GdiObjects, SelectionReturnsTheOldObjectAndProtectsIt) {
   EXPECT_EQ(DeleteObject(bmp), FALSE) << "still selected";
   HDC other = CreateCompatibleDC(nullptr);
   EXPECT_EQ(SelectObject(other, bmp), nullptr) << "one DC at a time";
+  // Window DCs share their window's surface: one held by a handler does not lock out another.
+  HDC window = CreateCompatibleDC(nullptr);
+  window->screen = true;
+  ASSERT_NE(SelectObject(window, bmp), nullptr);
+  SetPixel(window, 1, 1, RGB(9, 8, 7));
+  EXPECT_EQ(GetPixel(dc, 1, 1), RGB(9, 8, 7));
+  EXPECT_TRUE(DeleteDC(window));
+  EXPECT_EQ(DeleteObject(bmp), FALSE) << "still selected in the first DC";
   EXPECT_EQ(SelectObject(dc, stockBitmap), bmp);
   EXPECT_EQ(DeleteObject(bmp), TRUE);
 

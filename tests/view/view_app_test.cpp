@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
 #include <filesystem>
@@ -14,7 +15,11 @@
 #include "panels/frame_prop_page.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/help_viewer.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/strings.h"
 #include "preview/dialog/preview_dlg.h"
+#include "res/command_ids.h"
+#include "res/string_ids.h"
 #include "support/test_support.h"
 #include "view/view.h"
 
@@ -107,6 +112,34 @@ TEST_F(SampleInApp, F1InThePreviewAsksForThePreviewTopic) {
   QTest::keyClick(m_pView->m_pPreviewDlg->m_pSlider, Qt::Key_F1);
   SetHtmlHelpHandler({});
   EXPECT_EQ(asked, (std::vector<std::pair<UINT, DWORD>>{{HH_HELP_CONTEXT, 0x20082}}));
+}
+
+// During both crop modes the status bar follows the pointer: the frame number and the canvas
+// point under it, hovering and dragging; it empties when the button goes up.
+TEST_F(SampleInApp, TheStatusBarShowsThePointerInBothCropModes) {
+  CStatusBar* status = m_app.GetMainFrame()->m_wndStatusBar;
+  QWidget* port = m_pView->GetViewport();
+  // Hovering straight to the viewport: the main window is not on a screen here.
+  auto hover = [port](QPoint p) {
+    QMouseEvent move(QEvent::MouseMove, p, port->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+  };
+  const RECT rc = m_pView->m_arrTiles[0]->rcTile;
+  auto at = [&rc](int x, int y) { return QPoint(rc.left + x, rc.top + y); };
+  QTest::mouseClick(port, Qt::LeftButton, {}, at(1, 1));
+  m_pView->m_pActiveView = m_pView;
+  const QString frame = LoadStringText(IDS_FRAME);
+  for (UINT mode : {ID_TOOLS_CROP_IMAGE, ID_TOOLS_CROP_CANVAS}) {
+    m_pView->OnCmdMsg(mode, nullptr);
+    hover(at(3, 4));
+    EXPECT_EQ(status->GetPaneText(), frame + "1   (3,4)") << mode;
+    QTest::mousePress(port, Qt::LeftButton, {}, at(3, 4));
+    QTest::mouseMove(port, at(6, 8));
+    EXPECT_EQ(status->GetPaneText(), frame + "1   (6,8)") << mode;
+    QTest::mouseRelease(port, Qt::LeftButton, {}, at(3, 8));
+    EXPECT_EQ(status->GetPaneText(), QString()) << mode;
+  }
 }
 
 }  // namespace

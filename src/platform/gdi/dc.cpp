@@ -181,7 +181,10 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
   if (!hdc || !obj) return nullptr;
   if (auto* b = dynamic_cast<BitmapObject*>(obj)) {
     if (b == hdc->bitmap) return b;
-    if (b->m_nSelected > 0 && !b->m_bStock) return nullptr;
+    // A bitmap sits in one memory DC at a time; window DCs are the exception, as any number of
+    // them may draw on their window's surface at once (a handler holding one calls code that
+    // takes its own).
+    if (b->m_nSelected > 0 && !b->m_bStock && !hdc->screen) return nullptr;
     return Swap(hdc->bitmap, b);
   }
   if (auto* p = dynamic_cast<PenObject*>(obj)) return Swap(hdc->pen, p);

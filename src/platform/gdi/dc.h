@@ -61,6 +61,7 @@ struct DeviceContext {
   std::optional<RECT> clip;  // device pixels
   POINT current{};           // logical current position of MoveToEx/LineTo
 
+  // A window or screen DC. Window DCs may share one surface bitmap.
   bool screen = false;
   HWND window = nullptr;
 

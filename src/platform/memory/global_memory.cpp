@@ -249,3 +249,10 @@ HGLOBAL CGlobalBatch::Alloc(unsigned flags, std::size_t bytes) {
   return GlobalAlloc(flags, bytes);
 #endif
 }
+
+HGLOBAL CopyGlobalBlock(HGLOBAL h) {
+  if (!h) return nullptr;
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, h->size);
+  if (copy && h->size) std::memcpy(copy->data, h->data, h->size);
+  return copy;
+}

@@ -26,6 +26,9 @@ void* GlobalLock(HGLOBAL h);
 // Returns nonzero while the block remains locked.
 int GlobalUnlock(HGLOBAL h);
 std::size_t GlobalSize(HGLOBAL h);
+// A new movable block of the same size with every byte copied; null when h is null or the
+// memory cannot be had.
+HGLOBAL CopyGlobalBlock(HGLOBAL h);
 
 // Many blocks made together, such as a file's images: the large ones are carved one after
 // another from few large mappings, so that opening a file costs a few large page faults

@@ -81,9 +81,10 @@ HDC CCustomWnd::GetDC() {
   EnsureBacking();
   HDC hdc = CreateCompatibleDC(nullptr);
   if (!hdc) return nullptr;
-  SelectObject(hdc, m_hBacking);
+  // A window DC: it shares the backing bitmap with any other one that is out.
   hdc->screen = true;
   hdc->window = GetSafeHwnd();
+  SelectObject(hdc, m_hBacking);
   return hdc;
 }
 
@@ -113,9 +114,9 @@ void CCustomWnd::paintEvent(QPaintEvent*) {
     m_bNeedsPaint = false;
     HDC hdc = CreateCompatibleDC(nullptr);
     if (hdc) {
-      HGDIOBJ old = SelectObject(hdc, m_hBacking);
       hdc->screen = true;
       hdc->window = GetSafeHwnd();
+      HGDIOBJ old = SelectObject(hdc, m_hBacking);
       OnPaint(hdc);
       SelectObject(hdc, old);
       DeleteDC(hdc);

@@ -15,3 +15,12 @@ inline int DluToPixelsY(const QWidget* w, int dlu) {
 inline QSize DialogUnitsToPixels(const QWidget* w, QSize dlu) {
   return QSize(DluToPixelsX(w, dlu.width()), DluToPixelsY(w, dlu.height()));
 }
+
+// A control's rectangle in a template: position and size in dialog units.
+struct DLURECT {
+  int x, y, cx, cy;
+};
+inline QRect DluRectToPixels(const QWidget* w, const DLURECT& r) {
+  return QRect(DluToPixelsX(w, r.x), DluToPixelsY(w, r.y), DluToPixelsX(w, r.cx),
+               DluToPixelsY(w, r.cy));
+}

@@ -1,10 +1,48 @@
 #include "platform/ui/scroll_view.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGridLayout>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+
+#include "platform/ui/clipboard.h"
+#include "platform/ui/virtual_keys.h"
+
+namespace {
+
+UINT DropKeyState(const QDropEvent& event) {
+  UINT flags = 0;
+  if (event.modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
+  if (event.modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
+  return flags;
+}
+
+POINT DropPoint(const QDropEvent& event) {
+  const QPoint p = event.position().toPoint();
+  return POINT{p.x(), p.y()};
+}
+
+// Shows the effect the view chose. Frames and files stay with the view even where they cannot
+// land, so that a drop beside the tiles never reaches the main window, which would open them.
+void AnswerDrag(QDropEvent& event, unsigned effect) {
+  const QMimeData* data = event.mimeData();
+  if (!MimeHasFrames(data) && !(data && data->hasUrls())) {
+    event.ignore();
+    return;
+  }
+  event.setDropAction(effect == DROPEFFECT_MOVE   ? Qt::MoveAction
+                      : effect == DROPEFFECT_COPY ? Qt::CopyAction
+                                                  : Qt::IgnoreAction);
+  event.accept();
+}
+
+}  // namespace
 
 // The client area of a scroll view: hands every event to its view.
 class CScrollViewport : public CCustomWnd {
@@ -27,6 +65,27 @@ class CScrollViewport : public CCustomWnd {
   void OnSize(UINT t, int cx, int cy) override {
     m_pView->UpdateBars();
     m_pView->OnSize(t, cx, cy);
+  }
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    AnswerDrag(*event,
+               m_pView->OnDragEnter(event->mimeData(), DropKeyState(*event), DropPoint(*event)));
+  }
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    AnswerDrag(*event,
+               m_pView->OnDragOver(event->mimeData(), DropKeyState(*event), DropPoint(*event)));
+  }
+  void dragLeaveEvent(QDragLeaveEvent* event) override {
+    m_pView->OnDragLeave();
+    event->accept();
+  }
+  void dropEvent(QDropEvent* event) override {
+    const unsigned effect =
+        event->dropAction() == Qt::MoveAction ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
+    m_pView->OnDrop(event->mimeData(), effect, DropPoint(*event));
+    // The drop is taken here, so the main window does not open the files as well; the source
+    // learns nothing was moved, and never deletes frames after a drag.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
   }
 
  private:
@@ -54,6 +113,10 @@ CScrollView::CScrollView()
 }
 
 CScrollView::~CScrollView() = default;
+
+void CScrollView::RegisterDropTarget() {
+  m_pViewport->setAcceptDrops(true);
+}
 
 CCustomWnd* CScrollView::GetViewport() const {
   return m_pViewport;

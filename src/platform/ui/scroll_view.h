@@ -8,6 +8,7 @@
 #include "platform/ui/custom_wnd.h"
 #include "platform/ui/view_wnd.h"
 
+class QMimeData;
 class QScrollBar;
 class CScrollViewport;
 
@@ -41,6 +42,15 @@ class CScrollView : public CViewWnd {
 
   // For the screen: the viewport origin moves by minus the scroll position.
   virtual void OnPrepareDC(HDC hdc);
+
+  // Makes the client area a drop target: drags over it reach the OnDrag* handlers.
+  void RegisterDropTarget();
+  // Drops at client points; enter and over return the effect shown (DROPEFFECT_*), 0 refuses.
+  // nKeyState carries MK_CONTROL and MK_SHIFT.
+  virtual unsigned OnDragEnter(const QMimeData*, UINT, POINT) { return 0; }
+  virtual unsigned OnDragOver(const QMimeData*, UINT, POINT) { return 0; }
+  virtual void OnDragLeave() {}
+  virtual void OnDrop(const QMimeData*, unsigned, POINT) {}
 
  protected:
   friend class CScrollViewport;

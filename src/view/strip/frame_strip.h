@@ -39,6 +39,14 @@ bool CanZoomActual(int zoom);
 // value a frame can hold; computed wide so far-away offsets cannot overflow.
 int ScaleByZoom(int v, int zoom);
 
+// The new image of a frame cut to a rectangle, ready to be installed. The image block is the
+// holder's until it is installed.
+struct FRAMECUT {
+  HDIB hDIB = nullptr;
+  RECT rcFrame{};       // the frame's new place and size on the canvas
+  BOOL bEmpty = FALSE;  // nothing of the image was kept: a single transparent pixel at (0, 0)
+};
+
 // What the scroll view is given; page and line are meaningful only when hasTiles is set.
 struct StripScrollSizes {
   SIZE total;
@@ -83,7 +91,44 @@ class CFrameStrip {
   bool ApplyZoom(int nZoom);
   bool ApplyTileMode(int nMode);
 
+  // The first tile whose rectangle holds the logical point (right and bottom edges excluded);
+  // with bImageOnly, the point must also lie on the frame's image inside the tile. -1: none.
+  int HitTestTile(int x, int y, BOOL bImageOnly) const;
+  // The point relative to the tile's corner, kept inside the tile and, with bToImage, first
+  // inside the frame's image as the tile shows it.
+  POINT ClampPointToTile(int x, int y, int nTile, BOOL bToImage) const;
+  // The rubber band between two tile-relative points on a tile, drawn so that drawing it again
+  // removes it. Nothing for an invisible tile.
+  void DrawBand(HDC hdc, int x1, int y1, int x2, int y2, int nTile);
+  // The band between two tile-relative points in canvas pixels, at least one pixel each way.
+  RECT BandToCanvas(POINT ptStart, POINT ptEnd) const;
+
+  // Cuts a frame's image to rcKeep (canvas pixels) without changing the frame. FALSE, with
+  // nothing allocated, when the image cannot be read or the new one cannot be had.
+  BOOL PrepareFrameCut(HDC hdc, int nFrame, const RECT& rcKeep, FRAMECUT* pCut) const;
+  // Installs a prepared cut and returns the frame's previous image, which the caller now owns.
+  HDIB ApplyFrameCut(int nFrame, FRAMECUT& cut);
+
+  // Drops. The tile whose rectangle, widened by kTileGap along the strip (tile 0's leading
+  // end moved to 1), holds the logical point; *pLeading tells whether the point lies in its
+  // leading half. -1: none.
+  int DropIndexAt(POINT pt, BOOL* pLeading) const;
+  // Where a drop at the point inserts: before the tile under its leading half, after it
+  // otherwise; 0 in a strip without tiles; -1 outside every tile.
+  int DropPositionAt(POINT pt) const;
+  // The insertion marker before position d, drawn or erased; erasing redraws the selection
+  // marks it may have crossed. Nothing without tiles.
+  void DrawInsertMark(HDC hdc, int d, BOOL bErase);
+  // A plain drag within the view: the selected frames, in their order, go together in front
+  // of the first unselected tile at or after d (at the end when there is none). Moves only
+  // the document's frames; the caller re-lays out and restores the selection.
+  void MoveSelectedFramesTo(int d);
+
   BOOL IsTileVisible(int nIndex) const;
+  // Where to scroll so that the tile's top-left corner shows in a client area of cw × ch at
+  // scroll position pos, leaving the tile 6 pixels from the edge it came in by; false when the
+  // strip does not scroll along its direction or the corner already shows.
+  bool ComputeEnsureVisible(int nIndex, int cw, int ch, POINT pos, POINT* pTarget) const;
   // Single-tile drawing; each draws nothing for an invisible tile.
   void DrawTile(HDC hdc, int nIndex);
   void DrawSelectionMark(HDC hdc, int nIndex);

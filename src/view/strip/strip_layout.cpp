@@ -97,6 +97,26 @@ bool CFrameStrip::ApplyTileMode(int nMode) {
   return true;
 }
 
+bool CFrameStrip::ComputeEnsureVisible(int nIndex, int cw, int ch, POINT pos,
+                                       POINT* pTarget) const {
+  if (nIndex < 0 || nIndex >= static_cast<int>(m_arrTiles.size())) return false;
+  const bool horizontal = m_nTileMode == kTileModeHorizontal;
+  if (horizontal ? m_nTotalWidth <= cw : m_nTotalHeight <= ch) return false;
+  const RECT& tile = m_arrTiles[static_cast<std::size_t>(nIndex)]->rcTile;
+  const RECT visible{pos.x, pos.y, pos.x + cw, pos.y + ch};
+  const POINT corner{tile.left, tile.top};
+  if (PtInRect(&visible, corner)) return false;
+  constexpr int kMargin = 6;
+  if (horizontal) {
+    const int x = pos.x < tile.left ? tile.right + kMargin - cw : tile.left - kMargin;
+    *pTarget = POINT{x < 0 ? 0 : x, 0};
+  } else {
+    const int y = pos.y < tile.top ? tile.bottom + kMargin - ch : tile.top - kMargin;
+    *pTarget = POINT{0, y < 0 ? 0 : y};
+  }
+  return true;
+}
+
 BOOL CFrameStrip::IsTileVisible(int nIndex) const {
   if (nIndex < 0 || nIndex >= static_cast<int>(m_arrTiles.size())) return FALSE;
   RECT visible = GetVisibleRect();

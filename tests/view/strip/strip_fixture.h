@@ -28,6 +28,35 @@ class TestStrip : public CFrameStrip {
   RECT GetVisibleRect() const override { return visible; }
 };
 
+// A colour drawing surface of w × h filled with a sentinel colour.
+class Surface {
+ public:
+  static constexpr COLORREF kSentinel = RGB(1, 2, 3);
+  Surface(int w, int h) {
+    HDC screen = GetDC(nullptr);
+    m_dc = CreateCompatibleDC(screen);
+    m_bmp = CreateCompatibleBitmap(screen, w, h);
+    ReleaseDC(nullptr, screen);
+    m_old = SelectObject(m_dc, m_bmp);
+    HBRUSH b = CreateSolidBrush(kSentinel);
+    RECT all{0, 0, w, h};
+    FillRect(m_dc, &all, b);
+    DeleteObject(b);
+  }
+  ~Surface() {
+    SelectObject(m_dc, m_old);
+    DeleteObject(m_bmp);
+    DeleteDC(m_dc);
+  }
+  HDC dc() const { return m_dc; }
+  COLORREF At(int x, int y) const { return GetPixel(m_dc, x, y); }
+
+ private:
+  HDC m_dc;
+  HBITMAP m_bmp;
+  HGDIOBJ m_old;
+};
+
 // n frames without images on a canvas of w × h.
 inline void AddBlankFrames(CGifViewerDoc& doc, int w, int h, int n) {
   doc.m_nScreenWidth = w;

@@ -6,38 +6,10 @@
 
 using stripfixture::EntryColor;
 using stripfixture::MakeFrame;
+using stripfixture::Surface;
 using stripfixture::TestStrip;
 
 namespace {
-
-// A colour drawing surface of w × h filled with a sentinel colour.
-class Surface {
- public:
-  static constexpr COLORREF kSentinel = RGB(1, 2, 3);
-  Surface(int w, int h) {
-    HDC screen = GetDC(nullptr);
-    m_dc = CreateCompatibleDC(screen);
-    m_bmp = CreateCompatibleBitmap(screen, w, h);
-    ReleaseDC(nullptr, screen);
-    m_old = SelectObject(m_dc, m_bmp);
-    HBRUSH b = CreateSolidBrush(kSentinel);
-    RECT all{0, 0, w, h};
-    FillRect(m_dc, &all, b);
-    DeleteObject(b);
-  }
-  ~Surface() {
-    SelectObject(m_dc, m_old);
-    DeleteObject(m_bmp);
-    DeleteDC(m_dc);
-  }
-  HDC dc() const { return m_dc; }
-  COLORREF At(int x, int y) const { return GetPixel(m_dc, x, y); }
-
- private:
-  HDC m_dc;
-  HBITMAP m_bmp;
-  HGDIOBJ m_old;
-};
 
 // The strip over a canvas of w × h with the given frames, laid out.
 void Load(TestStrip& s, int w, int h, std::vector<CGifFrame*> frames, int zoom = 100) {

@@ -1,0 +1,210 @@
+#include "view/strip/frames_block.h"
+
+#include <cstring>
+#include <limits>
+
+#include "image/dib.h"
+
+namespace {
+
+void PutLong(std::uint8_t* p, LONG v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  p[0] = static_cast<std::uint8_t>(u);
+  p[1] = static_cast<std::uint8_t>(u >> 8);
+  p[2] = static_cast<std::uint8_t>(u >> 16);
+  p[3] = static_cast<std::uint8_t>(u >> 24);
+}
+
+LONG GetLong(const std::uint8_t* p) {
+  const std::uint32_t u = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                          std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+  return static_cast<LONG>(u);
+}
+
+std::uint32_t GetDword(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(GetLong(p));
+}
+
+std::uint16_t GetWord(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+// The frames of the indices, or empty when one names no frame.
+std::vector<const CGifFrame*> FramesAt(const CGifViewerDoc& doc, int nCount, const int* pIndices) {
+  std::vector<const CGifFrame*> frames;
+  for (int i = 0; i < nCount; ++i) {
+    const CGifFrame* f = doc.GetFrame(pIndices[i]);
+    if (!f) return {};
+    frames.push_back(f);
+  }
+  return frames;
+}
+
+std::size_t BlockSizeFor(const std::vector<const CGifFrame*>& frames) {
+  std::size_t size = kFramesHeaderSize;
+  for (const CGifFrame* f : frames) size += kFrameRecordHeadSize + GlobalSize(f->m_hDIB);
+  return size;
+}
+
+}  // namespace
+
+HGLOBAL AllocFramesBlock(const CGifViewerDoc& doc, int nCount, const int* pIndices) {
+  const std::vector<const CGifFrame*> frames = FramesAt(doc, nCount, pIndices);
+  if (nCount <= 0 || frames.empty()) return nullptr;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, BlockSizeFor(frames));
+  CGlobalLock lock(h);
+  if (!lock) {
+    if (h) GlobalFree(h);
+    return nullptr;
+  }
+  auto* p = lock.as<std::uint8_t>();
+  std::memset(p, 0, kFramesHeaderSize);
+  PutLong(p, nCount);
+  PutLong(p + 4, doc.m_nScreenHeight);
+  PutLong(p + 8, doc.m_nScreenWidth);
+  return h;
+}
+
+void FillFramesBlock(HGLOBAL hBlock, const CGifViewerDoc& doc, int nCount, const int* pIndices) {
+  const std::vector<const CGifFrame*> frames = FramesAt(doc, nCount, pIndices);
+  CGlobalLock lock(hBlock);
+  if (!lock || frames.empty() || GlobalSize(hBlock) < BlockSizeFor(frames)) return;
+  std::uint8_t* p = lock.as<std::uint8_t>() + kFramesHeaderSize;
+  for (const CGifFrame* f : frames) {
+    const std::size_t s = GlobalSize(f->m_hDIB);
+    const LONG fields[] = {f->m_nHeight,     f->m_nWidth,       f->m_nLeft,
+                           f->m_nTop,        f->m_nDelay,       f->m_nDisposal,
+                           f->m_nTransIndex, f->m_bTransparent, static_cast<LONG>(s)};
+    for (std::size_t k = 0; k < std::size(fields); ++k) PutLong(p + 4 * k, fields[k]);
+    p += kFrameRecordHeadSize;
+    CGlobalLock image(f->m_hDIB);
+    if (s != 0 && image) std::memcpy(p, image.get(), s);
+    p += s;
+  }
+}
+
+std::vector<std::uint8_t> BuildFramesBlock(const CGifViewerDoc& doc, std::span<const int> indices) {
+  const int n = static_cast<int>(indices.size());
+  HGLOBAL h = AllocFramesBlock(doc, n, indices.data());
+  if (!h) return {};
+  FillFramesBlock(h, doc, n, indices.data());
+  std::vector<std::uint8_t> bytes;
+  if (CGlobalLock lock(h); lock) {
+    const auto* p = lock.as<std::uint8_t>();
+    bytes.assign(p, p + GlobalSize(h));
+  }
+  GlobalFree(h);
+  return bytes;
+}
+
+bool IsPackedDibInside(std::span<const std::uint8_t> bytes, LONG* pWidth, LONG* pHeight) {
+  constexpr std::size_t kHeader = sizeof(BITMAPINFOHEADER);
+  if (bytes.size() < kHeader) return false;
+  const std::uint8_t* p = bytes.data();
+  const std::uint32_t headerSize = GetDword(p);
+  const LONG width = GetLong(p + 4);
+  const LONG height = GetLong(p + 8);
+  const std::uint16_t planes = GetWord(p + 12);
+  const std::uint16_t bitCount = GetWord(p + 14);
+  const std::uint32_t compression = GetDword(p + 16);
+  const std::uint32_t clrUsed = GetDword(p + 32);
+  if (headerSize != kHeader || planes != 1 || compression != BI_RGB) return false;
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8) return false;
+  if (width <= 0 || height <= 0) return false;
+  const auto w = static_cast<std::uint64_t>(width), h = static_cast<std::uint64_t>(height);
+  if (w * h > kMaxDibPixels) return false;
+  const std::uint64_t maxColors = std::uint64_t{1} << bitCount;
+  if (clrUsed > maxColors) return false;
+  const std::uint64_t colors = clrUsed != 0 ? clrUsed : maxColors;
+  const std::uint64_t stride = (w * bitCount + 31) / 32 * 4;
+  const std::uint64_t need = kHeader + colors * sizeof(RGBQUAD) + stride * h;
+  if (need > bytes.size()) return false;
+  *pWidth = width;
+  *pHeight = height;
+  return true;
+}
+
+bool ParseFramesBlock(std::span<const std::uint8_t> data, FRAMESBLOCK* pOut) {
+  *pOut = FRAMESBLOCK{};
+  if (data.size() < kFramesHeaderSize) return false;
+  const std::uint8_t* p = data.data();
+  const LONG n = GetLong(p);
+  FRAMESBLOCK block;
+  block.nCanvasHeight = GetLong(p + 4);
+  block.nCanvasWidth = GetLong(p + 8);
+  if (n <= 0 || block.nCanvasHeight <= 0 || block.nCanvasWidth <= 0) return false;
+  // Each record takes at least its fixed part: a lying n is caught before any reservation.
+  const std::size_t rest = data.size() - kFramesHeaderSize;
+  if (static_cast<std::uint64_t>(n) > rest / kFrameRecordHeadSize) return false;
+  block.records.reserve(static_cast<std::size_t>(n));
+
+  std::size_t at = kFramesHeaderSize;
+  for (LONG i = 0; i < n; ++i) {
+    if (data.size() - at < kFrameRecordHeadSize) return false;
+    const std::uint8_t* r = p + at;
+    FRAMESBLOCKRECORD rec;
+    rec.nHeight = GetLong(r);
+    rec.nWidth = GetLong(r + 4);
+    rec.nLeft = GetLong(r + 8);
+    rec.nTop = GetLong(r + 12);
+    rec.nDelay = GetLong(r + 16);
+    rec.nDisposal = GetLong(r + 20);
+    rec.nTransIndex = GetLong(r + 24);
+    rec.bTransparent = GetLong(r + 28);
+    const LONG s = GetLong(r + 32);
+    at += kFrameRecordHeadSize;
+    if (s <= 0 || static_cast<std::size_t>(s) > data.size() - at) return false;
+    rec.image = data.subspan(at, static_cast<std::size_t>(s));
+    at += static_cast<std::size_t>(s);
+    LONG dibWidth = 0, dibHeight = 0;
+    if (!IsPackedDibInside(rec.image, &dibWidth, &dibHeight)) return false;
+    if (rec.nWidth != dibWidth || rec.nHeight != dibHeight) return false;
+    // The index picks a colour-table entry when drawing.
+    if (rec.nTransIndex < -1 || rec.nTransIndex > 255) return false;
+    block.records.push_back(rec);
+  }
+  *pOut = std::move(block);
+  return true;
+}
+
+std::vector<std::unique_ptr<CGifFrame>> MakeFramesFromBlock(const FRAMESBLOCK& block) {
+  std::vector<std::unique_ptr<CGifFrame>> frames;
+  for (const FRAMESBLOCKRECORD& rec : block.records) {
+    HDIB h = GlobalAlloc(GHND, rec.image.size());
+    CGlobalLock lock(h);
+    if (!lock) {
+      if (h) GlobalFree(h);
+      return {};
+    }
+    std::memcpy(lock.get(), rec.image.data(), rec.image.size());
+    auto f = std::make_unique<CGifFrame>();
+    f->m_hDIB = h;
+    f->m_nDelay = rec.nDelay;
+    f->m_bTransparent = rec.bTransparent;
+    f->m_nTransIndex = rec.nTransIndex;
+    f->m_nDisposal = rec.nDisposal;
+    f->m_nLeft = rec.nLeft;
+    f->m_nTop = rec.nTop;
+    f->m_nWidth = rec.nWidth;
+    f->m_nHeight = rec.nHeight;
+    frames.push_back(std::move(f));
+  }
+  // Palettes once every image is in place; unlocked blocks only.
+  for (auto& f : frames) {
+    f->m_hPalette = CreateDIBPalette(f->m_hDIB);
+    if (!f->m_hPalette) return {};
+  }
+  return frames;
+}
+
+int InsertBlockFrames(CGifViewerDoc& doc, int nPosition,
+                      std::vector<std::unique_ptr<CGifFrame>>& frames, const FRAMESBLOCK& block) {
+  int i = 0;
+  for (auto& f : frames) {
+    const BOOL grow = doc.GetFrameCount() == 0 ? TRUE : FALSE;
+    doc.InsertFrame(nPosition + i, f.release(), grow, block.nCanvasWidth, block.nCanvasHeight);
+    ++i;
+  }
+  frames.clear();
+  return i;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The private frames format that carries frames between views and between running programs,
+// on the clipboard and in drags. All integers are signed 32-bit little-endian.
+//
+// Header (28 bytes): n, canvas height, canvas width, four reserved zero words.
+// Then n records back to back, in ascending frame order: height, width, left, top, delay,
+// disposal, transparent index, transparent flag, S, then the S bytes of the frame's image
+// block (a packed DIB, possibly followed by slack).
+//
+// The block may come from another process, so the reader trusts nothing in it: every size is
+// checked against the bytes really there before anything is built.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "model/gif_viewer_doc.h"
+#include "platform/memory/global_memory.h"
+
+constexpr std::size_t kFramesHeaderSize = 28;
+constexpr std::size_t kFrameRecordHeadSize = 36;
+
+// A block for the frames at the given indices: the header for nCount frames and the
+// document's canvas; FillFramesBlock then writes the records. Null when the memory cannot be
+// had or an index names no frame.
+HGLOBAL AllocFramesBlock(const CGifViewerDoc& doc, int nCount, const int* pIndices);
+void FillFramesBlock(HGLOBAL hBlock, const CGifViewerDoc& doc, int nCount, const int* pIndices);
+// Both in one, as bytes; empty on failure.
+std::vector<std::uint8_t> BuildFramesBlock(const CGifViewerDoc& doc, std::span<const int> indices);
+
+struct FRAMESBLOCKRECORD {
+  LONG nHeight = 0;
+  LONG nWidth = 0;
+  LONG nLeft = 0;
+  LONG nTop = 0;
+  LONG nDelay = 0;
+  LONG nDisposal = 0;
+  LONG nTransIndex = -1;
+  BOOL bTransparent = FALSE;
+  std::span<const std::uint8_t> image;  // the S bytes, inside the parsed block
+};
+
+struct FRAMESBLOCK {
+  LONG nCanvasHeight = 0;
+  LONG nCanvasWidth = 0;
+  std::vector<FRAMESBLOCKRECORD> records;
+};
+
+// The image of a record as a packed DIB of 8 bits or fewer per pixel, uncompressed, whose
+// header, colour table and rows all lie inside the bytes. Gives the DIB's sides.
+bool IsPackedDibInside(std::span<const std::uint8_t> bytes, LONG* pWidth, LONG* pHeight);
+
+// Reads a whole block, or refuses it (false, *pOut cleared): a header or record that runs
+// past the end, a count, canvas or size that is not positive, an image that is not a sound
+// packed DIB, or a record whose width and height are not the DIB's own. The records point
+// into data, which must outlive them.
+bool ParseFramesBlock(std::span<const std::uint8_t> data, FRAMESBLOCK* pOut);
+
+// New frames of a parsed block, each with its own copy of the image (zero-filled slack kept)
+// and a palette from it. Empty, with nothing left allocated, when memory runs out.
+std::vector<std::unique_ptr<CGifFrame>> MakeFramesFromBlock(const FRAMESBLOCK& block);
+
+// Inserts the frames in front of nPosition, in order, the document taking them over; the
+// first into an empty document gives it the block's canvas. Returns how many went in.
+int InsertBlockFrames(CGifViewerDoc& doc, int nPosition,
+                      std::vector<std::unique_ptr<CGifFrame>>& frames, const FRAMESBLOCK& block);

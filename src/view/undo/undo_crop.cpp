@@ -1,0 +1,104 @@
+// The crops of the mouse modes and the cut to the canvas before saving.
+
+#include <algorithm>
+#include <numeric>
+
+#include "panels/messages.h"
+#include "platform/framework/ui_services.h"
+#include "res/string_ids.h"
+#include "view/undo/undo_strip.h"
+
+bool CUndoStrip::PrepareCuts(HDC hdc, const std::vector<int>& frames, const RECT& rcBand,
+                             std::vector<FRAMECUT>& cuts) {
+  // Every new image is made before anything changes, so that a frame that cannot be cut
+  // keeps exactly what it had, and so do all the others.
+  cuts.resize(frames.size());
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (PrepareFrameCut(hdc, frames[i], rcBand, &cuts[i])) continue;
+    for (std::size_t j = 0; j < i; ++j) GlobalFree(cuts[j].hDIB);
+    cuts.clear();
+    AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
+BOOL CUndoStrip::CropSelectionToBand(HDC hdc, const RECT& rcBand) {
+  const std::vector<int> sel = GetSelIndices();
+  std::vector<FRAMECUT> cuts;
+  if (!PrepareCuts(hdc, sel, rcBand, cuts)) return FALSE;
+  if (!PushUndo(UNDO_CROP, static_cast<int>(sel.size()), sel.data())) {
+    for (FRAMECUT& c : cuts) GlobalFree(c.hDIB);
+    return FALSE;
+  }
+  for (std::size_t i = 0; i < sel.size(); ++i) {
+    // The old image now belongs to the crop's undo record.
+    ApplyFrameCut(sel[i], cuts[i]);
+    if (hdc) DrawTile(hdc, sel[i]);
+  }
+  NotifyFramePage(WM_FRAMEPAGE_REFRESH, 0);
+  GetStripDocument()->SetModifiedFlag();
+  NotifyPreview(WM_PREVIEW_SETTING, PREVIEW_SET_REPAINT, 0);
+  return TRUE;
+}
+
+BOOL CUndoStrip::CutCanvasToBand(HDC hdc, const RECT& rcBand) {
+  CGifViewerDoc* doc = GetStripDocument();
+  std::vector<int> all(static_cast<std::size_t>(doc->GetFrameCount()));
+  std::iota(all.begin(), all.end(), 0);
+  std::vector<FRAMECUT> cuts;
+  if (!PrepareCuts(hdc, all, rcBand, cuts)) return FALSE;
+  StoreSelection();
+  if (!PushUndo(UNDO_CROP, static_cast<int>(all.size()), all.data())) {
+    for (FRAMECUT& c : cuts) GlobalFree(c.hDIB);
+    doc->ClearFrameMarks();
+    return FALSE;
+  }
+  for (int i : all) {
+    ApplyFrameCut(i, cuts[static_cast<std::size_t>(i)]);
+    CGifFrame* f = doc->GetFrame(i);
+    f->m_nLeft = std::max<LONG>(0, f->m_nLeft - rcBand.left);
+    f->m_nTop = std::max<LONG>(0, f->m_nTop - rcBand.top);
+  }
+  doc->SetScreenWidth(rcBand.right - rcBand.left, FALSE);
+  doc->SetScreenHeight(rcBand.bottom - rcBand.top, FALSE);
+  LayoutTiles();
+  UpdateScrollSizes();
+  InvalidateStrip();
+  RestoreSelection();
+  NotifyPreview(WM_PREVIEW_SETTING, PREVIEW_SET_CANVAS_WIDTH, doc->m_nScreenWidth);
+  NotifyPreview(WM_PREVIEW_SETTING, PREVIEW_SET_CANVAS_HEIGHT, doc->m_nScreenHeight);
+  NotifyFramePage(WM_FRAMEPAGE_REFRESH, 0);
+  NotifyAnimPage(WM_ANIMPAGE_REFRESH);
+  doc->SetModifiedFlag();
+  return TRUE;
+}
+
+void CUndoStrip::ClipFrameToCanvas(int nFrame) {
+  CGifViewerDoc* doc = GetStripDocument();
+  const RECT canvas{0, 0, doc->m_nScreenWidth, doc->m_nScreenHeight};
+  FRAMECUT cut;
+  HDC hdc = GetStripDC();
+  const BOOL ok = PrepareFrameCut(hdc, nFrame, canvas, &cut);
+  if (hdc) ReleaseStripDC(hdc);
+  if (!ok) return;
+  HDIB fresh = cut.hDIB;
+  HDIB old = ApplyFrameCut(nFrame, cut);
+  // A step whose records share the frames' images refers to the old one as the frame's
+  // image: it must follow the frame to the new one, or it would later hand on a freed block.
+  const CGifFrame& f = *doc->GetFrame(nFrame);
+  for (auto [list, shared] : {std::pair{&m_arrUndo, m_bUndoShared}, {&m_arrRedo, m_bRedoShared}}) {
+    if (!shared) continue;
+    for (UNDORECORD* rec : *list) {
+      if (!UndoKindSharesImage(rec->nKind) || rec->hDIB != old) continue;
+      rec->hDIB = fresh;
+      if (rec->nKind == UNDO_CROP) SaveCropValues(*rec, f);
+      if (rec->nKind == UNDO_TRANSFORM) {
+        rec->nWidth = f.m_nWidth;
+        rec->nHeight = f.m_nHeight;
+      }
+    }
+  }
+  GlobalFree(old);
+  NotifyFramePage(WM_FRAMEPAGE_REFRESH, 0);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// One-level undo and redo of the frame view, toolkit-free. Every edit calls PushUndo just
+// before it changes anything; undo puts that snapshot back and turns what it replaced into the
+// redo step, redo applies that again. The window half (CGifViewerView) derives from this and
+// supplies the drawing surface, the scroll sizes and the links to the pages and the preview.
+//
+// Ownership: a record's hDIB and hPalette belong to the record, except while its list's
+// shared flag is set and the kind is UNDO_CROP, UNDO_PALETTE or UNDO_TRANSFORM: then they are
+// a frame's current image (and palette) and the frame owns them. Every block and palette has
+// exactly one owner at any time.
+
+#include <list>
+#include <vector>
+
+#include "view/strip/frame_strip.h"
+#include "view/undo/undo_record.h"
+
+class CUndoStrip : public CFrameStrip, public CFrameCanvasClipper {
+ public:
+  CUndoStrip() = default;
+  ~CUndoStrip() override;
+
+  // Replaces both steps by a snapshot of the frames at the given ascending indices (for
+  // UNDO_INSERT: taken just after the insertion, with the new frames' indices; UNDO_ORDER and
+  // UNDO_ANIM_PROPS snapshot the whole document in one record, whatever indices come). FALSE,
+  // after telling the user, when an image copy cannot be had: both steps are then as they were
+  // and the caller must not make its edit, so that nothing changes without its undo step.
+  BOOL PushUndo(int nKind, int nCount, const int* pIndices);
+  void ClearUndoList();
+  void ClearRedoList();
+  // Each does nothing when its step is empty. When a frame cannot be rebuilt for want of
+  // memory, the user is told and nothing changes.
+  void OnEditUndo();
+  void OnEditRedo();
+
+  // The two crops of the mouse modes, each one crop step. FALSE, after telling the user, when
+  // some image cannot be cut: nothing changes then. The band is in canvas pixels.
+  // The selected frames' images, each cut to the band and redrawn.
+  BOOL CropSelectionToBand(HDC hdc, const RECT& rcBand);
+  // The canvas and every frame: the band's corner becomes the canvas origin.
+  BOOL CutCanvasToBand(HDC hdc, const RECT& rcBand);
+  // For saving: cuts a frame that sticks out to the canvas, without an undo step and without
+  // touching the modified flag. An image that cannot be cut is left as it is.
+  void ClipFrameToCanvas(int nFrame) override;
+
+  std::vector<UNDORECORD*> m_arrUndo;  // owned
+  std::vector<UNDORECORD*> m_arrRedo;  // owned
+  BOOL m_bCanUndo = FALSE;
+  BOOL m_bCanRedo = FALSE;
+  BOOL m_bUndoShared = FALSE;
+  BOOL m_bRedoShared = FALSE;
+  // Whole frame orders of an UNDO_ORDER step; they refer to the document's frames, never own.
+  std::list<CGifFrame*> m_listUndoOrder;
+  std::list<CGifFrame*> m_listRedoOrder;
+
+  // The window side the steps draw and report through.
+  // A client DC prepared for the scroll position, or null when the view cannot draw now.
+  virtual HDC GetStripDC() = 0;
+  virtual void ReleaseStripDC(HDC hdc) = 0;
+  virtual void UpdateScrollSizes() = 0;
+  // Re-reads the frame count, lays out, sets the scroll sizes, and draws when asked.
+  virtual void RefreshLayout(BOOL bRedraw) = 0;
+  virtual void RedrawAllTiles() = 0;
+  virtual void EraseLastTiles(int n) = 0;
+  // Invalidates the whole view, background included.
+  virtual void InvalidateStrip() = 0;
+  // To the bound property pages (lParam is the view) and to the open preview, if any.
+  virtual void NotifyFramePage(UINT message, WPARAM wParam) = 0;
+  virtual void NotifyAnimPage(UINT message) = 0;
+  virtual void NotifyPreview(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+ private:
+  struct Replay;
+  void ClearList(std::vector<UNDORECORD*>& list, std::list<CGifFrame*>& order, BOOL bShared);
+  // Takes the canvas size of the record when it differs; true when it did.
+  bool TakeCanvasSize(const UNDORECORD& rec);
+  void RedrawAll(Replay& replay);
+  // Has every image copy the step needs; false, after telling the user, when one cannot be had.
+  bool PrepareReplay(Replay& replay, const std::vector<UNDORECORD*>& list, bool bUndo);
+  void ReplayRecord(Replay& replay, UNDORECORD& rec, int i, UNDORECORD* out);
+  void FinishReplay(Replay& replay, const std::vector<UNDORECORD*>& list, bool bUndo);
+  void NotifyPages(LONG nKind);
+  // Cuts for every listed frame, or none (and the user told) when one cannot be had.
+  bool PrepareCuts(HDC hdc, const std::vector<int>& frames, const RECT& rcBand,
+                   std::vector<FRAMECUT>& cuts);
+};

@@ -1,0 +1,119 @@
+// The commands that change the frame list (delete, move, insert) and save single frames.
+
+#include "dialogs/insert_frames_dlg.h"
+#include "panels/messages.h"
+#include "platform/framework/ui_services.h"
+#include "platform/ui/file_dialogs.h"
+#include "platform/ui/strings.h"
+#include "res/command_ids.h"
+#include "res/string_ids.h"
+#include "view/view.h"
+
+void CGifViewerView::AddFrameCommandHandlers() {
+  m_runInsertDlg = [](CInsertFramesDlg& dlg) { return dlg.DoModal(); };
+  m_promptFramePath = [](const QString& proposed) {
+    return PromptSaveFileName(LoadStringText(IDS_SAVE_FRAME_TITLE), proposed,
+                              LoadStringText(IDS_FILE_FILTER));
+  };
+
+  OnCommand(ID_FRAME_DELETE, [this] { OnFrameDelete(); });
+  OnCommand(ID_FRAME_MOVE_UP, [this] { OnFrameMoveUp(); });
+  OnCommand(ID_FRAME_MOVE_DOWN, [this] { OnFrameMoveDown(); });
+  OnCommand(ID_FRAME_INSERT, [this] { OnFrameInsert(); });
+  OnCommand(ID_FRAME_SAVE, [this] { OnFrameSave(); });
+
+  OnUpdateCommand(ID_FRAME_DELETE, [this](CCmdUI* ui) { ui->Enable(GetSelCount() > 0); });
+  OnUpdateCommand(ID_FRAME_SAVE, [this](CCmdUI* ui) { ui->Enable(GetSelCount() >= 1); });
+  OnUpdateCommand(ID_FRAME_MOVE_UP, [this](CCmdUI* ui) {
+    ui->Enable(GetFirstSelected() != 0 && m_nSelCount > 0 && IsSelectionContiguous());
+  });
+  OnUpdateCommand(ID_FRAME_MOVE_DOWN, [this](CCmdUI* ui) {
+    ui->Enable(m_nSelCount > 0 && IsSelectionContiguous() &&
+               GetSelCount() + GetFirstSelected() != m_nFrameCount);
+  });
+  // The frame page's combo is there whenever a view is.
+  OnUpdateCommand(IDC_FRAME_COMBO, [](CCmdUI* ui) { ui->Enable(true); });
+}
+
+void CGifViewerView::NotifyFrameListChanged() {
+  NotifyFramePage(WM_FRAMEPAGE_FRAMELIST, 0);
+  NotifyAnimPage(WM_ANIMPAGE_REFRESH);
+  NotifyPreview(WM_PREVIEW_FRAMECOUNT, 0, m_nFrameCount);
+}
+
+void CGifViewerView::OnFrameDelete() {
+  std::vector<int> sel = GetSelIndices();
+  const int n = static_cast<int>(sel.size());
+  if (n == 0 || !PushUndo(UNDO_DELETE, n, sel.data())) return;
+  EraseLastTiles(n);
+  GetDocument()->RemoveFrames(sel.data(), n);
+  ClearSelection();
+  RefreshLayout(TRUE);
+  NotifyFrameListChanged();
+  GetDocument()->SetModifiedFlag();
+}
+
+void CGifViewerView::OnFrameMoveUp() {
+  MoveSelectedBlock(TRUE);
+}
+
+void CGifViewerView::OnFrameMoveDown() {
+  MoveSelectedBlock(FALSE);
+}
+
+void CGifViewerView::MoveSelectedBlock(BOOL bUp) {
+  const int first = GetFirstSelected();
+  std::vector<int> sel = GetSelIndices();
+  const int n = static_cast<int>(sel.size());
+  const bool room = bUp ? first >= 1 : first >= 0 && first + n < m_nFrameCount;
+  if (!room || !IsSelectionContiguous() ||
+      !PushUndo(bUp ? UNDO_MOVE_UP : UNDO_MOVE_DOWN, n, sel.data()))
+    return;
+  StoreSelection();
+  if (bUp)
+    GetDocument()->MoveFramesUp(first, n);
+  else
+    GetDocument()->MoveFramesDown(first, n);
+  // The selection moves with the block.
+  RestoreSelection();
+  NotifyFramePage(WM_FRAMEPAGE_REFRESH, 0);
+  NotifyPreview(WM_PREVIEW_FRAMECOUNT, 0, m_nFrameCount);
+  RedrawAllTiles();
+}
+
+void CGifViewerView::OnFrameInsert() {
+  CInsertFramesDlg dlg;
+  if (m_runInsertDlg(dlg) != IDOK) return;
+  CGifViewerDoc* doc = GetDocument();
+  StoreSelection();
+  const int before = m_nFrameCount;
+  const int first = GetFirstSelected();
+  const int at = first < 0 ? 0 : first;
+  // Each file goes in at the same place, from the last to the first, so the frames come out in
+  // the order of the list.
+  for (qsizetype i = dlg.m_arrFiles.size() - 1; i >= 0; --i) {
+    if (!doc->InsertFramesFromFile(at, dlg.m_arrFiles[i].toStdString(), before == 0))
+      AfxMessageBox(IDS_INSERT_OPEN_FAILED, MB_OK);
+  }
+  RefreshLayout(FALSE);
+  RestoreSelection();
+  // A first insertion sizes the canvas, and with it every tile.
+  if (before == 0) InvalidateStrip();
+  RedrawAllTiles();
+  NotifyFrameListChanged();
+  const int added = m_nFrameCount - before;
+  if (added == 0) return;
+  std::vector<int> inserted(static_cast<std::size_t>(added));
+  for (int k = 0; k < added; ++k) inserted[static_cast<std::size_t>(k)] = at + k;
+  PushUndo(UNDO_INSERT, added, inserted.data());
+  doc->SetModifiedFlag();
+}
+
+void CGifViewerView::OnFrameSave() {
+  for (int index : GetSelIndices()) {
+    const QString path = m_promptFramePath(QString::fromStdString(ProposedFrameFileName(index)));
+    if (path.isEmpty()) continue;
+    if (!GetDocument()->SaveFrame(index, path.toStdString()))
+      AfxMessageBox(IDS_SAVE_FRAME_FAILED, MB_OK);
+  }
+}

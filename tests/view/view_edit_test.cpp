@@ -1,0 +1,305 @@
+// The frame commands of the view: enable rules, the edits, their undo steps and messages.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dialogs/insert_frames_dlg.h"
+#include "dialogs/palette_dlg.h"
+#include "image/dib.h"
+#include "panels/messages.h"
+#include "res/command_ids.h"
+#include "res/string_ids.h"
+#include "support/test_support.h"
+#include "view_harness.h"
+
+using stripfixture::EntryColor;
+using stripfixture::MakeFrame;
+using viewharness::ViewHarness;
+
+namespace {
+
+void Select(ViewHarness& h, std::initializer_list<int> tiles) {
+  h.view->ClearSelection();
+  for (int i : tiles) h.view->SelectTile(i);
+}
+
+// The fill index of each frame, in order: frames of the harness are filled with one index.
+std::vector<int> Fills(const CGifViewerDoc& doc) {
+  std::vector<int> out;
+  for (int i = 0; i < doc.GetFrameCount(); ++i) {
+    BYTE v = 0;
+    GetDIBPixel(doc.GetFrame(i)->m_hDIB, 0, 0, &v);
+    out.push_back(v);
+  }
+  return out;
+}
+
+TEST(FrameCommands, EnableRulesFollowTheSelection) {
+  ViewHarness h(10, 10, {1, 2, 3, 4, 5});
+  struct Case {
+    std::vector<int> sel;
+    bool up, down, del, perFrame;
+  };
+  const Case cases[] = {
+      {{}, false, false, false, false},   {{0}, false, true, true, true},
+      {{1, 2}, true, true, true, true},   {{3, 4}, true, false, true, true},
+      {{1, 3}, false, false, true, true}, {{0, 1, 2, 3, 4}, false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    h.view->ClearSelection();
+    for (int i : c.sel) h.view->SelectTile(i);
+    const std::string at = testing::PrintToString(c.sel);
+    EXPECT_EQ(h.State(ID_FRAME_MOVE_UP).m_bEnabled, c.up) << at;
+    EXPECT_EQ(h.State(ID_FRAME_MOVE_DOWN).m_bEnabled, c.down) << at;
+    EXPECT_EQ(h.State(ID_FRAME_DELETE).m_bEnabled, c.del) << at;
+    EXPECT_EQ(h.State(ID_FRAME_SAVE).m_bEnabled, c.del) << at;
+    for (UINT id :
+         {ID_TOOLS_ROTATE_90, ID_TOOLS_ROTATE_180, ID_TOOLS_ROTATE_270, ID_TOOLS_FLIP_VERT,
+          ID_TOOLS_FLIP_HORZ, ID_TOOLS_EDIT_PALETTE, ID_TOOLS_SELECT_TRANSPARENT})
+      EXPECT_EQ(h.State(id).m_bEnabled, c.perFrame) << at << " command " << id;
+    EXPECT_TRUE(h.State(ID_FRAME_INSERT).m_bEnabled);
+    EXPECT_TRUE(h.State(IDC_FRAME_COMBO).m_bEnabled);
+  }
+}
+
+TEST(FrameCommands, DeleteAndMoveKeepTheSelectionAndUndoInOneStep) {
+  ViewHarness h(10, 10, {1, 2, 3, 4, 5});
+  h.doc.SetModifiedFlag(FALSE);
+  Select(h, {2, 3});
+  h.Run(ID_FRAME_MOVE_UP);
+  EXPECT_EQ(Fills(h.doc), (std::vector<int>{1, 3, 4, 2, 5}));
+  EXPECT_EQ(h.view->GetSelIndices(), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(h.doc.IsModified());
+  h.Run(ID_FRAME_MOVE_DOWN);
+  h.Run(ID_FRAME_MOVE_DOWN);
+  EXPECT_EQ(Fills(h.doc), (std::vector<int>{1, 2, 5, 3, 4}));
+  EXPECT_EQ(h.view->GetSelIndices(), (std::vector<int>{3, 4}));
+  h.Run(ID_EDIT_UNDO);
+  EXPECT_EQ(Fills(h.doc), (std::vector<int>{1, 2, 3, 4, 5}));
+
+  h.view->m_nCurFrame = 4;
+  Select(h, {0, 2, 4});
+  h.framePage.log.clear();
+  h.animPage.log.clear();
+  h.Run(ID_FRAME_DELETE);
+  EXPECT_EQ(Fills(h.doc), (std::vector<int>{2, 4}));
+  EXPECT_EQ(h.view->m_nFrameCount, 2);
+  EXPECT_EQ(h.view->m_nSelCount, 0);
+  EXPECT_EQ(h.view->m_nCurFrame, 4) << "left as it was";
+  EXPECT_EQ(h.framePage.Messages(), std::vector<UINT>{WM_FRAMEPAGE_FRAMELIST});
+  EXPECT_EQ(h.animPage.Messages(), std::vector<UINT>{WM_ANIMPAGE_REFRESH});
+  h.Run(ID_EDIT_UNDO);
+  EXPECT_EQ(Fills(h.doc), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(FrameCommands, RotateSwapsTheSizeTellsThePageAndUndoGivesBackTheSameBlock) {
+  ViewHarness h(40, 40, {1});
+  h.doc.DeleteContents();
+  h.doc.InsertFrame(0, MakeFrame(30, 20, 3, 4, std::vector<BYTE>(600, 1)), FALSE, 40, 40);
+  h.view->RefreshLayout(FALSE);
+  h.view->SelectTile(0);
+  h.doc.SetModifiedFlag(FALSE);
+  CGifFrame* f = h.doc.GetFrame(0);
+  const HDIB original = f->m_hDIB;
+
+  h.framePage.log.clear();
+  h.Run(ID_TOOLS_ROTATE_90);
+  EXPECT_EQ(f->m_nWidth, 20);
+  EXPECT_EQ(f->m_nHeight, 30);
+  EXPECT_EQ(f->m_nLeft, 3);
+  EXPECT_EQ(f->m_nTop, 4);
+  EXPECT_TRUE(h.doc.IsModified());
+  EXPECT_EQ(h.framePage.Messages(), std::vector<UINT>{WM_FRAMEPAGE_REFRESH});
+  h.Run(ID_EDIT_UNDO);
+  EXPECT_EQ(f->m_hDIB, original) << "the very block that was there";
+  EXPECT_EQ(f->m_nWidth, 30);
+
+  h.framePage.log.clear();
+  h.Run(ID_TOOLS_ROTATE_180);
+  EXPECT_EQ(f->m_nWidth, 30);
+  EXPECT_EQ(f->m_nHeight, 20);
+  EXPECT_TRUE(h.framePage.Messages().empty()) << "no size change, no page refresh";
+  for (UINT flip : {ID_TOOLS_FLIP_VERT, ID_TOOLS_FLIP_HORZ}) {
+    h.framePage.log.clear();
+    h.Run(flip);
+    EXPECT_TRUE(h.framePage.Messages().empty());
+  }
+}
+
+TEST(FrameCommands, AFrameThatCannotBeUsedEndsTheTransformWithUndoCoveringTheOthers) {
+  ViewHarness h(4, 4, {1, 2, 3});
+  GlobalFree(h.doc.GetFrame(1)->SetImage(GlobalAlloc(GHND, 40)));  // a header of zeros: no image
+  Select(h, {0, 1, 2});
+  const HDIB first = h.doc.GetFrame(0)->m_hDIB;
+  const HDIB third = h.doc.GetFrame(2)->m_hDIB;
+  h.doc.SetModifiedFlag(FALSE);
+  h.Run(ID_TOOLS_FLIP_HORZ);
+  EXPECT_NE(h.doc.GetFrame(0)->m_hDIB, first);
+  EXPECT_EQ(h.doc.GetFrame(2)->m_hDIB, third);
+  EXPECT_TRUE(h.doc.IsModified());
+  ASSERT_EQ(h.view->m_arrUndo.size(), 1u) << "the step holds the frame that changed";
+  EXPECT_EQ(h.view->m_arrUndo[0]->nIndex, 0);
+
+  // Nothing usable at all: nothing changes and no step is taken.
+  Select(h, {1});
+  h.doc.SetModifiedFlag(FALSE);
+  h.Run(ID_TOOLS_ROTATE_90);
+  EXPECT_FALSE(h.doc.IsModified());
+  EXPECT_EQ(h.view->m_arrUndo[0]->nIndex, 0);
+}
+
+COLORREF PaletteColour(const CGifFrame* f, int i) {
+  PALETTEENTRY pe{};
+  GetPaletteEntries(f->m_hPalette, static_cast<UINT>(i), 1, &pe);
+  return RGB(pe.peRed, pe.peGreen, pe.peBlue);
+}
+
+TEST(FrameCommands, EditPaletteChangesEveryFrameHoldingTheColourInOneUndoStep) {
+  const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+  ViewHarness h(2, 1, {});
+  h.doc.InsertFrame(0, MakeFrame(2, 1, 0, 0, {5, 5}, {{5, red}}), FALSE, 2, 1);
+  h.doc.InsertFrame(1, MakeFrame(2, 1, 0, 0, {5, 5}), FALSE, 2, 1);
+  h.doc.InsertFrame(2, MakeFrame(2, 1, 0, 0, {9, 9}, {{9, red}}), FALSE, 2, 1);
+  h.view->RefreshLayout(FALSE);
+  Select(h, {0, 1, 2});
+  CGifFrame* middle = h.doc.GetFrame(1);
+  const HDIB middleImage = middle->m_hDIB;
+  UINT caption = 0;
+  h.view->m_runPaletteDlg = [&](CPaletteDlg& dlg) {
+    caption = dlg.m_strTitle == QStringLiteral("编辑调色板") ? IDS_EDIT_PALETTE : 0;
+    dlg.MakeWorkingCopies();
+    dlg.m_nSelIndex = 5;
+    dlg.RecordColorChange(green);
+    return IDOK;
+  };
+  h.doc.SetModifiedFlag(FALSE);
+  h.Run(ID_TOOLS_EDIT_PALETTE);
+  EXPECT_EQ(caption, IDS_EDIT_PALETTE);
+  EXPECT_EQ(PaletteColour(h.doc.GetFrame(0), 5), green);
+  EXPECT_EQ(PaletteColour(h.doc.GetFrame(2), 9), green);
+  EXPECT_EQ(middle->m_hDIB, middleImage);
+  EXPECT_EQ(PaletteColour(middle, 5), EntryColor(5));
+  EXPECT_TRUE(h.doc.IsModified());
+  EXPECT_EQ(h.Painted(6, 10), green);
+
+  h.Run(ID_EDIT_UNDO);
+  EXPECT_EQ(PaletteColour(h.doc.GetFrame(0), 5), red);
+  EXPECT_EQ(PaletteColour(h.doc.GetFrame(2), 9), red);
+  EXPECT_EQ(h.Painted(6, 10), red);
+
+  // Cancel, or OK without a change, leaves the document alone.
+  h.doc.SetModifiedFlag(FALSE);
+  h.view->m_runPaletteDlg = [](CPaletteDlg&) { return IDCANCEL; };
+  h.Run(ID_TOOLS_EDIT_PALETTE);
+  h.view->m_runPaletteDlg = [](CPaletteDlg&) { return IDOK; };
+  h.Run(ID_TOOLS_EDIT_PALETTE);
+  EXPECT_FALSE(h.doc.IsModified());
+}
+
+TEST(FrameCommands, SelectTransparentFindsTheColourInEachFramesOwnPalette) {
+  const COLORREF k = RGB(1, 2, 3);
+  ViewHarness h(1, 1, {});
+  h.doc.InsertFrame(0, MakeFrame(1, 1, 0, 0, {7}, {{7, k}}), FALSE, 1, 1);
+  h.doc.InsertFrame(1, MakeFrame(1, 1, 0, 0, {12}, {{12, k}}), FALSE, 1, 1);
+  h.view->RefreshLayout(FALSE);
+  Select(h, {0, 1});
+  bool pickMode = false;
+  h.view->m_runPaletteDlg = [&](CPaletteDlg& dlg) {
+    pickMode = dlg.m_bPickMode;
+    dlg.m_nSelIndex = 7;
+    return IDOK;
+  };
+  h.view->m_bShowTransparent = FALSE;
+  h.Run(ID_TOOLS_SELECT_TRANSPARENT);
+  EXPECT_TRUE(pickMode);
+  for (auto [i, index] : {std::pair{0, 7}, std::pair{1, 12}}) {
+    EXPECT_TRUE(h.doc.GetFrame(i)->m_bTransparent) << i;
+    EXPECT_EQ(h.doc.GetFrame(i)->m_nTransIndex, index) << i;
+  }
+  EXPECT_EQ(h.Shown(6, 10), RGB(255, 255, 255)) << "hidden colour drawn at once";
+  h.Run(ID_EDIT_UNDO);
+  EXPECT_FALSE(h.doc.GetFrame(1)->m_bTransparent);
+
+  // The frame page's button asks for the same command.
+  pickMode = false;
+  h.view->SendMessage(WM_PICK_TRANSPARENT, 0, 0);
+  EXPECT_TRUE(pickMode);
+}
+
+TEST(FrameCommands, SaveFrameProposesNumberedNamesAndReportsAFailedWrite) {
+  testsupport::TempDir dir;
+  ViewHarness h(4, 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  Select(h, {0, 4, 9});
+  std::vector<QString> proposed;
+  h.view->m_promptFramePath = [&](const QString& name) {
+    proposed.push_back(name);
+    if (proposed.size() == 1) return QString::fromStdString(dir.file("first.GIF"));
+    if (proposed.size() == 2) return QString::fromStdString(dir.file("second.png"));
+    return QString();  // cancelled
+  };
+  h.doc.SetModifiedFlag(FALSE);
+  h.Run(ID_FRAME_SAVE);
+  EXPECT_EQ(proposed, (std::vector<QString>{"Frame001", "Frame005", "Frame010"}));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("first.GIF")));
+  EXPECT_EQ(h.services.MessageIds(), std::vector<UINT>{IDS_SAVE_FRAME_FAILED});
+  EXPECT_FALSE(h.doc.IsModified());
+  EXPECT_FALSE(h.view->m_bCanUndo);
+}
+
+TEST(FrameCommands, InsertPutsTheFilesInListOrderBeforeTheSelectionAndUndoesThemTogether) {
+  testsupport::TempDir dir;
+  // a.gif: the three frames of the sample; b.gif: one frame of fill 6.
+  const std::string a = (testsupport::TestDataDir() / "sample.gif").string();
+  const std::string b = dir.file("b.gif");
+  {
+    CGifViewerDoc one;
+    one.InsertFrame(0, MakeFrame(4, 4, 0, 0, std::vector<BYTE>(16, 6)), FALSE, 4, 4);
+    ASSERT_TRUE(one.SaveFrame(0, b));
+  }
+  CGifViewerDoc sample;
+  CFramePtrArray loaded;
+  int w = 0, hgt = 0, loop = 0;
+  ASSERT_TRUE(sample.LoadFramesFromFile(a, loaded, &w, &hgt, &loop));
+  const std::size_t fromA = loaded.size();
+  for (CGifFrame* f : loaded) delete f;
+
+  ViewHarness h(4, 4, {1, 2, 3, 4, 5});
+  Select(h, {3});
+  h.view->m_runInsertDlg = [&](CInsertFramesDlg& dlg) {
+    dlg.m_arrFiles = {QString::fromStdString(a), QString::fromStdString(dir.file("none.gif")),
+                      QString::fromStdString(b)};
+    return IDOK;
+  };
+  h.Run(ID_FRAME_INSERT);
+  const int added = static_cast<int>(fromA) + 1;
+  ASSERT_EQ(h.view->m_nFrameCount, 5 + added);
+  EXPECT_EQ(h.services.MessageIds(), std::vector<UINT>{IDS_INSERT_OPEN_FAILED});
+  std::vector<int> fills = Fills(h.doc);
+  EXPECT_EQ(fills[static_cast<std::size_t>(3 + added - 1)], 6) << "b.gif's frame follows a.gif's";
+  EXPECT_EQ(fills[static_cast<std::size_t>(3 + added)], 4) << "then the frame that was selected";
+  EXPECT_EQ(h.view->GetSelIndices(), std::vector<int>{3 + added}) << "the selection stays on it";
+  EXPECT_TRUE(h.doc.IsModified());
+
+  h.Painted(0, 0);
+  h.Run(ID_EDIT_UNDO);
+  EXPECT_EQ(Fills(h.doc), (std::vector<int>{1, 2, 3, 4, 5}));
+  // Redrawn at once, without a paint: the undo step draws while it holds a window DC.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(h.Shown(6 + 12 * i, 10), EntryColor(i + 1)) << i;
+}
+
+TEST(FrameCommands, InsertIntoAnEmptyDocumentSizesTheCanvas) {
+  ViewHarness h(4, 4, {});
+  h.view->m_runInsertDlg = [](CInsertFramesDlg& dlg) {
+    dlg.m_arrFiles = {QString::fromStdString((testsupport::TestDataDir() / "sample.gif").string())};
+    return IDOK;
+  };
+  h.doc.m_nScreenWidth = 0;
+  h.doc.m_nScreenHeight = 0;
+  h.Run(ID_FRAME_INSERT);
+  EXPECT_GT(h.view->m_nFrameCount, 0);
+  EXPECT_GT(h.doc.m_nScreenWidth, 0);
+  EXPECT_EQ(h.view->m_nTileWidth, h.doc.m_nScreenWidth);
+}
+
+}  // namespace
