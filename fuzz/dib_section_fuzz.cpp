@@ -4,6 +4,13 @@
 #include <cstring>
 
 #include "image/dib_draw.h"
+#include "platform/memory/memory_budget.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Sections of the sizes a header claims must be refused cleanly, and quickly.
+  SetMemoryBudget(std::uint64_t{64} << 20);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size >= sizeof(BITMAPFILEHEADER) && data[0] == 'B' && data[1] == 'M') {

@@ -1,37 +1,24 @@
-// BMP files through the reader, the conversion to 8 bits and the palette; the same bytes as
-// a packed DIB in memory straight into the conversion, which must not read past them.
-#include <unistd.h>
-
+// BMP files through the reader (from memory), the conversion to 8 bits and the palette; the
+// same bytes as a packed DIB in memory straight into the conversion, which must not read past
+// them.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 
 #include "image/dib.h"
 #include "image/normalize.h"
+#include "platform/memory/memory_budget.h"
 #include "platform/memory/scratch_heap.h"
 
 namespace {
 
-// Conversions of larger images only repeat the same loops for longer.
-constexpr std::uint64_t kMaxConvertedPixels = std::uint64_t{1} << 22;
+// Conversions of larger images only repeat the same loops for longer, and would hold the rate
+// far below a thousand inputs a second.
+constexpr std::uint64_t kMaxConvertedPixels = std::uint64_t{1} << 12;
 
 struct NullSink final : CWriteSink {
   bool Write(const void*, std::size_t) override { return true; }
 };
-
-// Never destroyed, so the exit handler that removes the file can still name it.
-const std::string& InputPath() {
-  static const std::string* path = [] {
-    auto* p = new std::string((std::filesystem::temp_directory_path() /
-                               ("fuzz_bmp_read." + std::to_string(::getpid()) + ".bmp"))
-                                  .string());
-    std::atexit([] { std::filesystem::remove(InputPath()); });
-    return p;
-  }();
-  return *path;
-}
 
 bool SmallEnough(const void* dib, std::size_t size) {
   if (size < sizeof(BITMAPINFOHEADER)) return true;
@@ -56,19 +43,16 @@ void Convert(const void* dib, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Sizes claimed by a header must fail cleanly, not exhaust the machine.
-  SetGlobalMemoryLimit(std::size_t{512} << 20);
+  // Sizes claimed by a header must fail cleanly, not exhaust the machine; a small budget also
+  // keeps the refusals on the paths the fuzzer sees.
+  SetMemoryBudget(std::uint64_t{64} << 20);
+  SetGlobalMemoryLimit(std::size_t{256} << 20);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  {
-    CFile out;
-    if (!out.Open(InputPath(), CFile::modeWrite | CFile::modeCreate)) return 0;
-    if (size && !out.Write(data, size)) return 0;
-  }
   CFile file;
-  if (!file.Open(InputPath(), CFile::modeRead)) return 0;
+  if (!file.OpenMemory(data, size)) return 0;
   HPALETTE pal = nullptr;
   HDIB hDIB = ReadDIBFile(file, &pal);
   if (hDIB) {

@@ -70,8 +70,7 @@ int RunConvert(int argc, char** argv) {
   doc.OnNewDocument();
   for (const char* in : inputs) {
     if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in, TRUE)) {
-      std::fprintf(stderr, "torvane-cli convert: cannot read %s\n", in);
-      return 1;
+      return ReportFailure("convert", in, std::string("cannot read ") + in);
     }
   }
   if (nDelay >= 0) {
@@ -81,8 +80,7 @@ int RunConvert(int argc, char** argv) {
   }
   if (bLoopGiven) doc.SetLoopSettings(loop);
   if (!doc.OnSaveDocument(out)) {
-    std::fprintf(stderr, "torvane-cli convert: cannot write %s\n", out);
-    return 1;
+    return ReportFailure("convert", out, std::string("cannot write ") + out);
   }
   std::printf("%s: %d frames, %dx%d\n", out, doc.GetFrameCount(), doc.m_nScreenWidth,
               doc.m_nScreenHeight);

@@ -83,8 +83,7 @@ int RunInfo(int argc, char** argv) {
   if (GetFileExtension(path) == "bmp") return PrintBmpInfo(path, json);
   GIFREADRESULT gif;
   if (!ReadGifFile(path, &gif)) {
-    std::fprintf(stderr, "torvane-cli info: cannot read '%s' as a GIF file\n", path);
-    return 1;
+    return ReportFailure("info", path, std::string("cannot read '") + path + "' as a GIF file");
   }
   std::vector<GIFIMAGEHASH> hashes;
   if (hash) {

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "cli/commands.h"
 #include "gif/gif_reader.h"
@@ -11,12 +12,10 @@ int RunRegif(int argc, char** argv) {
   }
   GIFREADRESULT gif;
   if (!ReadGifFile(argv[0], &gif)) {
-    std::fprintf(stderr, "torvane-cli regif: cannot read '%s'\n", argv[0]);
-    return 1;
+    return ReportFailure("regif", argv[0], std::string("cannot read '") + argv[0] + "'");
   }
   if (!WriteGifFile(gif, argv[1])) {
-    std::fprintf(stderr, "torvane-cli regif: cannot write '%s'\n", argv[1]);
-    return 1;
+    return ReportFailure("regif", argv[0], std::string("cannot write '") + argv[1] + "'");
   }
   return 0;
 }

@@ -1,6 +1,8 @@
 // render: what the preview shows after each frame, from frame 0 on, as 24-bit BMP files.
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,14 +13,52 @@
 #include "cli/commands.h"
 #include "image/dib.h"
 #include "image/dib_draw.h"
+#include "model/gif_frame.h"
 #include "model/gif_viewer_doc.h"
 #include "platform/file/file.h"
+#include "platform/memory/memory_budget.h"
 #include "preview/engine/playback_engine.h"
 
 namespace {
 int Usage() {
-  std::fprintf(stderr, "usage: torvane-cli render IN.gif OUTDIR [--background RRGGBB]\n");
+  std::fprintf(stderr,
+               "usage: torvane-cli render IN.gif OUTDIR [--background RRGGBB] [--max-output "
+               "SIZE]\n");
   return 2;
+}
+
+// Above this the frames are not written unless --max-output allows them: a few bytes of GIF
+// can describe a huge screen shown many times.
+constexpr std::uint64_t kDefaultMaxOutput = std::uint64_t{4} << 30;
+
+std::uint64_t FrameFileBytes(int width, int height) {
+  return sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) +
+         SaturatingMul(DibRowBytes(static_cast<std::uint64_t>(width), 24),
+                       static_cast<std::uint64_t>(height));
+}
+
+// The two canvas bitmaps, one frame's 24-bit copy for its file and the largest frame's section.
+std::uint64_t RenderMemoryBytes(const CGifViewerDoc& doc, int width, int height) {
+  std::uint64_t largest = 0;
+  for (int i = 0; i < doc.GetFrameCount(); ++i) {
+    const CGifFrame* f = doc.GetFrame(i);
+    CGlobalLock lock(f->m_hDIB);
+    if (!lock) continue;
+    // Run-length images are drawn from an 8-bit section.
+    const auto* bi = lock.as<BITMAPINFOHEADER>();
+    const bool rle = bi->biCompression == BI_RLE8 || bi->biCompression == BI_RLE4;
+    const std::uint64_t section =
+        SaturatingMul(DibRowBytes(static_cast<DWORD>(f->m_nWidth), rle ? 8 : bi->biBitCount),
+                      static_cast<DWORD>(f->m_nHeight));
+    largest = std::max(largest, section);
+  }
+  const std::uint64_t canvas = SaturatingMul(
+      4, SaturatingMul(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)));
+  return 2 * canvas + FrameFileBytes(width, height) + largest;
+}
+
+std::string Mebibytes(std::uint64_t bytes) {
+  return std::to_string((bytes + (std::uint64_t{1} << 20) - 1) >> 20) + " MiB";
 }
 
 bool ParseColor(const char* text, COLORREF* color) {
@@ -58,11 +98,14 @@ class CButtonFaceColor {
 
 int RunRender(int argc, char** argv) {
   COLORREF background = RGB(0xC0, 0xC0, 0xC0);
+  std::uint64_t maxOutput = kDefaultMaxOutput;
   const char* positional[2] = {nullptr, nullptr};
   int nPositional = 0;
   for (int i = 0; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--background")) {
       if (i + 1 >= argc || !ParseColor(argv[++i], &background)) return Usage();
+    } else if (!std::strcmp(argv[i], "--max-output")) {
+      if (i + 1 >= argc || !ParseByteSize(argv[++i], &maxOutput)) return Usage();
     } else if (argv[i][0] == '-' && argv[i][1]) {
       return Usage();
     } else if (nPositional < 2) {
@@ -78,14 +121,30 @@ int RunRender(int argc, char** argv) {
   CCliUiServices ui(true);
   CGifViewerDoc doc;
   if (!doc.OnOpenDocument(in.c_str())) {
-    std::fprintf(stderr, "torvane-cli render: cannot open %s\n", in.c_str());
-    return 1;
+    return ReportFailure("render", in, "cannot open " + in);
+  }
+  if (!FitsMemoryBudget(RenderMemoryBytes(doc, doc.m_nScreenWidth, doc.m_nScreenHeight)))
+    return ReportFailure("render", in, "cannot render " + in);
+  // Everything is weighed before the first file is written, so a refusal leaves nothing behind.
+  const std::uint64_t output =
+      SaturatingMul(FrameFileBytes(doc.m_nScreenWidth, doc.m_nScreenHeight),
+                    static_cast<DWORD>(doc.GetFrameCount()));
+  if (output > maxOutput) {
+    return ReportFailure("render", in,
+                         in + ": the frames would take " + Mebibytes(output) + ", more than " +
+                             Mebibytes(maxOutput) + " (--max-output SIZE raises the limit)");
   }
   std::error_code ec;
   std::filesystem::create_directories(outDir, ec);
   if (!std::filesystem::is_directory(outDir)) {
     std::fprintf(stderr, "torvane-cli render: cannot create %s\n", outDir.string().c_str());
     return 1;
+  }
+  const std::filesystem::space_info space = std::filesystem::space(outDir, ec);
+  if (!ec && space.available < output) {
+    return ReportFailure("render", in,
+                         outDir.string() + " has " + Mebibytes(space.available) +
+                             " free, the frames need " + Mebibytes(output));
   }
 
   CButtonFaceColor face(background);
@@ -104,12 +163,16 @@ int RunRender(int argc, char** argv) {
     for (int i = 0; i < static_cast<int>(engine.m_arrFrames.size()); ++i) {
       engine.m_nPlayFrame = i;
       engine.ComposeFrame(hdcShown, engine.m_rcImage, engine.m_arrFrames[i]);
+      // A frame that could not be drawn is an error, never a frame silently left out.
+      if (GetRefusedMemory() != 0) {
+        status = ReportFailure("render", in, "cannot draw frame " + std::to_string(i + 1));
+        break;
+      }
       char name[32];
       std::snprintf(name, sizeof name, "frame%03d.bmp", i + 1);
       std::string path = (outDir / name).string();
       if (!WriteBitmapFile(path, hShown)) {
-        std::fprintf(stderr, "torvane-cli render: cannot write %s\n", path.c_str());
-        status = 1;
+        status = ReportFailure("render", in, "cannot write " + path);
         break;
       }
       std::printf("%s delay %d\n", name, engine.m_arrFrames[i]->m_nDelay);

@@ -19,9 +19,7 @@ int RunTo8Bit(int argc, char** argv) {
   HDIB source = ReadDIBFile(file, nullptr);
   file.Close();
   if (!source) {
-    std::fprintf(stderr, "torvane-cli to8bit: %s is not a BMP file this program reads\n",
-                 in.c_str());
-    return 1;
+    return ReportFailure("to8bit", in, in + " is not a BMP file this program reads");
   }
   HDIB converted;
   {
@@ -30,15 +28,13 @@ int RunTo8Bit(int argc, char** argv) {
   }
   GlobalFree(source);
   if (!converted) {
-    std::fprintf(stderr, "torvane-cli to8bit: cannot convert %s\n", in.c_str());
-    return 1;
+    return ReportFailure("to8bit", in, "cannot convert " + in);
   }
   CSafeFileWriter writer;
   bool ok = writer.Create(out) && WriteDIBFile(writer, converted) && writer.Commit();
   GlobalFree(converted);
   if (!ok) {
-    std::fprintf(stderr, "torvane-cli to8bit: cannot write %s\n", out.c_str());
-    return 1;
+    return ReportFailure("to8bit", in, "cannot write " + out);
   }
   return 0;
 }

@@ -31,9 +31,7 @@ int PrintBmpInfo(const std::string& path, bool json) {
   }
   HDIB hDIB = ReadDIBFile(file, nullptr);
   if (!hDIB) {
-    std::fprintf(stderr, "torvane-cli info: %s is not a BMP file this program reads\n",
-                 path.c_str());
-    return 1;
+    return ReportFailure("info", path, path + " is not a BMP file this program reads");
   }
   BITMAPINFOHEADER bi;
   {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cli/commands.h"
+#include "platform/memory/memory_budget.h"
 
 namespace {
 struct Command {
@@ -22,12 +23,27 @@ const Command kCommands[] = {
 };
 
 void PrintUsage(std::FILE* to) {
-  std::fprintf(to, "usage: torvane-cli COMMAND [ARGS]\ncommands:\n");
+  std::fprintf(to, "usage: torvane-cli [--max-memory SIZE] COMMAND [ARGS]\ncommands:\n");
   for (const Command& c : kCommands) std::fprintf(to, "  torvane-cli %s\n", c.usage);
+  std::fprintf(to,
+               "--max-memory SIZE: the most one image operation may need (default 2G; K, M, G, "
+               "T suffixes)\n");
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The one option before the command: the memory budget of every image operation.
+  if (argc >= 2 && !std::strcmp(argv[1], "--max-memory")) {
+    std::uint64_t budget = 0;
+    if (argc < 3 || !ParseByteSize(argv[2], &budget)) {
+      PrintUsage(stderr);
+      return 2;
+    }
+    SetMemoryBudget(budget);
+    argv[2] = argv[0];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 2) {
     PrintUsage(stderr);
     return 2;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/profile.h"
+#include "preview/engine/playback_engine.h"
 
 namespace {
 
@@ -183,6 +185,8 @@ int COpenFileDlg::GetPathKind(const QString& path) {
   const QFileInfo info(copy);
   if (copy.isEmpty() || !info.exists()) return 0;
   if (info.isDir()) return 2;
+  // FIFOs, sockets and devices are never opened for a preview: reading them can block.
+  if (!IsRegularFile(QFile::encodeName(copy).toStdString())) return 0;
   // The stored name must match the given one byte for byte: another letter case or a
   // pattern that the file system would also accept names a different thing.
   const QString name = QFileInfo(path).fileName();
@@ -336,7 +340,7 @@ void COpenFileDlg::DrawFrame(HDC hdc) {
   }
   if (!m_bStill) {
     m_nNextFrame = (m_nNextFrame + 1) % static_cast<int>(m_arrFrames.size());
-    m_pPane->SetTimer(kPreviewTimer, f->m_nDelay * 10);
+    m_pPane->SetTimer(kPreviewTimer, FrameTimerInterval(f->m_nDelay));
   }
   if (section) DeleteObject(section);
 }

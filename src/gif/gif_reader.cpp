@@ -10,6 +10,7 @@
 #include "gif/gif_lzw.h"
 #include "gif/gif_source.h"
 #include "platform/file/file.h"
+#include "platform/memory/memory_budget.h"
 #include "platform/wintypes.h"
 
 namespace {
@@ -164,7 +165,11 @@ bool CGifParser::ReadImage() {
   const std::size_t stride = static_cast<std::size_t>(DibRowBytes(width, 8));
   const std::size_t pixelBytes = stride * static_cast<std::size_t>(height);
   const std::size_t blockBytes = pixelBytes + kDibHeadBytes;
-  if (blockBytes > g_imageLimit || blockBytes > g_fileLimit - m_nImageBytes) return false;
+  if (blockBytes > g_imageLimit || blockBytes > g_fileLimit - m_nImageBytes) {
+    NoteMemoryRefusal(blockBytes);
+    return false;
+  }
+  if (!FitsMemoryBudget(blockBytes)) return false;
 
   // Not zero-filled: the header, the table and every row with its padding are written below.
   HDIB hDIB = m_batch.Alloc(GMEM_MOVEABLE, blockBytes);

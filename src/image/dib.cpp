@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/memory/memory_budget.h"
+
 namespace {
 
 constexpr std::size_t kInfoHeaderBytes = sizeof(BITMAPINFOHEADER);
@@ -85,11 +87,8 @@ HDIB ReadDIBFile(CFile& file, HPALETTE* palette) {
   bool core = false;
   if (!ReadInfoHeader(file, &bi, &core)) return nullptr;
   // Bottom-up rows only: a negative height (top-down) is refused with the other unreadable
-  // headers, as are sizes whose products would ask for absurd amounts of memory.
+  // headers.
   if (bi.biWidth <= 0 || bi.biHeight <= 0) return nullptr;
-  if (static_cast<std::uint64_t>(bi.biWidth) * static_cast<std::uint64_t>(bi.biHeight) >
-      kMaxDibPixels)
-    return nullptr;
   if (!ValidEncoding(bi.biBitCount, bi.biCompression)) return nullptr;
   if (bi.biClrUsed == 0) bi.biClrUsed = DIBNumColors(&bi);
   if (bi.biClrUsed > kMaxColors) return nullptr;
@@ -124,14 +123,20 @@ HDIB ReadDIBFile(CFile& file, HPALETTE* palette) {
   // Uncompressed rows always get their full size, whatever the header says, so that nothing
   // reading the rows can pass the block's end. A run-length stream is as long as the header
   // says but no longer than the rest of the file (all of it when the header says 0).
-  std::uint64_t imageSize = DibRowBytes(static_cast<std::uint64_t>(bi.biWidth), bi.biBitCount) *
-                            static_cast<std::uint64_t>(bi.biHeight);
+  std::uint64_t imageSize =
+      SaturatingMul(DibRowBytes(static_cast<std::uint64_t>(bi.biWidth), bi.biBitCount),
+                    static_cast<std::uint64_t>(bi.biHeight));
   if (ok && (bi.biCompression == BI_RLE8 || bi.biCompression == BI_RLE4)) {
     std::int64_t here = file.GetPosition(), length = file.GetLength();
     std::uint64_t rest = here >= 0 && length > here ? static_cast<std::uint64_t>(length - here) : 0;
     imageSize = bi.biSizeImage != 0 && bi.biSizeImage < rest ? bi.biSizeImage : rest;
   }
-  if (ok && imageSize > 0xFFFFFFFFu) ok = false;
+  // Checked before the palette and the pixels are allocated; the header's size field is 32 bits.
+  if (ok && imageSize > 0xFFFFFFFFu) {
+    NoteMemoryRefusal(imageSize);
+    ok = false;
+  }
+  if (ok) ok = FitsMemoryBudget(pixelOffset + imageSize);
 
   HPALETTE hPal = nullptr;
   if (ok) {

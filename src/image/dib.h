@@ -17,12 +17,9 @@ WORD DIBColorTableSize(const void* header);
 // masks (red, green, blue) right after the header, before any colour table.
 std::size_t DIBPixelOffset(const BITMAPINFOHEADER* header);
 
-// Images of more pixels than this are refused outright: every frame is also held as an 8-bit
-// copy, and a size taken from a file must not be able to ask for gigabytes.
-constexpr std::uint64_t kMaxDibPixels = std::uint64_t{1} << 28;
-
 // Reads a BMP file (with or without its 14-byte file header) from the file's position.
-// Sets *palette to the image's palette. Null on failure.
+// Sets *palette to the image's palette. Null on failure, also when the image block would pass
+// the memory budget (platform/memory/memory_budget.h).
 HDIB ReadDIBFile(CFile& file, HPALETTE* palette);
 // Writes the 14-byte file header and the packed DIB. False for a null handle or a failed write.
 bool WriteDIBFile(CWriteSink& file, HDIB hDIB);

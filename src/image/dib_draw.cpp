@@ -11,10 +11,8 @@
 namespace {
 
 bool Drawable(const BITMAPINFOHEADER& bi) {
+  // The size is the section's to judge, by the memory budget.
   if (bi.biSize != sizeof(BITMAPINFOHEADER) || bi.biWidth <= 0 || bi.biHeight <= 0) return false;
-  if (static_cast<std::uint64_t>(bi.biWidth) * static_cast<std::uint64_t>(bi.biHeight) >
-      kMaxDibPixels)
-    return false;
   if (bi.biCompression == BI_RLE8) return bi.biBitCount == 8;
   if (bi.biCompression == BI_RLE4) return bi.biBitCount == 4;
   return true;  // the section refuses what it cannot hold
@@ -106,7 +104,7 @@ HBITMAP CreateDIBSectionFromDIB(HDIB hDIB, HPALETTE hPal, void** bits) {
         bi.biSizeImage ? bi.biSizeImage : static_cast<std::size_t>(section->dib.biSizeImage);
     std::size_t n =
         std::min({want, blockSize - offset, static_cast<std::size_t>(section->dib.biSizeImage)});
-    std::memcpy(pixels, dib + offset, n);
+    CopyLeavingZeros(pixels, dib + offset, n);
   }
   GdiFlush();
   if (section && bits) *bits = pixels;

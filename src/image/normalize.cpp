@@ -1,5 +1,6 @@
 #include "image/normalize.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "image/dib.h"
 #include "image/quantize.h"
 #include "image/rle.h"
+#include "platform/memory/memory_budget.h"
 #include "platform/memory/scratch_heap.h"
 
 namespace {
@@ -68,9 +70,10 @@ void Unpack4(const BYTE* src, BYTE* dst, LONG width) {
     dst[x] = static_cast<BYTE>((x & 1) ? src[x / 2] & 15 : src[x / 2] >> 4);
 }
 
-bool DecodeRle(const Source& src, int bitCount, LONG width, LONG height, BYTE* rows) {
-  return ExpandRle(src.begin, src.size(), bitCount, width, height, rows, Stride8(width)) ==
-         RleResult::kEnd;
+// A damaged stream keeps the pixels that decoded and leaves the rest 0: the image converts to
+// what the editor shows of it, as a short uncompressed file does.
+void DecodeRle(const Source& src, int bitCount, LONG width, LONG height, BYTE* rows) {
+  ExpandRle(src.begin, src.size(), bitCount, width, height, rows, Stride8(width));
 }
 
 BITMAPINFOHEADER* NormalizeIndexed(const BITMAPINFOHEADER& bi, const BYTE* dib,
@@ -98,14 +101,14 @@ BITMAPINFOHEADER* NormalizeIndexed(const BITMAPINFOHEADER& bi, const BYTE* dib,
         else if (bi.biBitCount == 4)
           Unpack4(s, d, bi.biWidth);
         else
-          std::memcpy(d, s, srcRow);
+          CopyLeavingZeros(d, s, srcRow);
       }
     }
   } else {
     Source stream = pixels;
     if (bi.biSizeImage != 0 && bi.biSizeImage < stream.size())
       stream.end = stream.begin + bi.biSizeImage;
-    ok = DecodeRle(stream, bi.biBitCount, bi.biWidth, bi.biHeight, rows);
+    DecodeRle(stream, bi.biBitCount, bi.biWidth, bi.biHeight, rows);
   }
   if (!ok) {
     ProcessHeapFree(out);
@@ -130,14 +133,58 @@ BYTE Channel(DWORD pixel, const ChannelShift& c) {
   return static_cast<BYTE>(((pixel & c.mask) << c.left) >> c.right);
 }
 
+bool AllZero(const BYTE* p, std::size_t n) {
+  return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0);
+}
+
+// 16- and 32-bit rows turned into 24-bit rows one at a time, as the quantiser asks for them.
+struct DeepRows {
+  const BYTE* pixels;
+  std::size_t srcRow;
+  LONG width;
+  int bytesPerPixel;
+  ChannelShift red, green, blue;
+};
+
+const BYTE* ReadDeepRow(const void* context, int y, BYTE* buffer) {
+  const auto& rows = *static_cast<const DeepRows*>(context);
+  const BYTE* s = rows.pixels + rows.srcRow * static_cast<std::size_t>(y);
+  // Every mask maps 0 to 0: the zero rows of a short file need no per-pixel work.
+  if (AllZero(s, rows.srcRow)) {
+    std::memset(buffer, 0, static_cast<std::size_t>(rows.width) * 3);
+    return buffer;
+  }
+  BYTE* d = buffer;
+  for (LONG x = 0; x < rows.width; ++x, s += rows.bytesPerPixel, d += 3) {
+    DWORD v = s[0] | (DWORD{s[1]} << 8);
+    if (rows.bytesPerPixel == 4) v |= (DWORD{s[2]} << 16) | (DWORD{s[3]} << 24);
+    d[0] = Channel(v, rows.blue);
+    d[1] = Channel(v, rows.green);
+    d[2] = Channel(v, rows.red);
+  }
+  return buffer;
+}
+
+struct Rows24 {
+  const BYTE* pixels;
+  std::size_t srcRow;
+};
+
+const BYTE* ReadRow24(const void* context, int y, BYTE*) {
+  const auto& rows = *static_cast<const Rows24*>(context);
+  return rows.pixels + rows.srcRow * static_cast<std::size_t>(y);
+}
+
 BITMAPINFOHEADER* NormalizeTrueColor(const BITMAPINFOHEADER& bi, const BYTE* dib, std::size_t size,
                                      const Source& pixels) {
   const std::size_t height = static_cast<std::size_t>(bi.biHeight);
   const std::size_t srcRow = DibRowBytes(bi.biWidth, bi.biBitCount);
   if (pixels.size() / srcRow < height) return nullptr;
 
-  const BYTE* rows24 = pixels.begin;
-  BYTE* temp = nullptr;
+  QuantizeRowReader read = ReadRow24;
+  const Rows24 rows24{pixels.begin, srcRow};
+  const void* context = &rows24;
+  DeepRows deep{};
   if (bi.biBitCount != 24) {
     DWORD masks[3];  // red, green, blue
     if (bi.biCompression == BI_BITFIELDS) {
@@ -153,24 +200,12 @@ BITMAPINFOHEADER* NormalizeTrueColor(const BITMAPINFOHEADER& bi, const BYTE* dib
       return nullptr;
     }
     if (!masks[0] || !masks[1] || !masks[2]) return nullptr;
-    const ChannelShift red = ShiftFor(masks[0]), green = ShiftFor(masks[1]),
-                       blue = ShiftFor(masks[2]);
-    const std::size_t row24 = DibRowBytes(bi.biWidth, 24);
-    temp = static_cast<BYTE*>(ProcessHeapAlloc(row24 * height, true));
-    if (!temp) return nullptr;
-    const int bytesPerPixel = bi.biBitCount / 8;
-    for (std::size_t y = 0; y < height; ++y) {
-      const BYTE* s = pixels.begin + srcRow * y;
-      BYTE* d = temp + row24 * y;
-      for (LONG x = 0; x < bi.biWidth; ++x, s += bytesPerPixel, d += 3) {
-        DWORD v = s[0] | (DWORD{s[1]} << 8);
-        if (bytesPerPixel == 4) v |= (DWORD{s[2]} << 16) | (DWORD{s[3]} << 24);
-        d[0] = Channel(v, blue);
-        d[1] = Channel(v, green);
-        d[2] = Channel(v, red);
-      }
-    }
-    rows24 = temp;
+    deep = DeepRows{pixels.begin,       srcRow,
+                    bi.biWidth,         bi.biBitCount / 8,
+                    ShiftFor(masks[0]), ShiftFor(masks[1]),
+                    ShiftFor(masks[2])};
+    read = ReadDeepRow;
+    context = &deep;
   } else if (bi.biCompression != BI_RGB) {
     return nullptr;
   }
@@ -178,11 +213,11 @@ BITMAPINFOHEADER* NormalizeTrueColor(const BITMAPINFOHEADER& bi, const BYTE* dib
   BITMAPINFOHEADER* out = AllocOutput(bi, 0);
   int colors = -1;
   if (out) {
-    colors = QuantizeOctree(rows24, OutputRows(out),
-                            reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(out) + kHeaderBytes),
-                            bi.biWidth, bi.biHeight, kMaxTableColors);
+    colors =
+        QuantizeOctreeRows(read, context, OutputRows(out),
+                           reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(out) + kHeaderBytes),
+                           bi.biWidth, bi.biHeight, kMaxTableColors);
   }
-  ProcessHeapFree(temp);
   if (colors < 0) {
     ProcessHeapFree(out);
     return nullptr;
@@ -191,20 +226,36 @@ BITMAPINFOHEADER* NormalizeTrueColor(const BITMAPINFOHEADER& bi, const BYTE* dib
   return out;
 }
 
+std::uint64_t OutputBytes(const BITMAPINFOHEADER& bi) {
+  return kOutputPixelOffset + SaturatingMul(Stride8(bi.biWidth), static_cast<DWORD>(bi.biHeight));
+}
+
+// What the conversion allocates besides its input: the 8-bit result and, for true colour, the
+// quantiser's scratch.
+std::uint64_t ConversionBytes(const BITMAPINFOHEADER& bi) {
+  std::uint64_t bytes = OutputBytes(bi);
+  if (bi.biBitCount > 8) bytes += QuantizeScratchBytes(bi.biWidth, bi.biHeight);
+  return bytes;
+}
+
+// The header of a packed DIB of `size` bytes, when it is one the conversion may take on;
+// `copied`: the result is copied once more, into a movable block.
+bool ReadConvertibleHeader(const void* dib, std::size_t size, bool copied, BITMAPINFOHEADER* bi) {
+  if (!dib || size < kHeaderBytes) return false;
+  std::memcpy(bi, dib, sizeof *bi);
+  if (bi->biSize != kHeaderBytes) return false;
+  // Top-down (negative height) images are not part of the packed DIBs this core handles.
+  if (bi->biWidth < 0 || bi->biHeight < 0) return false;
+  if (bi->biClrUsed > kMaxTableColors) return false;
+  return FitsMemoryBudget(ConversionBytes(*bi) + (copied ? OutputBytes(*bi) : 0));
+}
+
 }  // namespace
 
 BITMAPINFOHEADER* NormalizeTo8Bit(const void* dib, std::size_t size) {
-  if (!dib || size < kHeaderBytes) return nullptr;
-  const BYTE* bytes = static_cast<const BYTE*>(dib);
   BITMAPINFOHEADER bi;
-  std::memcpy(&bi, bytes, sizeof bi);
-  if (bi.biSize != kHeaderBytes) return nullptr;
-  // Top-down (negative height) images are not part of the packed DIBs this core handles.
-  if (bi.biWidth < 0 || bi.biHeight < 0) return nullptr;
-  if (static_cast<std::uint64_t>(bi.biWidth) * static_cast<std::uint64_t>(bi.biHeight) >
-      kMaxDibPixels)
-    return nullptr;
-  if (bi.biClrUsed > kMaxTableColors) return nullptr;
+  if (!ReadConvertibleHeader(dib, size, false, &bi)) return nullptr;
+  const BYTE* bytes = static_cast<const BYTE*>(dib);
 
   // A colour table carried by a true-colour image is skipped like any other, so the pixels
   // are found where every other consumer of the DIB finds them.
@@ -232,6 +283,8 @@ BITMAPINFOHEADER* NormalizeTo8Bit(const void* dib, std::size_t size) {
 }
 
 HDIB ConvertTo8Bit(const void* dib, std::size_t size) {
+  BITMAPINFOHEADER bi;
+  if (!ReadConvertibleHeader(dib, size, true, &bi)) return nullptr;
   CScratchHeapScope scratch;
   if (!scratch) return nullptr;
   BITMAPINFOHEADER* converted = NormalizeTo8Bit(dib, size);
@@ -241,7 +294,8 @@ HDIB ConvertTo8Bit(const void* dib, std::size_t size) {
   HDIB hDIB = GlobalAlloc(GHND, kOutputPixelOffset + image);
   if (hDIB) {
     CGlobalLock lock(hDIB);
-    std::memcpy(lock.get(), converted, kOutputPixelOffset + image);
+    CopyLeavingZeros(lock.as<BYTE>(), reinterpret_cast<const BYTE*>(converted),
+                     kOutputPixelOffset + image);
     auto* header = lock.as<BITMAPINFOHEADER>();
     header->biSizeImage = static_cast<DWORD>(image);
     header->biClrUsed = 256;

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "platform/memory/scratch_heap.h"
 
@@ -15,11 +16,13 @@
 // The tree is never walked pixel by pixel. A cell's centre lies between the values v and
 // v + 1 of a channel's value minus one (0 and 1 both count as 0), so a colour's path is the
 // bits of those three values, and a node is a prefix of their interleaving (blue, green,
-// red per level, first level highest): its "cell code". Sorting the pixels by cell code
+// red per level, first level highest): its "cell code". Visiting the colours by cell code
 // lays the cells out in the order of the tree, so the nodes are made in one pass over the
-// sorted colours, already in post-order, and every per-colour step runs in that order too.
-// The one result that depends on the pixel order, when the live-node limit gives up the
-// deepest level, comes from counting the distinct cells of each level as the pixels arrive.
+// colours, already in post-order, and every per-colour step runs in that order too. The
+// colours and their counts live in a histogram bounded by the colour cube, not by the image,
+// and a second pass over the pixels writes each one's index. The one result that depends on
+// the pixel order, when the live-node limit gives up the deepest level, comes from counting
+// the distinct cells of each level as the pixels arrive.
 
 namespace {
 
@@ -82,11 +85,9 @@ struct CellCodes {
 
 const CellCodes kCellCodes;
 
-// A colour's sort key: its cell code, then which channels are 1 rather than 0 (the only
-// values that share a cell), so that equal keys are equal colours.
-DWORD ColorKey(const BYTE* bgr, DWORD code) {
-  return (code << 3) | (bgr[0] == 1 ? 4u : 0u) | (bgr[1] == 1 ? 2u : 0u) | (bgr[2] == 1 ? 1u : 0u);
-}
+// A colour's key, the order in which colours are visited: its cell code, then which channels
+// are 1 rather than 0 (the only values that share a cell; blue 4, green 2, red 1), so that
+// equal keys are equal colours.
 
 void DecodeColor(DWORD key, BYTE rgb[3]) {
   const DWORD code = key >> 3;
@@ -97,54 +98,95 @@ void DecodeColor(DWORD key, BYTE rgb[3]) {
   }
 }
 
-// A pixel as sorted: its colour key above, its offset in the output rows below.
-constexpr int kOffsetBits = 37;
-constexpr int kKeyBits = 27;
-// The top digit is the level-4 cell; the 15 bits below go in digits of 8 and 7 bits.
-constexpr int kTopBits = 12;
-constexpr DWORD kTopSize = 1u << kTopBits;
-constexpr int kLowBits = 8;
-constexpr DWORD kLowSize = 1u << kLowBits;
+// Every colour's pixel count, laid out so that visiting the colours in key order is a walk
+// through memory, and bounded by the colour cube rather than the image: one block per level-5
+// cell (the code's top 15 bits), made on its first pixel; inside it a channel whose level-5
+// bits are 0 takes the values 0 to 8 (0 and 1 share a cell), any other channel its 8 values.
+// Once the palette is made each slot holds its colour's index instead.
+constexpr int kLowCodeBits = 9;
+constexpr DWORD kLowCodes = 1u << kLowCodeBits;
+constexpr DWORD kBlocks = 1u << (24 - kLowCodeBits);
+constexpr DWORD kSide = 9;
+constexpr DWORD kBlockSlots = kSide * kSide * kSide;
 
-DWORD KeyOf(std::uint64_t entry) {
-  return static_cast<DWORD>(entry >> kOffsetBits);
-}
-
-std::uint64_t OffsetOf(std::uint64_t entry) {
-  return entry & ((std::uint64_t{1} << kOffsetBits) - 1);
-}
-
-// Pixels are first dealt out by the key's top digit as they are read; each of those
-// buckets, usually small enough to stay in the caches, is then sorted by the two lower digits,
-// least significant first. Every step is stable.
-constexpr int kTopShift = kKeyBits - kTopBits;
-
-DWORD TopDigit(DWORD key) {
-  return key >> kTopShift;
-}
-
-void SortBucket(std::uint64_t* a, std::uint64_t* spare, std::uint64_t n) {
-  if (n < 2) return;
-  std::uint64_t count[2][kLowSize] = {};
-  for (std::uint64_t i = 0; i < n; ++i) {
-    const DWORD key = KeyOf(a[i]);
-    ++count[0][key & (kLowSize - 1)];
-    ++count[1][(key >> kLowBits) & (kLowSize - 1)];
+struct LocalValues {
+  BYTE of[256];
+  LocalValues() {
+    for (int v = 0; v < 256; ++v) of[v] = static_cast<BYTE>(v <= 8 ? v : (v - 1) & 7);
   }
-  std::uint64_t* from = a;
-  std::uint64_t* to = spare;
-  for (int pass = 0; pass < 2; ++pass) {
-    std::uint64_t next[kLowSize];
-    std::uint64_t sum = 0;
-    for (DWORD d = 0; d < kLowSize; ++d) {
-      next[d] = sum;
-      sum += count[pass][d];
+};
+
+const LocalValues kLocal;
+
+DWORD SlotOf(DWORD blue, DWORD green, DWORD red) {
+  return (kLocal.of[blue] * kSide + kLocal.of[green]) * kSide + kLocal.of[red];
+}
+
+struct ColorBlock {
+  std::uint64_t present[kLowCodes / 64];  // the block's cell codes that have a colour
+  DWORD slots[kBlockSlots];
+};
+
+// The blocks of each level-4 cell are found through a small table of their own, so that an
+// image of few colours clears a few kilobytes, not a table for every cell of the cube.
+constexpr DWORD kGroups = 1u << 12;
+constexpr DWORD kBlocksPerGroup = kBlocks / kGroups;
+
+struct ColorCounts {
+  ColorBlock*** groups = nullptr;
+
+  bool Init() {
+    groups = static_cast<ColorBlock***>(ScratchAllocZero(sizeof(ColorBlock**) * kGroups));
+    return groups != nullptr;
+  }
+  // Null when a new block cannot be had.
+  DWORD* Add(const BYTE* bgr, DWORD code) {
+    ColorBlock**& group = groups[code >> 12];
+    if (!group)
+      group = static_cast<ColorBlock**>(ScratchAllocZero(sizeof(ColorBlock*) * kBlocksPerGroup));
+    if (!group) return nullptr;
+    ColorBlock*& block = group[(code >> kLowCodeBits) % kBlocksPerGroup];
+    if (!block) block = static_cast<ColorBlock*>(ScratchAllocZero(sizeof(ColorBlock)));
+    if (!block) return nullptr;
+    const DWORD low = code & (kLowCodes - 1);
+    block->present[low >> 6] |= std::uint64_t{1} << (low & 63);
+    return block->slots + SlotOf(bgr[0], bgr[1], bgr[2]);
+  }
+  DWORD Find(const BYTE* bgr, DWORD code) const {
+    return groups[code >> 12][(code >> kLowCodeBits) % kBlocksPerGroup]
+        ->slots[SlotOf(bgr[0], bgr[1], bgr[2])];
+  }
+
+  // The colours present in key order: visit(key, slot).
+  template <class Visit>
+  void ForEachColor(Visit&& visit) const {
+    for (DWORD b = 0; b < kBlocks; ++b) {
+      ColorBlock** group = groups[b / kBlocksPerGroup];
+      if (!group) {
+        b += kBlocksPerGroup - 1;
+        continue;
+      }
+      ColorBlock* block = group[b % kBlocksPerGroup];
+      if (!block) continue;
+      for (DWORD word = 0; word < std::size(block->present); ++word) {
+        for (std::uint64_t bits = block->present[word]; bits; bits &= bits - 1) {
+          const DWORD low = word * 64 + static_cast<DWORD>(std::countr_zero(bits));
+          const DWORD code = (b << kLowCodeBits) | low;
+          const DWORD c = (kCellCodes.gather[code >> 12] << 4) | kCellCodes.gather[code & 0xFFF];
+          const DWORD red = c & 0xFF, green = (c >> 8) & 0xFF, blue = c >> 16;
+          const DWORD mayBeOne = (blue ? 0u : 4u) | (green ? 0u : 2u) | (red ? 0u : 1u);
+          for (DWORD flags = 0; flags < 8; ++flags) {
+            if (flags & ~mayBeOne) continue;
+            DWORD& slot = block->slots[SlotOf(blue ? blue + 1 : (flags >> 2) & 1,
+                                              green ? green + 1 : (flags >> 1) & 1,
+                                              red ? red + 1 : flags & 1)];
+            if (slot) visit((code << 3) | flags, slot);
+          }
+        }
+      }
     }
-    const int shift = kOffsetBits + kLowBits * pass;
-    for (std::uint64_t i = 0; i < n; ++i) to[next[(from[i] >> shift) & (kLowSize - 1)]++] = from[i];
-    std::swap(from, to);
   }
-}
+};
 
 // Stable by the high 32 bits, a byte at a time; passes whose byte is the same everywhere
 // are skipped. Hands back whichever of the two arrays holds the result.
@@ -193,15 +235,17 @@ struct Quantizer {
   }
 
   // Every cell is new at the levels below the ones it shares with the colour before it.
-  void CountSortedCells(const std::uint64_t* sorted, std::uint64_t n) {
+  void CountSortedCells(const ColorCounts& counts) {
     DWORD previous = 0;
-    for (std::uint64_t i = 0; i < n; ++i) {
-      const DWORD code = KeyOf(sorted[i]) >> 3;
-      if (i > 0 && code == previous) continue;
-      const int common = i == 0 ? 0 : kMaxDepth - (std::bit_width(code ^ previous) + 2) / 3;
+    bool first = true;
+    counts.ForEachColor([&](DWORD key, DWORD) {
+      const DWORD code = key >> 3;
+      if (!first && code == previous) return;
+      const int common = first ? 0 : kMaxDepth - (std::bit_width(code ^ previous) + 2) / 3;
       for (int level = common + 1; level <= kMaxDepth; ++level) ++levelCount[level];
       previous = code;
-    }
+      first = false;
+    });
     colorNodes = levelCount[kMaxDepth];
   }
 
@@ -248,19 +292,7 @@ struct Quantizer {
     if (level == depth) leaves[(*leafCount)++] = index;
   }
 
-  // The distinct colours in cell order, each once with its pixels.
-  template <class Visit>
-  static void ForEachColor(const std::uint64_t* sorted, std::uint64_t n, Visit&& visit) {
-    for (std::uint64_t i = 0; i < n;) {
-      const DWORD key = KeyOf(sorted[i]);
-      std::uint64_t end = i + 1;
-      while (end < n && KeyOf(sorted[end]) == key) ++end;
-      visit(key, sorted + i, end - i);
-      i = end;
-    }
-  }
-
-  bool Build(const std::uint64_t* sorted, std::uint64_t n) {
+  bool Build(const ColorCounts& counts) {
     total = 0;
     DWORD count = 1;
     for (int level = 1; level <= depth; ++level) count += levelCount[level];
@@ -271,7 +303,7 @@ struct Quantizer {
     DWORD previous = 0;
     bool any = false;
     OpenNode(0);
-    ForEachColor(sorted, n, [&](DWORD key, const std::uint64_t*, std::uint64_t pixels) {
+    counts.ForEachColor([&](DWORD key, DWORD pixels) {
       const DWORD cell = (key >> 3) >> shift;
       if (!any || cell != previous) {
         int common = 0;
@@ -286,9 +318,9 @@ struct Quantizer {
       BYTE rgb[3];
       DecodeColor(key, rgb);
       Open& leaf = open[depth];
-      leaf.pixelCount += static_cast<DWORD>(pixels);
-      leaf.pixels += static_cast<DWORD>(pixels);
-      for (int c = 0; c < 3; ++c) leaf.sum[c] += pixels * rgb[c];
+      leaf.pixelCount += pixels;
+      leaf.pixels += pixels;
+      for (int c = 0; c < 3; ++c) leaf.sum[c] += std::uint64_t{pixels} * rgb[c];
     });
     for (int level = depth; level >= 0; --level) CloseNode(level, &leafCount);
     assert(total == count && leafCount == levelCount[depth]);
@@ -459,17 +491,37 @@ BYTE NearestIndex(const SearchPalette& palette, DWORD first, DWORD end, const BY
 
 }  // namespace
 
-int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width, int height,
-                   int maxColors) {
-  if (width <= 0 || height <= 0 || maxColors < 1) return -1;
-  if (maxColors > kOutputColors) maxColors = kOutputColors;
-  const std::size_t srcStride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-  const std::size_t dstStride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
-  if (dstStride * static_cast<std::size_t>(height) >= (std::uint64_t{1} << kOffsetBits)) return -1;
+std::uint64_t QuantizeScratchBytes(int width, int height) {
+  // The colour blocks (at most one per pixel), one row, then the tree (bounded by the
+  // live-node limit), the level marks and the fold tables.
+  constexpr std::uint64_t kFixed = std::uint64_t{32} << 20;
+  const std::uint64_t pixels = static_cast<std::uint64_t>(width < 0 ? 0 : width) *
+                               static_cast<std::uint64_t>(height < 0 ? 0 : height);
+  const std::uint64_t blocks = pixels < kBlocks ? pixels : kBlocks;
+  return blocks * sizeof(ColorBlock) + sizeof(ColorBlock**) * kGroups +
+         sizeof(ColorBlock*) * kBlocks + 3 * static_cast<std::uint64_t>(width < 0 ? 0 : width) + 4 +
+         kFixed;
+}
 
-  Quantizer q;
+namespace {
+// Every pixel of the row the same colour (the zero rows of a short file, flat backgrounds).
+bool UniformRow(const BYTE* p, int width) {
+  return width > 1 && std::memcmp(p, p + 3, 3 * static_cast<std::size_t>(width - 1)) == 0;
+}
+}  // namespace
+
+int QuantizeOctreeRows(QuantizeRowReader read, const void* context, BYTE* dst8, RGBQUAD* colorTable,
+                       int width, int height, int maxColors) {
+  if (!read || width <= 0 || height <= 0 || maxColors < 1) return -1;
+  if (maxColors > kOutputColors) maxColors = kOutputColors;
+  const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  const std::size_t dstStride = (static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
   const std::uint64_t pixels =
       static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  // Pixel counts are 32 bits, as are the node weights they feed.
+  if (pixels > 0xFFFFFFFFu) return -1;
+
+  Quantizer q;
   const int s = 32 - std::bit_width(pixels);
   for (int level = 0; level <= kMaxDepth; ++level) {
     const int e = s - level;
@@ -477,7 +529,7 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
   }
 
   // A pixel makes at most one node per level, so small images never reach the limit and
-  // need no marks in pixel order: their cells are counted from the sorted colours.
+  // need no marks in pixel order: their cells are counted from the colours in key order.
   const bool mayFold = 1 + kMaxDepth * pixels > kMaxLiveNodes;
   BYTE* seen[kMaxDepth + 1] = {};
   for (int level = 1; mayFold && level <= kMaxDepth; ++level) {
@@ -485,77 +537,123 @@ int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width
         ScratchAllocZero(std::max<std::size_t>(1, std::size_t{1} << (3 * level - 3))));
     if (!seen[level]) return -1;
   }
-  auto* entries = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * pixels));
-  if (!entries) return -1;
+  ColorCounts counts;
+  auto* row = static_cast<BYTE*>(ScratchAlloc(rowBytes));
+  if (!counts.Init() || !row) return -1;
 
+  // A pixel like the one before it (long runs, and the zero rows of a short file) only adds
+  // to that colour's count.
   DWORD live = 1;  // the root
   DWORD previousCode = 0xFFFFFFFF;
-  auto* bucketSize =
-      static_cast<std::uint64_t*>(ScratchAllocZero(sizeof(std::uint64_t) * kTopSize));
-  auto* bucketStart =
-      static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * (kTopSize + 1)));
-  auto* next = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * kTopSize));
-  if (!bucketSize || !bucketStart || !next) return -1;
+  auto checkLiveNodes = [&] {
+    if (live > kMaxLiveNodes) {
+      // The deepest level folds into its parents; the colour-node count stays.
+      live -= q.levelCount[q.depth];
+      --q.depth;
+    }
+  };
   for (int y = 0; y < height; ++y) {
-    const BYTE* p = src24 + srcStride * static_cast<std::size_t>(y);
+    const BYTE* p = read(context, y, row);
+    DWORD* slot = nullptr;
+    const BYTE* last = nullptr;
+    const bool uniform = UniformRow(p, width);
     for (int x = 0; x < width; ++x, p += 3) {
-      if (live > kMaxLiveNodes) {
-        // The deepest level folds into its parents; the colour-node count stays.
-        live -= q.levelCount[q.depth];
-        --q.depth;
+      checkLiveNodes();
+      if (last && uniform) {
+        // The rest of the row adds no cell, so the checks after this pixel's only fold while
+        // the count is still over the limit.
+        ++*slot;
+        for (int rest = width - x - 1; rest > 0; --rest) {
+          if (live <= kMaxLiveNodes) {
+            *slot += static_cast<DWORD>(rest);
+            break;
+          }
+          checkLiveNodes();
+          ++*slot;
+        }
+        break;
+      }
+      if (last && p[0] == last[0] && p[1] == last[1] && p[2] == last[2]) {
+        ++*slot;
+        continue;
       }
       const DWORD code = kCellCodes.Code(p);
       if (mayFold && code != previousCode) {
         q.CountCells(seen, code, &live);
         previousCode = code;
       }
-      ++bucketSize[TopDigit(ColorKey(p, code))];
+      slot = counts.Add(p, code);
+      if (!slot) return -1;
+      ++*slot;
+      last = p;
     }
   }
-  bucketStart[0] = 0;
-  for (DWORD d = 0; d < kTopSize; ++d) bucketStart[d + 1] = bucketStart[d] + bucketSize[d];
-  std::memcpy(next, bucketStart, sizeof(std::uint64_t) * kTopSize);
-  for (int y = 0; y < height; ++y) {
-    const BYTE* p = src24 + srcStride * static_cast<std::size_t>(y);
-    const std::uint64_t row = dstStride * static_cast<std::size_t>(y);
-    for (int x = 0; x < width; ++x, p += 3) {
-      const DWORD key = ColorKey(p, kCellCodes.Code(p));
-      entries[next[TopDigit(key)]++] =
-          (std::uint64_t{key} << kOffsetBits) | (row + static_cast<std::uint64_t>(x));
-    }
-  }
-  const std::uint64_t largest = *std::max_element(bucketSize, bucketSize + kTopSize);
-  auto* spare = static_cast<std::uint64_t*>(ScratchAlloc(sizeof(std::uint64_t) * largest));
-  if (!spare) return -1;
-  for (DWORD d = 0; d < kTopSize; ++d) SortBucket(entries + bucketStart[d], spare, bucketSize[d]);
-  const std::uint64_t* sorted = entries;
-  if (!mayFold) q.CountSortedCells(sorted, pixels);
+  if (!mayFold) q.CountSortedCells(counts);
 
   BYTE* folded = nullptr;
-  if (!q.Build(sorted, pixels) || !q.ReduceTo(static_cast<DWORD>(maxColors), &folded) ||
+  if (!q.Build(counts) || !q.ReduceTo(static_cast<DWORD>(maxColors), &folded) ||
       !q.MakePalette(colorTable, folded))
     return -1;
 
   const SearchPalette search(colorTable, q.paletteCount);
   const int shift = 3 * (kMaxDepth - q.depth);
   DWORD leaf = 0;
-  DWORD previousCell = (sorted[0] >> kOffsetBits >> 3) >> shift;
-  Quantizer::ForEachColor(
-      sorted, pixels, [&](DWORD key, const std::uint64_t* run, std::uint64_t n) {
-        const DWORD cell = (key >> 3) >> shift;
-        if (cell != previousCell) {
-          ++leaf;
-          previousCell = cell;
-        }
-        const DWORD scope = q.nodes[q.leaves[leaf]].scope;
-        BYTE rgb[3];
-        DecodeColor(key, rgb);
-        const BYTE index = NearestIndex(search, q.paletteBefore[q.nodes[scope].first],
-                                        q.paletteBefore[scope + 1], rgb);
-        for (std::uint64_t i = 0; i < n; ++i) dst8[OffsetOf(run[i])] = index;
-      });
+  DWORD previousCell = 0;
+  bool first = true;
+  counts.ForEachColor([&](DWORD key, DWORD& slot) {
+    const DWORD cell = (key >> 3) >> shift;
+    if (!first && cell != previousCell) ++leaf;
+    previousCell = cell;
+    first = false;
+    const DWORD scope = q.nodes[q.leaves[leaf]].scope;
+    BYTE rgb[3];
+    DecodeColor(key, rgb);
+    slot = NearestIndex(search, q.paletteBefore[q.nodes[scope].first], q.paletteBefore[scope + 1],
+                        rgb);
+  });
+
+  // Output bytes that already hold their index are not written, so the untouched pages of a
+  // fresh zeroed output stay unmapped.
+  for (int y = 0; y < height; ++y) {
+    const BYTE* p = read(context, y, row);
+    BYTE* d = dst8 + dstStride * static_cast<std::size_t>(y);
+    if (UniformRow(p, width)) {
+      const BYTE index = static_cast<BYTE>(counts.Find(p, kCellCodes.Code(p)));
+      if (d[0] != index || std::memcmp(d, d + 1, static_cast<std::size_t>(width) - 1) != 0)
+        std::memset(d, index, static_cast<std::size_t>(width));
+      continue;
+    }
+    const BYTE* last = nullptr;
+    BYTE index = 0;
+    for (int x = 0; x < width; ++x, p += 3) {
+      if (!last || p[0] != last[0] || p[1] != last[1] || p[2] != last[2]) {
+        index = static_cast<BYTE>(counts.Find(p, kCellCodes.Code(p)));
+        last = p;
+      }
+      if (d[x] != index) d[x] = index;
+    }
+  }
 
   const DWORD count = q.paletteCount;
   std::memset(colorTable + count, 0, sizeof(RGBQUAD) * (kOutputColors - count));
   return static_cast<int>(count);
+}
+
+namespace {
+struct Rows24 {
+  const BYTE* src;
+  std::size_t stride;
+};
+
+const BYTE* ReadRow24(const void* context, int y, BYTE*) {
+  const auto* rows = static_cast<const Rows24*>(context);
+  return rows->src + rows->stride * static_cast<std::size_t>(y);
+}
+}  // namespace
+
+int QuantizeOctree(const BYTE* src24, BYTE* dst8, RGBQUAD* colorTable, int width, int height,
+                   int maxColors) {
+  if (width <= 0) return -1;
+  const Rows24 rows{src24, (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3}};
+  return QuantizeOctreeRows(ReadRow24, &rows, dst8, colorTable, width, height, maxColors);
 }

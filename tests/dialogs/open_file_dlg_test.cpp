@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -87,6 +88,7 @@ TEST_F(OpenFileDlgTest, PathKindsNeedAnExactFileName) {
   // Brackets are common in saved names ("pic[1].gif") and are no pattern here.
   Write("pic[1].gif", MakeGif(1, 1, {{1, 1, 0, 0, 1}}));
   std::filesystem::create_directory(m_dir.path() / "sub");
+  ASSERT_EQ(::mkfifo(m_dir.file("x.gif").c_str(), 0600), 0);
   const QString root = QString::fromStdString(m_dir.path().string()) + "/";
   struct Case {
     QString path;
@@ -97,7 +99,7 @@ TEST_F(OpenFileDlgTest, PathKindsNeedAnExactFileName) {
       {root + "none.gif", 0},   {root + "sub", 2},
       {root + "sub/", 2},       {root, 2},
       {QString(), 0},           {root + "small.gif/", 0},
-      {root + "pic[1].gif", 1},
+      {root + "pic[1].gif", 1}, {root + "x.gif", 0},  // a FIFO: opening it would block
   };
   for (const Case& c : cases)
     EXPECT_EQ(COpenFileDlg::GetPathKind(c.path), c.kind) << c.path.toStdString();
@@ -140,7 +142,7 @@ TEST_F(OpenFileDlgTest, AnimationStepsWithEachFramesDelayEndlessly) {
   m_dlg.GetPreviewPane()->ReleaseDC(hdc);
   struct Step {
     int next, interval;
-  } steps[] = {{1, 100}, {2, 200}, {0, 0}, {1, 100}, {2, 200}};
+  } steps[] = {{1, 100}, {2, 200}, {0, 10}, {1, 100}, {2, 200}};  // delay 0 waits 10 ms
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     EXPECT_EQ(m_dlg.m_nNextFrame, steps[i].next) << "step " << i;
     EXPECT_EQ(Timer(), steps[i].interval) << "step " << i;
@@ -204,6 +206,11 @@ TEST_F(OpenFileDlgTest, OnlyAnExactlyNamedReadableFileIsPreviewed) {
   Write("bad.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0});
   auto* edit = m_dlg.findChild<QLineEdit*>("fileNameEdit");
   ASSERT_NE(edit, nullptr);
+
+  ASSERT_EQ(::mkfifo(m_dir.file("x.gif").c_str(), 0600), 0);
+  edit->setText("x.gif");  // must return at once, not wait for a writer
+  EXPECT_TRUE(m_dlg.m_arrFrames.empty());
+  EXPECT_FALSE(m_dlg.LoadPreview(QString::fromStdString(m_dir.file("x.gif"))));
 
   edit->setText("SMALL.GIF");
   EXPECT_TRUE(m_dlg.m_arrFrames.empty());

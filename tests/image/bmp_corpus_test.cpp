@@ -170,9 +170,12 @@ TEST(ImageRsBmp, FilesWithinTheReadingRulesGiveTheirReferencePixels) {
     ExpectPixelsOf(root / "reference/bmp/images" / (std::string(name) + ".bmp.png"), got, bitCount,
                    name);
   }
-  // A file cut short is read with its missing pixels zero, where image-rs refuses it.
+  // A file cut short is read with its missing pixels zero, and a damaged run-length stream
+  // with what decoded, where image-rs refuses both.
   for (const fs::path& f : testsupport::CorpusFiles("bmp/image-rs/tests/bad", "bmp"))
-    EXPECT_EQ(ReadAndConvert(f).rgb.empty(), f.stem() != "Bad_shortfile") << f.filename();
+    EXPECT_EQ(ReadAndConvert(f).rgb.empty(),
+              f.stem() != "Bad_shortfile" && f.stem() != "Bad_unusual_extend_buffer_usage")
+        << f.filename();
 #endif
 }
 
@@ -180,12 +183,14 @@ TEST(BmpSuite, BadFilesAreRefusedOrClipped) {
   if (testsupport::CorpusFiles("bmp/bmpsuite/b", "bmp").empty())
     GTEST_SKIP() << "corpus not present";
   const fs::path bad = testsupport::CorpusDir() / "bmp/bmpsuite/b";
-  // Refused: headers that lie about sizes, counts, depths, and streams that break the rules.
-  for (const char* name : {"badbitcount", "badheadersize", "badpalettesize", "badrle", "badrle4",
-                           "badrleter", "badrle4ter", "badwidth", "reallybig", "rletopdown"})
+  // Refused: headers that lie about sizes, counts and depths.
+  for (const char* name :
+       {"badbitcount", "badheadersize", "badpalettesize", "badwidth", "reallybig", "rletopdown"})
     EXPECT_TRUE(ReadAndConvert(bad / (std::string(name) + ".bmp")).rgb.empty()) << name;
   // Read: a wrong file size or resolution does not matter; a cut file ends in zero pixels;
-  // runs that would leave the image are clipped to it.
-  for (const char* name : {"badfilesize", "baddens1", "shortfile", "badrlebis", "badrle4bis"})
+  // runs that would leave the image are clipped to it; a broken stream keeps what decoded, as
+  // the editor shows it.
+  for (const char* name : {"badfilesize", "baddens1", "shortfile", "badrlebis", "badrle4bis",
+                           "badrle", "badrle4", "badrleter", "badrle4ter"})
     EXPECT_FALSE(ReadAndConvert(bad / (std::string(name) + ".bmp")).rgb.empty()) << name;
 }

@@ -101,7 +101,7 @@ TEST(NormalizeTo8Bit, DecodesRunLengthStreams) {
     const char* what;
     std::uint16_t bits;
     Bytes stream;
-    std::vector<std::vector<BYTE>> rows;  // empty: the conversion fails
+    std::vector<std::vector<BYTE>> rows;
   } cases[] = {
       {"rows ending in end-of-line, the last also in end-of-bitmap",
        8,
@@ -125,23 +125,23 @@ TEST(NormalizeTo8Bit, DecodesRunLengthStreams) {
        8,
        {1, 5, 0, 2, 0, 2, 0, 1},
        {{5, 0, 0}, {0, 0, 0}}},
-      {"rows exhausted without end-of-bitmap", 8, {0, 0, 0, 0, 1, 1}, {}},
-      {"stream ends without end-of-bitmap", 8, {2, 3, 0, 0}, {}},
-      {"absolute run past the end of the data", 8, {0, 5, 1, 2}, {}},
-      {"delta cut short", 8, {0, 2, 1}, {}},
+      // A damaged stream keeps what decoded and leaves the rest 0, as the editor shows it,
+      // so that what is shown can be saved.
+      {"rows exhausted without end-of-bitmap", 8, {0, 0, 0, 0, 1, 1}, {{0, 0, 0}, {0, 0, 0}}},
+      {"stream ends without end-of-bitmap", 8, {2, 3, 0, 0}, {{3, 3, 0}, {0, 0, 0}}},
+      {"absolute run past the end of the data", 8, {3, 4, 0, 5, 1, 2}, {{4, 4, 4}, {0, 0, 0}}},
+      {"delta cut short", 8, {1, 6, 0, 2, 1}, {{6, 0, 0}, {0, 0, 0}}},
   };
   for (const Case& c : cases) {
-    LONG width = static_cast<LONG>(c.rows.empty() ? 3 : c.rows[0].size());
+    LONG width = static_cast<LONG>(c.rows[0].size());
     Converted out = Normalize(PackedDib({.width = width,
                                          .height = 2,
                                          .bitCount = c.bits,
                                          .compression = c.bits == 8 ? 1u : 2u,
                                          .table = Gray(c.bits == 8 ? 256 : 16),
                                          .pixels = c.stream}));
-    EXPECT_EQ(out.ok, !c.rows.empty()) << c.what;
-    if (out.ok) {
-      EXPECT_EQ(out.rows, c.rows) << c.what;
-    }
+    ASSERT_TRUE(out.ok) << c.what;
+    EXPECT_EQ(out.rows, c.rows) << c.what;
   }
 }
 

@@ -82,6 +82,22 @@ Pixels NoiseThenHeavyPairs(int w, int noiseRows, int heavyRows, std::uint32_t se
   return p;
 }
 
+// Rows of one colour each (random, or black for every third row), interleaved with noise rows
+// when `noiseEvery` > 0: whole uniform rows take a shortcut through the counting and the
+// writing, also while the live-node limit folds levels.
+Pixels UniformRows(int w, int h, int noiseEvery, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  Pixels p;
+  for (int y = 0; y < h; ++y) {
+    if (noiseEvery > 0 && y % noiseEvery == 0) {
+      for (int x = 0; x < w; ++x) p.push_back(rng() & 0xFFFFFF);
+    } else {
+      p.insert(p.end(), static_cast<std::size_t>(w), y % 3 ? rng() & 0xFFFFFF : 0);
+    }
+  }
+  return p;
+}
+
 std::vector<BYTE> Rows24(const Case& c) {
   const std::size_t stride = (static_cast<std::size_t>(c.width) * 3 + 3) & ~std::size_t{3};
   // Padding bytes are garbage on purpose: neither implementation may read them as pixels.
@@ -123,6 +139,9 @@ std::vector<Case> Cases() {
   // About 300 thousand nodes wanted: the deepest level is given up part-way.
   add("NoiseOverTheNodeLimit", 319, 300, 256, Noise(319 * 300, 14), true);
   add("HeavyColoursAfterTheNodeLimit", 320, 531, 256, NoiseThenHeavyPairs(320, 282, 249, 16), true);
+  add("UniformRows", 40, 30, 256, UniformRows(40, 30, 0, 17));
+  add("UniformRowsOverTheNodeLimit", 8, 150000, 256, UniformRows(8, 150000, 0, 18), true);
+  add("UniformAndNoiseRowsOverTheNodeLimit", 64, 9000, 256, UniformRows(64, 9000, 4, 19), true);
   return cases;
 }
 

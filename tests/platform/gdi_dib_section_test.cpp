@@ -55,6 +55,14 @@ TEST(GdiDibSection, ReadsEveryDepthThroughItsTableOrMasks) {
        RGB(0, 0, 255)},
       {"24 bit", 24, BI_RGB, {}, {1, 2, 3, 4, 5, 6, 0, 0}, RGB(3, 2, 1), RGB(6, 5, 4)},
       {"32 bit", 32, BI_RGB, {}, {1, 2, 3, 0, 4, 5, 6, 0}, RGB(3, 2, 1), RGB(6, 5, 4)},
+      // A mask of all 32 bits: its width must not become a shift by 32.
+      {"32 bit full-width red field",
+       32,
+       BI_BITFIELDS,
+       {0xFFFFFFFF, 0xFF00, 0x00FF},
+       {1, 2, 3, 0x80, 4, 5, 6, 0xFF},
+       RGB(0x80, 2, 1),
+       RGB(0xFF, 5, 4)},
   };
   for (const FormatCase& c : cases) {
     Info info(2, 2, c.bpp, c.compression);
@@ -85,7 +93,7 @@ TEST(GdiDibSection, RefusesWhatASectionCannotHold) {
       {"RLE8", 4, 4, 8, BI_RLE8},
       {"2 bits", 4, 4, 2, BI_RGB},
       {"zero width", 0, 4, 8, BI_RGB},
-      {"too large", 1 << 15, 1 << 15, 8, BI_RGB},
+      {"past the memory budget", 1 << 16, 1 << 16, 8, BI_RGB},
       {"8-bit fields", 4, 4, 8, BI_BITFIELDS},
   };
   for (const Case& c : cases) {

@@ -210,8 +210,8 @@ TEST_F(PlaybackEngineTest, PlaybackCountsPassesAndStops) {
     int ticks = 0;
     while (ticks < 50 && ui.Fire(engine.get(), 0)) {
       ++ticks;
-      if (engine->m_bPlaying) {  // the frame just shown stays for its own delay
-        EXPECT_EQ(ui.PendingTimer(engine.get(), 0), ticks % 2 ? 250 : 0);
+      if (engine->m_bPlaying) {  // the frame just shown stays for its own delay, at least 10 ms
+        EXPECT_EQ(ui.PendingTimer(engine.get(), 0), ticks % 2 ? 250 : 10);
       }
     }
     EXPECT_EQ(ticks, c.ticksUntilStop < 0 ? 50 : c.ticksUntilStop) << c.count;

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
+#include <cstdint>
+#include <cstring>
 
 bool CFile::Open(const std::string& path, unsigned flags) {
   Close();
-  int oflags = O_CLOEXEC;
+  // Non-blocking only for the open itself: opening a FIFO would otherwise wait for a writer.
+  int oflags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   if (flags & modeReadWrite)
     oflags |= O_RDWR;
   else if (flags & modeWrite)
@@ -24,9 +24,11 @@ bool CFile::Open(const std::string& path, unsigned flags) {
     fd = ::open(path.c_str(), oflags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
-  // Reading a folder or a device as an image makes no sense and can block.
+  // Reading a folder, a FIFO, a socket or a device as an image makes no sense and can block.
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fl < 0 ||
+      ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return false;
   }
@@ -35,7 +37,25 @@ bool CFile::Open(const std::string& path, unsigned flags) {
   return true;
 }
 
+bool CFile::OpenMemory(const void* data, std::size_t size) {
+  Close();
+  if (!data && size) return false;
+  static const unsigned char kEmpty = 0;
+  m_memory = data ? static_cast<const unsigned char*>(data) : &kEmpty;
+  m_memorySize = static_cast<std::int64_t>(size);
+  m_memoryPos = 0;
+  return true;
+}
+
 long CFile::Read(void* buffer, std::size_t count) {
+  if (m_memory) {
+    const std::int64_t left = m_memoryPos < m_memorySize ? m_memorySize - m_memoryPos : 0;
+    const std::size_t n =
+        static_cast<std::uint64_t>(left) < count ? static_cast<std::size_t>(left) : count;
+    if (n) std::memcpy(buffer, m_memory + m_memoryPos, n);
+    m_memoryPos += static_cast<std::int64_t>(n);
+    return static_cast<long>(n);
+  }
   if (m_fd < 0) return -1;
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
@@ -67,16 +87,23 @@ bool CFile::Write(const void* buffer, std::size_t count) {
 }
 
 std::int64_t CFile::Seek(std::int64_t offset, SeekPosition from) {
+  if (m_memory) {
+    const std::int64_t base = from == begin ? 0 : from == current ? m_memoryPos : m_memorySize;
+    if ((offset < 0 && -offset > base) || (offset > 0 && offset > INT64_MAX - base)) return -1;
+    return m_memoryPos = base + offset;
+  }
   if (m_fd < 0) return -1;
   int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
   return ::lseek(m_fd, offset, whence);
 }
 
 std::int64_t CFile::GetPosition() const {
+  if (m_memory) return m_memoryPos;
   return m_fd < 0 ? -1 : ::lseek(m_fd, 0, SEEK_CUR);
 }
 
 std::int64_t CFile::GetLength() const {
+  if (m_memory) return m_memorySize;
   struct stat st;
   if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return -1;
   return st.st_size;
@@ -86,7 +113,17 @@ bool CFile::Flush() {
   return m_fd >= 0 && ::fsync(m_fd) == 0;
 }
 
+bool CFile::Attach(int fd, const std::string& path) {
+  Close();
+  if (fd < 0) return false;
+  m_fd = fd;
+  m_path = path;
+  return true;
+}
+
 bool CFile::Close() {
+  m_memory = nullptr;
+  m_memorySize = m_memoryPos = 0;
   if (m_fd < 0) return true;
   int rc = ::close(m_fd);
   m_fd = -1;
@@ -94,63 +131,9 @@ bool CFile::Close() {
   return rc == 0;
 }
 
-bool CSafeFileWriter::Create(const std::string& targetPath) {
-  Abandon();
-  m_target = targetPath;
-  m_failed = false;
-  std::string pattern = targetPath + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
-  ::close(fd);
-  m_temp = name.data();
-  if (!m_file.Open(m_temp, CFile::modeWrite | CFile::modeCreate)) {
-    ::unlink(m_temp.c_str());
-    m_temp.clear();
-    return false;
-  }
-  // mkstemp creates the file private to the user; a saved image gets ordinary permissions,
-  // or those of the file it replaces.
+bool IsRegularFile(const std::string& path) {
   struct stat st;
-  mode_t mode = 0666;
-  if (::stat(targetPath.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
-  }
-  ::chmod(m_temp.c_str(), mode);
-  return true;
-}
-
-bool CSafeFileWriter::Write(const void* buffer, std::size_t count) {
-  if (m_failed || !m_file.IsOpen()) {
-    m_failed = true;
-    return false;
-  }
-  if (!m_file.Write(buffer, count)) m_failed = true;
-  return !m_failed;
-}
-
-bool CSafeFileWriter::Commit() {
-  if (m_temp.empty()) return false;
-  bool ok = !m_failed && m_file.IsOpen() && m_file.Flush();
-  ok = m_file.Close() && ok;
-  if (ok) ok = ::rename(m_temp.c_str(), m_target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(m_temp.c_str());
-  }
-  m_temp.clear();
-  return ok;
-}
-
-void CSafeFileWriter::Abandon() {
-  if (m_temp.empty()) return;
-  m_file.Close();
-  ::unlink(m_temp.c_str());
-  m_temp.clear();
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string GetFileExtension(const std::string& path) {

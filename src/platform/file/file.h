@@ -32,7 +32,9 @@ class CFile : public CWriteSink {
 
   // modeRead opens an existing file only, shared with other readers.
   bool Open(const std::string& path, unsigned flags);
-  bool IsOpen() const { return m_fd >= 0; }
+  // Reads bytes already in memory (clipboard data, the fuzzers) as a file; they must outlive it.
+  bool OpenMemory(const void* data, std::size_t size);
+  bool IsOpen() const { return m_fd >= 0 || m_memory; }
   // Number of bytes read (0 at end of file), or -1 when the read call fails.
   long Read(void* buffer, std::size_t count);
   // True only when every byte was written.
@@ -45,15 +47,25 @@ class CFile : public CWriteSink {
   bool Flush();
   // False when closing reports an error (data may not have reached the file).
   bool Close();
+  // Takes over an open descriptor (closed with the file); false for a negative one.
+  bool Attach(int fd, const std::string& path);
+  int GetDescriptor() const { return m_fd; }
   const std::string& GetFilePath() const { return m_path; }
 
  private:
   int m_fd = -1;
   std::string m_path;
+  const unsigned char* m_memory = nullptr;
+  std::int64_t m_memorySize = 0;
+  std::int64_t m_memoryPos = 0;
 };
 
 // Writes a new version of a file beside it and puts it in place only when every write, the
 // flush and the close succeeded: a failed save never damages the file that was there.
+// A symbolic link is saved through: its target is replaced and the link stays. The new file
+// keeps the mode and, where the process may, the owner and group of the one it replaces. On
+// Linux the new version has no name until it is committed, so a killed save leaves nothing;
+// elsewhere the temporary file is removed on SIGINT, SIGTERM and SIGHUP.
 class CSafeFileWriter : public CWriteSink {
  public:
   CSafeFileWriter() = default;
@@ -61,7 +73,8 @@ class CSafeFileWriter : public CWriteSink {
   CSafeFileWriter(const CSafeFileWriter&) = delete;
   CSafeFileWriter& operator=(const CSafeFileWriter&) = delete;
 
-  // Creates the temporary file in the target's folder.
+  // Creates the temporary file in the target's folder. False (errno set) when the target is
+  // not a regular file, the user may not write it, or the folder takes no new file.
   bool Create(const std::string& targetPath);
   // Write failures are remembered; Commit then fails.
   bool Write(const void* buffer, std::size_t count) override;
@@ -78,10 +91,17 @@ class CSafeFileWriter : public CWriteSink {
 
  private:
   CFile m_file;
-  std::string m_target;
-  std::string m_temp;
+  std::string m_target;  // after following symbolic links
+  std::string m_temp;    // the temporary file's name, empty while it has none
   bool m_failed = false;
 };
+
+// True for a regular file (after links): not a folder, FIFO, socket or device.
+bool IsRegularFile(const std::string& path);
+
+// Test hook: false makes the safe writer use named temporary files, as where the system has no
+// unnamed ones.
+void UseUnnamedTemporaryFiles(bool use);
 
 // Lower-cased text after the last '.', or empty when the name has none.
 std::string GetFileExtension(const std::string& path);

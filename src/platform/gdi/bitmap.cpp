@@ -6,8 +6,14 @@
 #include <new>
 
 #include "platform/gdi/dc.h"
+#include "platform/memory/memory_budget.h"
 
 namespace {
+
+// The n low bits set, for every width 0 to 32 (a shift by the full width is undefined).
+constexpr DWORD LowBits(int n) {
+  return n >= 32 ? ~DWORD{0} : (DWORD{1} << n) - 1;
+}
 
 // A channel of a bit-field pixel widened or narrowed to 8 bits.
 struct MaskChannel {
@@ -20,10 +26,10 @@ struct MaskChannel {
   }
   BYTE Get(DWORD px) const {
     if (bits == 0) return 0;
-    DWORD v = (px >> shift) & ((DWORD{1} << bits) - 1);
+    DWORD v = (px >> shift) & LowBits(bits);
     if (bits >= 8) return static_cast<BYTE>(v >> (bits - 8));
     // Replicate the high bits so full scale maps to 255.
-    DWORD max = (DWORD{1} << bits) - 1;
+    DWORD max = LowBits(bits);
     return static_cast<BYTE>((v * 255 + max / 2) / max);
   }
   DWORD Put(BYTE c) const {
@@ -47,13 +53,21 @@ void StoreLE(BYTE* p, int n, DWORD v) {
   for (int i = 0; i < n; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
-bool SizeOk(int width, int height) {
-  return width > 0 && height > 0 && std::int64_t{width} * height <= kMaxBitmapPixels;
+// `bytesPerRow` for each row; rows of 32-bit pixels must stay addressable by an int, and a
+// section's size must fit its header's 32-bit field.
+bool SizeOk(int width, int height, std::uint64_t bytesPerRow) {
+  if (width <= 0 || height <= 0 || width > INT32_MAX / 4) return false;
+  const std::uint64_t bytes = bytesPerRow * static_cast<std::uint64_t>(height);
+  if (bytes > 0xFFFFFFFFu) {
+    NoteMemoryRefusal(bytes);
+    return false;
+  }
+  return FitsMemoryBudget(bytes);
 }
 
 template <class T>
-std::unique_ptr<T[]> ZeroArray(std::size_t n) {
-  return std::unique_ptr<T[]>(new (std::nothrow) T[n]());
+ZeroedArray<T> ZeroArray(std::size_t n) {
+  return ZeroedArray<T>(static_cast<T*>(std::calloc(n, sizeof(T))));
 }
 
 }  // namespace
@@ -158,9 +172,11 @@ BYTE BitmapObject::NearestIndex(Rgb32 v) const {
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits) {
-  if (!SizeOk(width, height)) return nullptr;
   const UINT depth = planes * bitCount;
   if (depth != 1 && depth != 32) return nullptr;
+  // Monochrome pixels are held one per byte.
+  if (!SizeOk(width, height, std::uint64_t{depth == 1 ? 1u : 4u} * static_cast<DWORD>(width)))
+    return nullptr;
   auto* bmp = new (std::nothrow) BitmapObject;
   if (!bmp) return nullptr;
   bmp->width = width;
@@ -210,7 +226,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
   if (h.biHeight == INT32_MIN) return nullptr;
   const int width = h.biWidth;
   const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  if (!SizeOk(width, height)) return nullptr;
+  if (!SizeOk(width, height, DibRowBytes(static_cast<std::uint64_t>(width < 0 ? 0 : width), bpp)))
+    return nullptr;
 
   auto* bmp = new (std::nothrow) BitmapObject;
   if (!bmp) return nullptr;

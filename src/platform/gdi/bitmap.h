@@ -4,6 +4,7 @@
 // DIB with its colour table, converted through that table when read or written).
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -28,21 +29,29 @@ constexpr COLORREF ColorRefFromRgb(Rgb32 v) {
   return RGB(static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v));
 }
 
+// Pixel storage from calloc: its zeroed pages are mapped on first touch, so a large bitmap
+// costs memory only where it is drawn.
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using ZeroedArray = std::unique_ptr<T[], FreeDeleter>;
+
 struct BitmapObject final : GdiObject {
   BitmapKind kind = BitmapKind::kCompatible;
   int width = 0;
   int height = 0;
 
   // Compatible: width × height pixels. Monochrome: one byte (0 or 1) per pixel.
-  std::unique_ptr<Rgb32[]> rgb;
-  std::unique_ptr<BYTE[]> mono;
+  ZeroedArray<Rgb32> rgb;
+  ZeroedArray<BYTE> mono;
 
   // DIB section: the header as created (compression BI_RGB or BI_BITFIELDS), its masks,
   // a full colour table (2^bits entries for 1/4/8 bits) and the rows in DIB order.
   BITMAPINFOHEADER dib{};
   DWORD masks[3] = {0, 0, 0};
   std::vector<RGBQUAD> colorTable;
-  std::unique_ptr<BYTE[]> dibBits;
+  ZeroedArray<BYTE> dibBits;
   std::size_t dibRowBytes = 0;
   bool topDown = false;
 
@@ -70,8 +79,8 @@ struct BitmapObject final : GdiObject {
 };
 using HBITMAP = BitmapObject*;
 
-// Largest pixel count of one bitmap; larger requests fail like exhausted memory.
-constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 28;
+// A bitmap whose pixels would pass the memory budget (platform/memory/memory_budget.h) is
+// refused like exhausted memory.
 
 // A bitmap of the DC's kind: monochrome when the DC holds a monochrome bitmap (a fresh memory
 // DC holds its 1 × 1 monochrome stock bitmap), device-compatible colour otherwise, including

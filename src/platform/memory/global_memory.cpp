@@ -117,6 +117,18 @@ std::size_t GlobalMemoryInUse() {
   return g_inUse;
 }
 
+void CopyLeavingZeros(void* dst, const void* src, std::size_t n) {
+  constexpr std::size_t kPage = 4096;
+  auto* d = static_cast<unsigned char*>(dst);
+  const auto* s = static_cast<const unsigned char*>(src);
+  for (std::size_t at = 0; at < n; at += kPage) {
+    const std::size_t len = n - at < kPage ? n - at : kPage;
+    const unsigned char* p = s + at;
+    if (p[0] == 0 && p[len - 1] == 0 && std::memcmp(p, p + 1, len - 1) == 0) continue;
+    std::memcpy(d + at, p, len);
+  }
+}
+
 HGLOBAL GlobalAlloc(unsigned flags, std::size_t bytes) {
   if (!WithinLimit(0, bytes)) return nullptr;
   auto* block = new (std::nothrow) GlobalBlock;
@@ -146,10 +158,10 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, unsigned flags) {
       h->size = bytes;
       return h;
     }
-    auto* p = static_cast<unsigned char*>(std::malloc(n));
+    auto* p = static_cast<unsigned char*>((flags & GMEM_ZEROINIT) ? std::calloc(n, 1)
+                                                                   : std::malloc(n));
     if (!p) return nullptr;
     std::memcpy(p, h->data, h->size);
-    if (flags & GMEM_ZEROINIT) std::memset(p + h->size, 0, bytes - h->size);
     DetachFromMapping(h);
     g_inUse = g_inUse - h->size + bytes;
     h->data = p;
@@ -157,9 +169,18 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, unsigned flags) {
     return h;
   }
 #endif
-  auto* p = static_cast<unsigned char*>(std::realloc(h->data, n));
-  if (!p) return nullptr;
-  if ((flags & GMEM_ZEROINIT) && bytes > h->size) std::memset(p + h->size, 0, bytes - h->size);
+  unsigned char* p;
+  if ((flags & GMEM_ZEROINIT) && bytes > h->size) {
+    // Fresh zeroed memory is mapped lazily by the system; clearing the new part by hand would
+    // touch every page of a size a file merely claims.
+    p = static_cast<unsigned char*>(std::calloc(n, 1));
+    if (!p) return nullptr;
+    std::memcpy(p, h->data, h->size);
+    std::free(h->data);
+  } else {
+    p = static_cast<unsigned char*>(std::realloc(h->data, n));
+    if (!p) return nullptr;
+  }
   g_inUse = g_inUse - h->size + bytes;
   h->data = p;
   h->size = bytes;

@@ -69,6 +69,11 @@ class CGlobalLock {
   void* m_p;
 };
 
+// Copies into memory that is already zero (a fresh zero-initialised block) without writing
+// the pages that are zero in the source too, so that they stay unmapped: what a short file
+// leaves of a claimed image costs no memory.
+void CopyLeavingZeros(void* dst, const void* src, std::size_t n);
+
 // Test and robustness hook: the largest total of live global memory allowed (0 = no limit).
 // Allocations that would pass it fail as if memory were exhausted.
 void SetGlobalMemoryLimit(std::size_t bytes);

@@ -149,7 +149,7 @@ void CPlaybackEngine::Play() {
   if (m_bPlaying) return;
   m_bPlaying = TRUE;
   m_nLoopsDone = 0;
-  GetUiServices().SetTimer(this, kPlayTimer, 10);
+  GetUiServices().SetTimer(this, kPlayTimer, kMinFrameTimerMs);
   if (m_pHost) m_pHost->SetPlayButtons(TRUE);
 }
 
@@ -184,6 +184,5 @@ void CPlaybackEngine::OnTimer(UINT_PTR /*nIDEvent*/) {
     }
   }
   // The delay is in hundredths of a second; the frame just shown stays for it.
-  GetUiServices().SetTimer(this, kPlayTimer,
-                           static_cast<UINT>(std::max<LONG>(pShown->m_nDelay, 0)) * 10);
+  GetUiServices().SetTimer(this, kPlayTimer, FrameTimerInterval(pShown->m_nDelay));
 }

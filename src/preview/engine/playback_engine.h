@@ -28,6 +28,13 @@ class CPlaybackHost {
   ~CPlaybackHost() = default;
 };
 
+// The timer for a frame delay in hundredths of a second: never shorter than 10 ms, so that
+// frames of delay 0 do not spin a core (browsers and viewers show them at a readable pace too).
+constexpr UINT kMinFrameTimerMs = 10;
+constexpr UINT FrameTimerInterval(LONG nDelay) {
+  return nDelay > 0 ? static_cast<UINT>(nDelay) * 10 : kMinFrameTimerMs;
+}
+
 class CPlaybackEngine : public CTimerTarget {
  public:
   static constexpr UINT_PTR kPlayTimer = 0;

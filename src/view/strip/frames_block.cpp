@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "image/dib.h"
+#include "platform/memory/memory_budget.h"
 
 namespace {
 
@@ -112,13 +113,13 @@ bool IsPackedDibInside(std::span<const std::uint8_t> bytes, LONG* pWidth, LONG* 
   if (bitCount != 1 && bitCount != 4 && bitCount != 8) return false;
   if (width <= 0 || height <= 0) return false;
   const auto w = static_cast<std::uint64_t>(width), h = static_cast<std::uint64_t>(height);
-  if (w * h > kMaxDibPixels) return false;
   const std::uint64_t maxColors = std::uint64_t{1} << bitCount;
   if (clrUsed > maxColors) return false;
   const std::uint64_t colors = clrUsed != 0 ? clrUsed : maxColors;
   const std::uint64_t stride = (w * bitCount + 31) / 32 * 4;
   const std::uint64_t need = kHeader + colors * sizeof(RGBQUAD) + stride * h;
-  if (need > bytes.size()) return false;
+  // The image must be all there, and within the one memory budget every image follows.
+  if (need > bytes.size() || !FitsMemoryBudget(need)) return false;
   *pWidth = width;
   *pHeight = height;
   return true;

@@ -1,0 +1,24 @@
+#pragma once
+// One memory budget for a single image operation: reading an image, converting it to 8 bits,
+// drawing it or writing it. Whatever a file claims, an operation that would need more than the
+// budget is refused before anything big is allocated, and the refusal is remembered so that
+// the caller can say "too large" instead of a vaguer failure.
+
+#include <cstdint>
+
+constexpr std::uint64_t kDefaultMemoryBudget = std::uint64_t{2} << 30;
+
+// 0 restores the default.
+void SetMemoryBudget(std::uint64_t bytes);
+std::uint64_t GetMemoryBudget();
+
+// True when an operation needing `bytes` may run; otherwise notes the refusal and is false.
+bool FitsMemoryBudget(std::uint64_t bytes);
+// For limits of their own (the GIF reader's caps): notes a refusal of `bytes` as too large.
+void NoteMemoryRefusal(std::uint64_t bytes);
+// The largest need refused since the last clear, or 0 when nothing was refused.
+std::uint64_t GetRefusedMemory();
+void ClearMemoryRefusal();
+
+// a × b, or UINT64_MAX when the product does not fit: sizes taken from files may be absurd.
+std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b);
