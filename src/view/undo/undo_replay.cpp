@@ -280,6 +280,8 @@ void CUndoStrip::OnEditUndo() {
     m_bRedoShared = FALSE;
     m_bCanRedo = TRUE;
     m_bUndoShared = TRUE;
+    // The animation no longer matches what was last saved, whichever way the step went.
+    GetStripDocument()->SetModifiedFlag();
     NotifyPages(m_arrUndo.front()->nKind);
   }
   if (hdc) ReleaseStripDC(hdc);
@@ -298,6 +300,7 @@ void CUndoStrip::OnEditRedo() {
     m_bUndoShared = FALSE;
     m_bCanUndo = TRUE;
     m_bRedoShared = TRUE;
+    GetStripDocument()->SetModifiedFlag();
     NotifyPages(m_arrRedo.front()->nKind);
   }
   if (hdc) ReleaseStripDC(hdc);

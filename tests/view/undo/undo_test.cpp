@@ -422,3 +422,39 @@ TEST(Undo, AReplayThatCannotRebuildAFrameChangesNothing) {
 }
 
 }  // namespace
+
+// Undoing or redoing after a save leaves the animation different from the file: closing must
+// still ask, or the user loses the state they went back to.
+TEST(Undo, UndoAndRedoAfterASaveMarkTheDocumentModified) {
+  const int one = 1;
+  const int order = 0;
+  struct Case {
+    const char* name;
+    LONG nKind;
+    const int* indices;
+    int n;
+  };
+  const Case cases[] = {
+      {"offset", UNDO_OFFSET, &one, 1},
+      {"delete", UNDO_DELETE, &one, 1},
+      {"frame properties", UNDO_FRAME_PROPS, &one, 1},
+      {"order", UNDO_ORDER, &order, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestUndoStrip s(8, 6, {1, 2, 3});
+    ASSERT_TRUE(s.PushUndo(c.nKind, c.n, c.indices));
+    if (c.nKind == UNDO_DELETE) {
+      s.doc.RemoveFrames(&one, 1);
+      s.RefreshLayout(FALSE);
+    } else {
+      s.doc.GetFrame(1)->m_nLeft = 40;
+    }
+    s.doc.SetModifiedFlag(FALSE);  // saved
+    s.OnEditUndo();
+    EXPECT_TRUE(s.doc.IsModified());
+    s.doc.SetModifiedFlag(FALSE);
+    s.OnEditRedo();
+    EXPECT_TRUE(s.doc.IsModified());
+  }
+}
