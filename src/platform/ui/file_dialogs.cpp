@@ -15,6 +15,17 @@ QStringList ToNameFilters(const QString& filter) {
   return result;
 }
 
+QString FilterSuffix(const QString& nameFilter) {
+  const qsizetype open = nameFilter.lastIndexOf('(');
+  const qsizetype close = nameFilter.lastIndexOf(')');
+  if (open < 0 || close < open) return QString();
+  const QStringList patterns =
+      nameFilter.mid(open + 1, close - open - 1).split(' ', Qt::SkipEmptyParts);
+  if (patterns.isEmpty() || !patterns.first().startsWith(QStringLiteral("*."))) return QString();
+  const QString suffix = patterns.first().mid(2);
+  return suffix.contains('*') || suffix.contains('?') ? QString() : suffix;
+}
+
 QString PromptSaveFileName(const QString& title, const QString& proposed, const QString& filter) {
   QFileDialog dialog(nullptr, title);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -22,6 +33,11 @@ QString PromptSaveFileName(const QString& title, const QString& proposed, const 
   dialog.setFileMode(QFileDialog::AnyFile);
   const QStringList filters = ToNameFilters(filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  // The dialog adds the suffix before it asks about replacing, so the question names the file
+  // that will really be written.
+  dialog.setDefaultSuffix(FilterSuffix(dialog.selectedNameFilter()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog](const QString& f) { dialog.setDefaultSuffix(FilterSuffix(f)); });
   dialog.selectFile(proposed);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().first();

@@ -8,7 +8,12 @@
 // Qt's name filters for such a string; the name keeps its own "(...)" when it shows one.
 QStringList ToNameFilters(const QString& filter);
 
+// The extension of a Qt name filter's first plain pattern ("gif" for "GIF (*.gif)"); empty when
+// the first pattern is a wildcard one such as "*.*".
+QString FilterSuffix(const QString& nameFilter);
+
 // The save dialog (not the desktop's own) with the given caption, proposed name and filter,
-// asking before an existing file is replaced; empty when cancelled. No default extension is
-// added: the name the user typed is the name used.
+// asking before an existing file is replaced; empty when cancelled. A name typed without an
+// extension takes the chosen filter's (as the proposed names are offered without one); any
+// extension the user typed is kept as it is.
 QString PromptSaveFileName(const QString& title, const QString& proposed, const QString& filter);
