@@ -1,5 +1,6 @@
 #include "gif/gif_lzw.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <new>
@@ -97,7 +98,7 @@ void CGifLzwDecoder::SkipRest() {
 }
 
 const std::uint8_t* CGifLzwDecoder::Decode(int minCodeSize, std::uint8_t* out, std::size_t count,
-                                           std::size_t before) {
+                                           std::size_t before, bool outIsZero) {
   assert(minCodeSize >= 0 && minCodeSize <= kLzwMaxMinCodeSize);
   // Table offsets are 32-bit: a 65535 x 65535 image with its literals still fits.
   assert(count <= std::size_t{65535} * 65535);
@@ -118,7 +119,12 @@ const std::uint8_t* CGifLzwDecoder::Decode(int minCodeSize, std::uint8_t* out, s
   // Data past the last pixel, or after a bad code, is skipped so that it is never taken for
   // blocks.
   SkipRest();
-  if (n < count) std::memset(at + n, 0, count - n);
+  if (n < count) {
+    // Chunked copies may have run up to a chunk past the last decoded pixel; beyond that, zeroed
+    // output is still zero.
+    const bool zeroAlready = outIsZero && at == out;
+    std::memset(at + n, 0, zeroAlready ? std::min(count - n, kChunk) : count - n);
+  }
   if (out && at != out) {
     std::memcpy(out, at, count);
     return out;

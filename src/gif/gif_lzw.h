@@ -36,9 +36,10 @@ class CGifLzwDecoder {
   // the `before` bytes in front of it are then the decoder's while it runs (it keeps the
   // literal strings there), and when the code size needs more it decodes into a buffer of its
   // own and copies. Returns where the pixels are (out, or that buffer until the next call), or
-  // null when the buffer cannot be had.
+  // null when the buffer cannot be had. outIsZero says out already holds zeros, so the pixels
+  // the data does not reach are left untouched (a claimed image costs only what decodes).
   const std::uint8_t* Decode(int minCodeSize, std::uint8_t* out, std::size_t count,
-                             std::size_t before);
+                             std::size_t before, bool outIsZero = false);
   Stop GetStop() const { return m_stop; }
   bool SourceFailed() const { return m_bSourceFailed; }
 

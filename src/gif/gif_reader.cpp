@@ -33,6 +33,10 @@ constexpr std::size_t kDibHeadBytes = sizeof(BITMAPINFOHEADER) + kColorTableEntr
 // Images of this many pixels and more are decoded in place (when not interlaced).
 constexpr std::size_t kDecodeInPlaceBytes = std::size_t{1} << 20;
 
+bool IsAllZero(const BYTE* p, std::size_t n) {
+  return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0);
+}
+
 std::size_t g_imageLimit = kDefaultGifImageBytes;
 std::size_t g_fileLimit = kDefaultGifFileBytes;
 
@@ -171,8 +175,13 @@ bool CGifParser::ReadImage() {
   }
   if (!FitsMemoryBudget(blockBytes)) return false;
 
-  // Not zero-filled: the header, the table and every row with its padding are written below.
-  HDIB hDIB = m_batch.Alloc(GMEM_MOVEABLE, blockBytes);
+  // The rows are placed from the decoder's buffer, except that a large image without interlace
+  // is decoded in place, the colour table's bytes lending the decoder room, so that it never
+  // needs twice its own memory. Placed rows are all written, so that block is not zero-filled;
+  // an in-place block is, lazily, so that the rows its data never reaches cost no memory.
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const bool inPlace = !(packed & kInterlaceFlag) && count >= kDecodeInPlaceBytes;
+  HDIB hDIB = m_batch.Alloc(inPlace ? GMEM_MOVEABLE | GMEM_ZEROINIT : GMEM_MOVEABLE, blockBytes);
   if (!hDIB) return false;
   m_nImageBytes += blockBytes;
   // Owned by the result from here on, so every failure below frees it with the rest.
@@ -203,13 +212,8 @@ bool CGifParser::ReadImage() {
   auto* quads = reinterpret_cast<RGBQUAD*>(bi + 1);
   BYTE* bits = lock.as<BYTE>() + kDibHeadBytes;
 
-  // The decoder's buffer stays in the cache from one image to the next, so the rows are placed
-  // from it; a large image without interlace is decoded in place instead, the colour table's
-  // bytes lending the decoder room, so that it never needs twice its own memory.
-  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  const bool inPlace = !(packed & kInterlaceFlag) && count >= kDecodeInPlaceBytes;
   const BYTE* pixels = m_decoder->Decode(minCodeSize, inPlace ? bits : nullptr, count,
-                                         kColorTableEntries * sizeof(RGBQUAD));
+                                         kColorTableEntries * sizeof(RGBQUAD), inPlace);
   if (!pixels || m_decoder->SourceFailed()) return false;
   if (inPlace)
     TurnRowsBottomUp(bits, width, height, stride);
@@ -249,6 +253,9 @@ void CGifParser::TurnRowsBottomUp(BYTE* bits, int width, int height, std::size_t
   for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
     BYTE* a = bits + top * w;
     BYTE* b = bits + bottom * w;
+    // Rows the data never reached are still untouched zero pages: reading them costs nothing,
+    // writing them would commit them.
+    if (IsAllZero(a, w) && IsAllZero(b, w)) continue;
     for (std::size_t i = 0; i < w; i += sizeof buffer) {
       const std::size_t n = std::min(sizeof buffer, w - i);
       std::memcpy(buffer, a + i, n);
@@ -261,7 +268,9 @@ void CGifParser::TurnRowsBottomUp(BYTE* bits, int width, int height, std::size_t
   // overwritten before it moved.
   for (int k = height - 1; k >= 0; --k) {
     BYTE* row = bits + static_cast<std::size_t>(k) * stride;
-    std::memmove(row, bits + static_cast<std::size_t>(k) * w, w);
+    const BYTE* from = bits + static_cast<std::size_t>(k) * w;
+    if (IsAllZero(from, w) && IsAllZero(row, stride)) continue;
+    std::memmove(row, from, w);
     std::memset(row + w, 0, stride - w);
   }
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
+
+#include <unistd.h>
 
 #include "gif/gif_fixture.h"
 #include "platform/wintypes.h"
@@ -521,6 +524,46 @@ TEST(GifReader, MemoryCapsRefuseTheFile) {
   SetGlobalMemoryLimit(0);
   r.Clear();
   EXPECT_EQ(GlobalMemoryInUse(), before);
+}
+
+// Resident memory of this process, from /proc/self/statm.
+std::uint64_t ResidentBytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  unsigned long long size = 0, resident = 0;
+  if (f) {
+    if (std::fscanf(f, "%llu %llu", &size, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A few dozen bytes that claim a 64 MiB image but hold one pixel: the rows the data never
+// reaches must cost no memory, with and without row padding, yet read as index 0.
+TEST(GifReader, ClaimedPixelsWithoutDataCostNoMemory) {
+  for (const int width : {8192, 8190}) {
+    SCOPED_TRACE(width);
+    const int height = 8192;
+    ByteBuilder b;
+    b.u8({'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0x80, 0, 0});
+    b.u8({0, 0, 0, 255, 255, 255});
+    b.u8({0x2C, 0, 0, 0, 0, BYTE(width & 0xFF), BYTE(width >> 8), BYTE(height & 0xFF),
+          BYTE(height >> 8), 0});
+    // Code size 2, 3-bit codes: clear (4), literal 1, end (5).
+    b.u8({2, 2, 0x4C, 0x01, 0, 0x3B});
+    const Bytes file = b.take();
+    const std::uint64_t before = ResidentBytes();
+    GIFREADRESULT r;
+    ASSERT_TRUE(ReadGifMemory(file.data(), file.size(), &r));
+    EXPECT_LT(ResidentBytes() - before, std::uint64_t{16} << 20);
+    ASSERT_EQ(r.images.size(), 1u);
+    CGlobalLock lock(r.images[0].hDIB);
+    const std::size_t stride = DibRowBytes(width, 8);
+    const BYTE* bits = lock.as<BYTE>() + 40 + 1024;
+    const BYTE* top = bits + static_cast<std::size_t>(height - 1) * stride;
+    EXPECT_EQ(top[0], 1);
+    EXPECT_EQ(top[1], 0);
+    EXPECT_EQ(bits[static_cast<std::size_t>(height / 2) * stride + 17], 0);
+  }
 }
 
 TEST(GifReader, ResultMovesAndFreesItsImages) {
