@@ -326,6 +326,13 @@ LRESULT CPreviewDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const BOOL wasPlaying = m_engine.m_bPlaying;
     Stop();
     m_engine.ReloadFrames(count);  // also brings the play position back into range
+    {
+      // The slider must reach every frame there now is, and the picture must not keep
+      // showing one that was deleted.
+      const QSignalBlocker block(m_pSlider);
+      m_pSlider->setRange(0, count - 1);
+    }
+    ShowCurrentFrame();
     if (wasPlaying) Play();
     return 0;
   }

@@ -221,6 +221,24 @@ TEST(PreviewDialog, AShorterFrameListBringsThePlayPositionBack) {
   EXPECT_EQ(h.Canvas(0, 0), EntryColor(1));
 }
 
+// A frame list changed in the view while the preview is open: the slider reaches exactly the
+// frames there are, and the window no longer shows a frame that was deleted.
+TEST(PreviewDialog, TheSliderAndThePictureFollowTheFrameList) {
+  PreviewHarness h(4, 4, {1, 2, 3});
+  h.dlg->OnToolCommand(ID_PREVIEW_LAST);
+  h.view->SelectTile(2);
+  h.Run(ID_FRAME_DELETE);
+  EXPECT_EQ(h.dlg->m_pSlider->maximum(), 1);
+  EXPECT_EQ(h.Label(), QStringLiteral("帧 2"));
+  EXPECT_EQ(h.dlg->m_pSlider->value(), 1);
+  EXPECT_EQ(h.Canvas(0, 0), EntryColor(2));
+
+  h.Run(ID_EDIT_UNDO);  // the frame comes back, and the slider can reach it again
+  EXPECT_EQ(h.dlg->m_pSlider->maximum(), 2);
+  h.dlg->OnHScroll(TB_BOTTOM, 0);
+  EXPECT_EQ(h.Label(), QStringLiteral("帧 3"));
+}
+
 TEST(PreviewDialog, EnterRestartsAndEscapeClosesTellingTheView) {
   PreviewHarness h(4, 4, {1, 2});
   h.dlg->OnOK();
