@@ -1,5 +1,8 @@
 // The commands that change the frame list (delete, move, insert) and save single frames.
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "dialogs/insert_frames_dlg.h"
 #include "panels/messages.h"
 #include "platform/framework/ui_services.h"
@@ -110,8 +113,13 @@ void CGifViewerView::OnFrameInsert() {
 }
 
 void CGifViewerView::OnFrameSave() {
+  // Frames are offered beside the animation they come from, not in the working folder.
+  const std::string& docPath = GetDocument()->GetPathName();
+  const QDir folder = QFileInfo(QString::fromStdString(docPath)).dir();
   for (int index : GetSelIndices()) {
-    const QString path = m_promptFramePath(QString::fromStdString(ProposedFrameFileName(index)));
+    QString name = QString::fromStdString(ProposedFrameFileName(index));
+    if (!docPath.empty()) name = folder.filePath(name);
+    const QString path = m_promptFramePath(name);
     if (path.isEmpty()) continue;
     if (!GetDocument()->SaveFrame(index, path.toStdString()))
       AfxMessageBox(IDS_SAVE_FRAME_FAILED, MB_OK);

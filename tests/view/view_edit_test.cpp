@@ -245,6 +245,13 @@ TEST(FrameCommands, SaveFrameProposesNumberedNamesAndReportsAFailedWrite) {
   EXPECT_EQ(h.services.MessageIds(), std::vector<UINT>{IDS_SAVE_FRAME_FAILED});
   EXPECT_FALSE(h.doc.IsModified());
   EXPECT_FALSE(h.view->m_bCanUndo);
+
+  // A document read from a file proposes its frames beside it, not in the working folder.
+  h.doc.SetPathName(dir.file("anim.gif"));
+  proposed.clear();
+  Select(h, {1});
+  h.Run(ID_FRAME_SAVE);
+  EXPECT_EQ(proposed, (std::vector<QString>{QString::fromStdString(dir.file("Frame002"))}));
 }
 
 TEST(FrameCommands, InsertPutsTheFilesInListOrderBeforeTheSelectionAndUndoesThemTogether) {
