@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <random>
-
-#include <unistd.h>
 
 #include "gif/gif_fixture.h"
 #include "platform/wintypes.h"
@@ -526,17 +523,6 @@ TEST(GifReader, MemoryCapsRefuseTheFile) {
   EXPECT_EQ(GlobalMemoryInUse(), before);
 }
 
-// Resident memory of this process, from /proc/self/statm.
-std::uint64_t ResidentBytes() {
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  unsigned long long size = 0, resident = 0;
-  if (f) {
-    if (std::fscanf(f, "%llu %llu", &size, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-}
-
 // A few dozen bytes that claim a 64 MiB image but hold one pixel: the rows the data never
 // reaches must cost no memory, with and without row padding, yet read as index 0.
 TEST(GifReader, ClaimedPixelsWithoutDataCostNoMemory) {
@@ -551,10 +537,10 @@ TEST(GifReader, ClaimedPixelsWithoutDataCostNoMemory) {
     // Code size 2, 3-bit codes: clear (4), literal 1, end (5).
     b.u8({2, 2, 0x4C, 0x01, 0, 0x3B});
     const Bytes file = b.take();
-    const std::uint64_t before = ResidentBytes();
+    const std::uint64_t before = testsupport::ResidentBytes();
     GIFREADRESULT r;
     ASSERT_TRUE(ReadGifMemory(file.data(), file.size(), &r));
-    EXPECT_LT(ResidentBytes() - before, std::uint64_t{16} << 20);
+    EXPECT_LT(testsupport::ResidentBytes() - before, std::uint64_t{16} << 20);
     ASSERT_EQ(r.images.size(), 1u);
     CGlobalLock lock(r.images[0].hDIB);
     const std::size_t stride = DibRowBytes(width, 8);

@@ -16,6 +16,7 @@
 #include "image/normalize.h"
 #include "platform/memory/memory_budget.h"
 #include "platform/memory/scratch_heap.h"
+#include "support/test_support.h"
 
 // Fixtures name only the fields they set.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -126,21 +127,10 @@ TEST_F(MemoryBudgetTest, WhatTheReaderTakesIsConvertedForWritingAndDrawn) {
   EXPECT_EQ(GetRefusedMemory(), 0u);
 }
 
-// Resident memory of this process, from /proc/self/statm.
-std::uint64_t ResidentBytes() {
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  unsigned long long size = 0, resident = 0;
-  if (f) {
-    if (std::fscanf(f, "%llu %llu", &size, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-}
-
 TEST_F(MemoryBudgetTest, PixelsAFileDoesNotHoldCostNoMemory) {
   // 54 bytes claiming 8192 × 8192 × 32 bits (256 MiB): read and converted to 64 MiB of 8-bit
   // rows, all black, without the pages of either block being touched.
-  const std::uint64_t before = ResidentBytes();
+  const std::uint64_t before = testsupport::ResidentBytes();
   HDIB h = ReadBmp(ClaimingBmp(8192, 8192, 32));
   ASSERT_NE(h, nullptr);
   EXPECT_GE(GlobalSize(h), std::size_t{256} << 20);
@@ -150,7 +140,7 @@ TEST_F(MemoryBudgetTest, PixelsAFileDoesNotHoldCostNoMemory) {
     converted = ConvertTo8Bit(lock.get(), GlobalSize(h));
   }
   ASSERT_NE(converted, nullptr);
-  EXPECT_LT(ResidentBytes() - before, std::uint64_t{48} << 20);
+  EXPECT_LT(testsupport::ResidentBytes() - before, std::uint64_t{48} << 20);
   BYTE v = 1;
   EXPECT_TRUE(GetDIBPixel(converted, 4000, 4000, &v));
   EXPECT_EQ(v, 0);

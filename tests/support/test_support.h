@@ -69,4 +69,7 @@ class FileSizeLimit {
 // Runs a shell command line, capturing standard output; returns the exit status.
 int RunCommand(const std::string& commandLine, std::string* out);
 
+// Resident memory of this process (from /proc/self/statm; 0 where it cannot be read).
+std::uint64_t ResidentBytes();
+
 }  // namespace testsupport
