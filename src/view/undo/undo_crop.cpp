@@ -92,7 +92,7 @@ void CUndoStrip::ClipFrameToCanvas(int nFrame) {
     for (UNDORECORD* rec : *list) {
       if (!UndoKindSharesImage(rec->nKind) || rec->hDIB != old) continue;
       rec->hDIB = fresh;
-      if (rec->nKind == UNDO_CROP) SaveCropValues(*rec, f);
+      if (rec->nKind == UNDO_CROP) SaveFrameValues(*rec, f);
       if (rec->nKind == UNDO_TRANSFORM) {
         rec->nWidth = f.m_nWidth;
         rec->nHeight = f.m_nHeight;

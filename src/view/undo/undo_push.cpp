@@ -35,7 +35,8 @@ bool FillRecord(UNDORECORD& rec, const CGifFrame& f, const CGifViewerDoc& doc) {
       return true;
     case UNDO_CROP:
       // The handle itself: the crop gives the frame a new block and leaves this one to us.
-      SaveCropValues(rec, f);
+      rec.hDIB = f.m_hDIB;
+      SaveFrameValues(rec, f);
       rec.nScreenWidth = doc.m_nScreenWidth;
       rec.nScreenHeight = doc.m_nScreenHeight;
       return true;
@@ -51,12 +52,7 @@ bool FillRecord(UNDORECORD& rec, const CGifFrame& f, const CGifViewerDoc& doc) {
       rec.nHeight = f.m_nHeight;
       return true;
     case UNDO_FRAME_PROPS:
-      rec.nLeft = f.m_nLeft;
-      rec.nTop = f.m_nTop;
-      rec.nDisposal = f.m_nDisposal;
-      rec.bTransparent = f.m_bTransparent;
-      rec.nTransIndex = f.m_nTransIndex;
-      rec.nDelay = f.m_nDelay;
+      SaveFrameValues(rec, f);
       return true;
     default:  // UNDO_INSERT, UNDO_MOVE_UP, UNDO_MOVE_DOWN: the index says it all
       return true;
@@ -72,16 +68,6 @@ void SaveFrameValues(UNDORECORD& rec, const CGifFrame& f) {
   rec.nHeight = f.m_nHeight;
   rec.nDelay = f.m_nDelay;
   rec.nDisposal = f.m_nDisposal;
-  rec.bTransparent = f.m_bTransparent;
-  rec.nTransIndex = f.m_nTransIndex;
-}
-
-void SaveCropValues(UNDORECORD& rec, const CGifFrame& f) {
-  rec.hDIB = f.m_hDIB;
-  rec.nLeft = f.m_nLeft;
-  rec.nTop = f.m_nTop;
-  rec.nWidth = f.m_nWidth;
-  rec.nHeight = f.m_nHeight;
   rec.bTransparent = f.m_bTransparent;
   rec.nTransIndex = f.m_nTransIndex;
 }

@@ -48,9 +48,6 @@ struct UNDORECORD {
 };
 
 class CGifFrame;
-// The frame values a deleted frame is rebuilt from: offset, size, delay, disposal and
-// transparency.
+// The frame values every frame snapshot takes: offset, size, delay, disposal and transparency.
+// A kind's replay reads only the ones its edit can change, so one filler serves them all.
 void SaveFrameValues(UNDORECORD& rec, const CGifFrame& f);
-// A crop's snapshot: the image block itself, its place and size, and the transparency that a
-// crop missing the image replaces.
-void SaveCropValues(UNDORECORD& rec, const CGifFrame& f);
