@@ -180,14 +180,7 @@ std::vector<std::unique_ptr<CGifFrame>> MakeFramesFromBlock(const FRAMESBLOCK& b
     std::memcpy(lock.get(), rec.image.data(), rec.image.size());
     auto f = std::make_unique<CGifFrame>();
     f->m_hDIB = h;
-    f->m_nDelay = rec.nDelay;
-    f->m_bTransparent = rec.bTransparent;
-    f->m_nTransIndex = rec.nTransIndex;
-    f->m_nDisposal = rec.nDisposal;
-    f->m_nLeft = rec.nLeft;
-    f->m_nTop = rec.nTop;
-    f->m_nWidth = rec.nWidth;
-    f->m_nHeight = rec.nHeight;
+    SetFrameValues(*f, rec);
     frames.push_back(std::move(f));
   }
   // Palettes once every image is in place; unlocked blocks only.

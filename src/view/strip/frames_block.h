@@ -42,6 +42,20 @@ struct FRAMESBLOCKRECORD {
   std::span<const std::uint8_t> image;  // the S bytes, inside the parsed block
 };
 
+// Gives a frame the values a saved record holds of it. Both a clipboard record and an undo
+// snapshot name them alike, so one copy serves every way a frame is rebuilt.
+template <class Record>
+void SetFrameValues(CGifFrame& f, const Record& rec) {
+  f.m_nLeft = rec.nLeft;
+  f.m_nTop = rec.nTop;
+  f.m_nWidth = rec.nWidth;
+  f.m_nHeight = rec.nHeight;
+  f.m_nDelay = rec.nDelay;
+  f.m_nDisposal = rec.nDisposal;
+  f.m_bTransparent = rec.bTransparent;
+  f.m_nTransIndex = rec.nTransIndex;
+}
+
 struct FRAMESBLOCK {
   LONG nCanvasHeight = 0;
   LONG nCanvasWidth = 0;

@@ -8,6 +8,7 @@
 #include "panels/messages.h"
 #include "platform/framework/ui_services.h"
 #include "res/string_ids.h"
+#include "view/strip/frames_block.h"
 #include "view/undo/undo_strip.h"
 
 namespace {
@@ -24,14 +25,7 @@ CGifFrame* RebuildFrame(const UNDORECORD& rec) {
   auto* f = new CGifFrame;
   f->m_hDIB = copy;
   f->m_hPalette = copy ? CreateDIBPalette(copy) : nullptr;
-  f->m_nLeft = rec.nLeft;
-  f->m_nTop = rec.nTop;
-  f->m_nWidth = rec.nWidth;
-  f->m_nHeight = rec.nHeight;
-  f->m_nDelay = rec.nDelay;
-  f->m_nDisposal = rec.nDisposal;
-  f->m_bTransparent = rec.bTransparent;
-  f->m_nTransIndex = rec.nTransIndex;
+  SetFrameValues(*f, rec);
   return f;
 }
 
