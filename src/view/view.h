@@ -81,9 +81,6 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void OnEditCopy();
   void OnEditCut();
   void OnEditPaste();
-  // Inserts the frames block of the clipboard in front of nPosition (-1: the first selected
-  // frame, or 0); a damaged block is refused whole. FALSE when nothing was inserted.
-  BOOL PasteFrames(int nPosition);
   // A drag of the selected frames out of the view, until it is dropped or cancelled.
   void StartFrameDrag();
   unsigned OnDragEnter(const QMimeData* data, UINT nKeyState, POINT point) override;

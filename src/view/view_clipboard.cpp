@@ -62,19 +62,15 @@ void CGifViewerView::OnEditCut() {
 }
 
 void CGifViewerView::OnEditPaste() {
+  // The clipboard is read once: the block that decided for frames is the one inserted.
   const QByteArray frames = GetClipboardFrames();
-  if (!frames.isEmpty()) {
-    PasteFrames(-1);
-  } else {
+  if (frames.isEmpty()) {
     PasteBitmap();
+    return;
   }
-}
-
-BOOL CGifViewerView::PasteFrames(int nPosition) {
-  const QByteArray bytes = GetClipboardFrames();
-  if (bytes.isEmpty()) return FALSE;
-  if (nPosition < 0) nPosition = std::max(GetFirstSelected(), 0);
-  return InsertFramesBlock(bytes, nPosition);
+  // In front of the first selected frame, or at the start when none is; a damaged block is
+  // refused whole.
+  InsertFramesBlock(frames, std::max(GetFirstSelected(), 0));
 }
 
 BOOL CGifViewerView::InsertFramesBlock(const QByteArray& bytes, int d) {
