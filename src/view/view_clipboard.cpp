@@ -1,5 +1,6 @@
 // Copy, cut and paste of frames and pictures, and the view as a drag source and drop target.
 
+#include <numeric>
 #include <span>
 
 #include "image/dib.h"
@@ -15,7 +16,7 @@ namespace {
 
 std::vector<int> Run(int first, int n) {
   std::vector<int> v(static_cast<std::size_t>(n));
-  for (int k = 0; k < n; ++k) v[static_cast<std::size_t>(k)] = first + k;
+  std::iota(v.begin(), v.end(), first);
   return v;
 }
 

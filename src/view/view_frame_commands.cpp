@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <numeric>
 
 #include "dialogs/insert_frames_dlg.h"
 #include "panels/messages.h"
@@ -107,7 +108,7 @@ void CGifViewerView::OnFrameInsert() {
   const int added = m_nFrameCount - before;
   if (added == 0) return;
   std::vector<int> inserted(static_cast<std::size_t>(added));
-  for (int k = 0; k < added; ++k) inserted[static_cast<std::size_t>(k)] = at + k;
+  std::iota(inserted.begin(), inserted.end(), at);
   PushUndo(UNDO_INSERT, added, inserted.data());
   doc->SetModifiedFlag();
 }
