@@ -116,7 +116,7 @@ bool IsPackedDibInside(std::span<const std::uint8_t> bytes, LONG* pWidth, LONG* 
   const std::uint64_t maxColors = std::uint64_t{1} << bitCount;
   if (clrUsed > maxColors) return false;
   const std::uint64_t colors = clrUsed != 0 ? clrUsed : maxColors;
-  const std::uint64_t stride = (w * bitCount + 31) / 32 * 4;
+  const std::uint64_t stride = DibRowBytes(w, bitCount);
   const std::uint64_t need = kHeader + colors * sizeof(RGBQUAD) + stride * h;
   // The image must be all there, and within the one memory budget every image follows.
   if (need > bytes.size() || !FitsMemoryBudget(need)) return false;

@@ -6,13 +6,10 @@
 #include "image/dib_draw.h"
 #include "platform/gdi/scoped.h"
 #include "platform/rect.h"
+#include "platform/wintypes.h"
 #include "view/strip/frame_strip.h"
 
 namespace {
-
-std::size_t RowBytes(LONG width, WORD bitCount) {
-  return ((static_cast<std::size_t>(width) * bitCount + 31) / 32) * 4;
-}
 
 // An uncompressed 8-bit image cut to part (image pixels, top-down; empty: one pixel of index
 // 0) by copying its index rows, so that every index survives, whatever colours the table
@@ -27,7 +24,8 @@ HDIB Cut8BitRows(HDIB hDIB, RECT part) {
   }
   const std::size_t tableBytes = DIBColorTableSize(bi);
   const std::size_t pixelsAt = DIBPixelOffset(bi);
-  const std::size_t stride = RowBytes(bi->biWidth, 8);
+  const std::size_t stride =
+      static_cast<std::size_t>(DibRowBytes(static_cast<std::uint64_t>(bi->biWidth), 8));
   if (blockSize < pixelsAt ||
       (blockSize - pixelsAt) / stride < static_cast<std::size_t>(bi->biHeight))
     return nullptr;
@@ -38,7 +36,8 @@ HDIB Cut8BitRows(HDIB hDIB, RECT part) {
   const bool empty = IsRectEmpty(&part);
   const LONG w = empty ? 1 : part.right - part.left;
   const LONG h = empty ? 1 : part.bottom - part.top;
-  const std::size_t newStride = RowBytes(w, 8);
+  const std::size_t newStride =
+      static_cast<std::size_t>(DibRowBytes(static_cast<std::uint64_t>(w), 8));
   const std::size_t newPixelsAt = sizeof(BITMAPINFOHEADER) + tableBytes;
   HDIB cut = GlobalAlloc(GHND, newPixelsAt + newStride * static_cast<std::size_t>(h));
   if (!cut) return nullptr;
