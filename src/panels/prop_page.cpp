@@ -66,6 +66,7 @@ CUpDownCtrl* CPropPage::AddUpDown(int nId, int nBuddyId, const DLURECT& rc, int 
   auto* upDown = new CUpDownCtrl(this);
   upDown->SetRange(nLower, nUpper);
   upDown->SetBuddy(qobject_cast<QLineEdit*>(GetDlgItem(nBuddyId)));
+  upDown->SetDeltaPosHandler([this, nId](int pos, int delta) { OnSpin(nId, pos, delta); });
   Place(nId, upDown, rc);
   m_items[nId].nBuddyId = nBuddyId;
   Relayout();

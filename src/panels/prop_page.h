@@ -55,6 +55,8 @@ class CPropPage : public QWidget, public CWnd {
   QString* EditText(int nId) const;
   QString* PrevText(int nId) const;
   virtual void OnCommitEdit(int nId) = 0;
+  // An arrow of the up-down nId was pressed while its buddy read nPos.
+  virtual void OnSpin(int nId, int nPos, int nDelta) = 0;
 
   virtual void OnChildSetFocus(int nId);
   virtual void OnChildKillFocus(int nId);
