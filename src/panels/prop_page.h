@@ -75,6 +75,9 @@ class CPropPage : public QWidget, public CWnd {
     DLURECT rc;
     int nBuddyId;
   };
+  // Splits the buddy's template rectangle between the edit and the up-down's arrows.
+  void PlaceUpDown(const Item& upDown);
+
   std::map<int, Item> m_items;
   std::map<int, std::pair<QString*, QString*>> m_editTexts;
   int m_nTemplateWidth;
