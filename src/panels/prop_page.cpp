@@ -14,7 +14,6 @@
 
 namespace {
 constexpr int kSignedEditMaxLength = 6;
-constexpr DWORD kHelpContextBase = 0x20000;
 }  // namespace
 
 CPropPage::CPropPage(int nTemplateId, int nTemplateWidth, int nTemplateHeight, QWidget* parent)
