@@ -24,7 +24,7 @@ constexpr DLURECT kDownDu{185, 83, 50, 14};
 constexpr DLURECT kOkDu{185, 133, 50, 14};
 constexpr DLURECT kCancelDu{185, 151, 50, 14};
 
-constexpr DWORD kHelpContext = 0x20000 + 142;
+constexpr DWORD kHelpContext = kHelpContextBase + 142;
 
 int RunAddDialog(COpenFileDlg& dlg) {
   return dlg.DoModal();

@@ -60,7 +60,6 @@ constexpr DLURECT kCancelDu{218, 193, 50, 14};
 constexpr int kBelowCanvasDu = 54;
 
 // F1 asks for these topics: the template's own, or that of the transparent-colour command.
-constexpr DWORD kHelpContextBase = 0x20000;
 constexpr DWORD kEditHelpId = 132;
 constexpr DWORD kPickHelpId = 3620;
 

@@ -57,10 +57,6 @@ void CAnimPropPage::BuildControls() {
   BindEditText(IDC_ANIM_WIDTH, &m_strCanvasWidth, &m_strPrevCanvasWidth);
   BindEditText(IDC_ANIM_HEIGHT, &m_strCanvasHeight, &m_strPrevCanvasHeight);
   BindEditText(IDC_ANIM_REPEAT_COUNT, &m_strRepeatCount, &m_strPrevRepeatCount);
-  for (CUpDownCtrl* spin : {m_pWidthSpin, m_pHeightSpin, m_pCountSpin}) {
-    const int id = spin->property("ctrlId").toInt();
-    spin->SetDeltaPosHandler([this, id](int pos, int delta) { OnSpin(id, pos, delta); });
-  }
   connect(m_pRepeatCheck, &QCheckBox::clicked, this, [this] { OnRepeatClicked(); });
   connect(m_pLoopForeverCheck, &QCheckBox::clicked, this, [this] { OnLoopForeverClicked(); });
   UpdateData(FALSE);

@@ -46,7 +46,7 @@ class CAnimPropPage : public CPropPage {
   void OnCommitEdit(int nId) override;
   void OnRepeatClicked();
   void OnLoopForeverClicked();
-  void OnSpin(int nId, int nPos, int nDelta);
+  void OnSpin(int nId, int nPos, int nDelta) override;
 
   int m_bRepeatCheck = 0;
   int m_bLoopForeverCheck = 0;

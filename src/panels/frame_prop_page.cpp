@@ -83,10 +83,6 @@ void CFramePropPage::BuildControls() {
   BindEditText(IDC_FRAME_LEFT, &m_strLeft, &m_strPrevLeft);
   BindEditText(IDC_FRAME_TOP, &m_strTop, &m_strPrevTop);
   BindEditText(IDC_FRAME_DELAY, &m_strDelay, &m_strPrevDelay);
-  for (CUpDownCtrl* spin : {m_pLeftSpin, m_pTopSpin, m_pDelaySpin}) {
-    const int id = spin->property("ctrlId").toInt();
-    spin->SetDeltaPosHandler([this, id](int pos, int delta) { OnSpin(id, pos, delta); });
-  }
   connect(m_pDisposalCombo, &QComboBox::activated, this, [this] { OnCommitDisposal(); });
   connect(m_pTransparentCheck, &QCheckBox::clicked, this, [this] { OnCommitTransparent(); });
   connect(m_pFrameCombo, &QComboBox::activated, this, [this] { OnFrameChoice(); });

@@ -58,7 +58,7 @@ class CFramePropPage : public CPropPage {
   void OnCommitDisposal();
   void OnCommitTransparent();
   void OnFrameChoice();
-  void OnSpin(int nId, int nPos, int nDelta);
+  void OnSpin(int nId, int nPos, int nDelta) override;
 
   QString m_strDelay;
   int m_nDisposalSel = -1;

@@ -14,7 +14,6 @@
 
 namespace {
 constexpr int kSignedEditMaxLength = 6;
-constexpr DWORD kHelpContextBase = 0x20000;
 }  // namespace
 
 CPropPage::CPropPage(int nTemplateId, int nTemplateWidth, int nTemplateHeight, QWidget* parent)
@@ -66,9 +65,10 @@ CUpDownCtrl* CPropPage::AddUpDown(int nId, int nBuddyId, const DLURECT& rc, int 
   auto* upDown = new CUpDownCtrl(this);
   upDown->SetRange(nLower, nUpper);
   upDown->SetBuddy(qobject_cast<QLineEdit*>(GetDlgItem(nBuddyId)));
+  upDown->SetDeltaPosHandler([this, nId](int pos, int delta) { OnSpin(nId, pos, delta); });
   Place(nId, upDown, rc);
   m_items[nId].nBuddyId = nBuddyId;
-  Relayout();
+  PlaceUpDown(m_items[nId]);
   return upDown;
 }
 
@@ -116,15 +116,18 @@ void CPropPage::Relayout() {
   setMinimumSize(DialogUnitsToPixels(this, QSize(m_nTemplateWidth, m_nTemplateHeight)));
   for (auto& [id, item] : m_items) item.widget->setGeometry(DluRectToPixels(this, item.rc));
   for (auto& [id, item] : m_items) {
-    if (!item.nBuddyId) continue;
-    QWidget* buddy = GetDlgItem(item.nBuddyId);
-    if (!buddy) continue;
-    // The arrows take the right end of the buddy's rectangle, never less than a thumb's width.
-    const QRect b = DluRectToPixels(this, m_items[item.nBuddyId].rc);
-    const int w = std::max(DluToPixelsX(this, item.rc.cx), QFontMetrics(font()).height() * 2 / 3);
-    buddy->setGeometry(b.x(), b.y(), b.width() - w, b.height());
-    item.widget->setGeometry(b.x() + b.width() - w, b.y(), w, b.height());
+    if (item.nBuddyId) PlaceUpDown(item);
   }
+}
+
+void CPropPage::PlaceUpDown(const Item& upDown) {
+  QWidget* buddy = GetDlgItem(upDown.nBuddyId);
+  if (!buddy) return;
+  // The arrows take the right end of the buddy's rectangle, never less than a thumb's width.
+  const QRect b = DluRectToPixels(this, m_items.at(upDown.nBuddyId).rc);
+  const int w = std::max(DluToPixelsX(this, upDown.rc.cx), QFontMetrics(font()).height() * 2 / 3);
+  buddy->setGeometry(b.x(), b.y(), b.width() - w, b.height());
+  upDown.widget->setGeometry(b.x() + b.width() - w, b.y(), w, b.height());
 }
 
 void CPropPage::changeEvent(QEvent* event) {

@@ -55,6 +55,8 @@ class CPropPage : public QWidget, public CWnd {
   QString* EditText(int nId) const;
   QString* PrevText(int nId) const;
   virtual void OnCommitEdit(int nId) = 0;
+  // An arrow of the up-down nId was pressed while its buddy read nPos.
+  virtual void OnSpin(int nId, int nPos, int nDelta) = 0;
 
   virtual void OnChildSetFocus(int nId);
   virtual void OnChildKillFocus(int nId);
@@ -73,6 +75,9 @@ class CPropPage : public QWidget, public CWnd {
     DLURECT rc;
     int nBuddyId;
   };
+  // Splits the buddy's template rectangle between the edit and the up-down's arrows.
+  void PlaceUpDown(const Item& upDown);
+
   std::map<int, Item> m_items;
   std::map<int, std::pair<QString*, QString*>> m_editTexts;
   int m_nTemplateWidth;

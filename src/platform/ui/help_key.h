@@ -7,6 +7,10 @@
 
 class QWidget;
 
+// A window's topic is its template's id, or the id of the command it serves, on top of this
+// base, so that the numbers stay apart from other topics.
+constexpr DWORD kHelpContextBase = 0x20000;
+
 void SetHelpContext(QWidget* window, DWORD contextId);
 // The context number of the widget or of its nearest parent that has one; 0 for none.
 DWORD GetHelpContext(const QWidget* widget);

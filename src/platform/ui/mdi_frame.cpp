@@ -10,6 +10,15 @@
 #include "platform/ui/command_manager.h"
 #include "res/command_ids.h"
 
+namespace {
+
+// A cascade starts again at the corner once less than half the area is left below it.
+bool CascadeIsFull(QSize area, QPoint pos) {
+  return area.width() - pos.x() < area.width() / 2 || area.height() - pos.y() < area.height() / 2;
+}
+
+}  // namespace
+
 CMDIChildWnd::CMDIChildWnd() {
   Attach(this);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -82,9 +91,8 @@ void CMDIFrameWnd::PlaceNewChild(CMDIChildWnd* child) {
   const int others = static_cast<int>(GetChildFrames().size()) - 1;
   const int step = CascadeStep();
   QPoint pos(step * std::max(0, others), step * std::max(0, others));
-  // Cascaded below the others while at least half the area is left; then from the corner again.
-  if (area.width() - pos.x() < area.width() / 2 || area.height() - pos.y() < area.height() / 2)
-    pos = QPoint(0, 0);
+  // Cascaded below the others.
+  if (CascadeIsFull(area, pos)) pos = QPoint(0, 0);
   // Big enough to show a good part of the strip, never beyond the area.
   const QSize hint = child->sizeHint();
   const QSize room = area - QSize(pos.x(), pos.y());
@@ -102,10 +110,8 @@ void CMDIFrameWnd::CascadeChildFrames() {
   for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::ActivationHistoryOrder)) {
     if (w->isHidden() || w->isMinimized()) continue;
     if (w->isMaximized()) w->showNormal();
-    // Each window keeps its own size as far as the area left below the cascade allows; when
-    // less than half the area is left, the cascade starts again at the corner.
-    if (area.width() - pos.x() < area.width() / 2 || area.height() - pos.y() < area.height() / 2)
-      pos = QPoint(0, 0);
+    // Each window keeps its own size as far as the area left below the cascade allows.
+    if (CascadeIsFull(area, pos)) pos = QPoint(0, 0);
     const QSize size =
         w->size().boundedTo(area - QSize(pos.x(), pos.y())).expandedTo(w->minimumSizeHint());
     w->setGeometry(QRect(pos, size));
