@@ -24,7 +24,7 @@
 namespace {
 
 // F1 inside the window asks for the topic of dialog template 130.
-constexpr DWORD kPreviewHelpContext = 0x20000 + 130;
+constexpr DWORD kPreviewHelpContext = kHelpContextBase + 130;
 
 // The template, in dialog units: client 107 × 91 and the controls' rectangles.
 constexpr int kTemplateWidth = 107, kTemplateHeight = 91;
