@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The palette dialog's image canvas: one drawing of a 1000 x 800 frame into a 596 x 436 window,
 // straight (ordinary repaints, zooming in) and through the erase buffer (zooming out, the end
 // of a pick), at zoom 100, 400 and 1000, and the pick highlight.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding speed of ReadGifFile on the set made by bench/make_bench_set.sh, with giflib's
 // DGifSlurp on the same files in the same run when giflib is installed. MP/s counts the pixels
 // of every image rectangle decoded.

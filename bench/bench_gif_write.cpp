@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WriteGifFile against giflib's EGifSpew writing the same frames and palettes to files.
 // Input: the GIFs of the bench set that make_bench_set.sh writes (a folder given after the
 // benchmark flags, else TORVANE_BENCH_SET, else the one CMake names), or procedurally made

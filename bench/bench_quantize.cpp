@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion to 8 bits: the octree quantiser on 1920x1080 24-bit images (a photograph and a
 // plasma fractal made by make_inputs.sh) and the unpacking of 1-bit and RLE8 images.
 // Inputs are read from $TORVANE_BENCH_INPUTS (default bench-inputs).

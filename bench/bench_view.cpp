@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame view's full repaint of a visible window, and one step of the preview: compose and
 // show the next frame. Targets on this machine class: repaint under 10 ms, step under 2 ms.
 

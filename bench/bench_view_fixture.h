@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Synthetic animations for the view and preview benchmarks: frames of noisy 8-bit pixels, each
 // with its own colour table, as a file would give them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display paths of frame images: making a DIB section from an 8-bit HDIB and drawing it
 // into a compatible bitmap at 100 % and 200 %; turning a frame image by a quarter, on its
 // indices and through a device bitmap and back.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every file of a folder through each torvane-cli command and reports the peak memory,
 # the time, the exit status and the bytes written, one line per file and command.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the benchmark GIFs from Debian's ffmpeg, ImageMagick and gifsicle. Idempotent: files
 # that exist are kept, so a partial run can be resumed and other benchmarks can share the set.
 #   bench/make_bench_set.sh [OUTDIR]      (default: bench/data, which git ignores)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the 1920x1080 24-bit BMP inputs of bench_quantize in the folder given (default
 # bench-inputs): a real photograph from Debian's lomiri-wallpapers-20.04 and ImageMagick's
 # plasma fractal as a noisy synthetic image.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory of opening a large animation as a document, beside the size of its decoded
 // images. "open_rss --make FILE" writes a 300-frame 640 × 480 GIF; "open_rss FILE" opens it
 // and reports. Run the two apart so that making the file does not count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packed DIBs (a BMP file's file header is skipped) turned into DIB sections, RLE streams
 // included, then read back pixel by pixel and into a new HDIB.
 #include <cstdint>

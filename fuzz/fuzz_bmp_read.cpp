@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BMP files through the reader (from memory), the conversion to 8 bits and the palette; the
 // same bytes as a packed DIB in memory straight into the conversion, which must not read past
 // them.

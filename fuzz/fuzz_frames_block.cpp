@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frames block as another process may have put it on the clipboard: parsed, turned into
 // frames and pasted into a document, whose every pixel is then read.
 #include <cstdint>

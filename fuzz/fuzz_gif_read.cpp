@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the GIF reader: any bytes must give a result or a clean failure.
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine and builds Ludra Torvane 2.
 #   scripts/setup.sh run    install, build, start the editor
 #   scripts/setup.sh test   install, build, run every test (again under sanitizers, with the
@@ -15,6 +16,12 @@ packages=(
   libgif-dev libpng-dev clang libclang-rt-14-dev
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei xvfb xauth
   poppler-utils desktop-file-utils appstream xdotool
+  libjpeg62-turbo-dev libwebp-dev zlib1g-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  openbox x11-xserver-utils groff-base
+  gifsicle ffmpeg pngquant imagemagick giflib-tools
 )
 
 as_root() {

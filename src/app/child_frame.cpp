@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/child_frame.h"
 
 #include "platform/ui/icons.h"

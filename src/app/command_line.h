@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's command line. Bare file names are not opened (the program starts empty); the
 // flag forms print a file and exit, or open files into document windows at start:

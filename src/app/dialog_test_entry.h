@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A developer entry that opens one of the editor's dialogs on a real frame without the view
 // commands: `ludra-torvane --dev-dialog KIND FILE [FRAME]` with KIND palette, transparent or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application: one document type (animations), the main window, File Open with the
 // preview dialog, About, help, and the window layout kept in the profile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's main window: the document windows, one toolbar, a one-pane status bar and the
 // floating property bar with the frame and animation pages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's placement in a profile section: show state ("ShowCmd": 1 normal,
 // 2 minimised, 3 maximised) and the normal rectangle ("Left", "Top", "Width", "Height").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The answers a command-line run gives the document's questions: colour reduction as the user
 // chose on the command line, frames outside the canvas written as they are, every message

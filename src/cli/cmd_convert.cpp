@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // convert: builds a new animation from GIF and BMP files, in the order given.
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // render: what the preview shows after each frame, from frame 0 on, as 24-bit BMP files.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Each command takes the arguments after its name and returns the process exit status:
 // 0 success, 1 a file could not be read or written, 2 a usage error.

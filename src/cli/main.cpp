@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // torvane-cli: the codec and image core without a window, for scripts and batch work.
 
 #include <cstdio>

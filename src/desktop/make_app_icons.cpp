@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon as the hicolor theme's PNG sizes: OUTDIR/SIZExSIZE/apps/NAME.png.
 
 #include <QDir>

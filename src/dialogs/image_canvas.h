@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The palette dialog's image canvas: one 8-bit image zoomed in fixed steps between its own
 // scroll bars, drawn on the software raster, reporting the palette index under a click to its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The insert-frames dialog (template 142): the user gathers image files, in order, to insert
 // as frames. After IDOK the caller reads m_arrFiles; item i of the list shows m_arrFiles[i].

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The open dialog with a preview box under the file-name box: the selected GIF plays with its
 // own frame delays, scaled down to fit; a BMP or a one-frame GIF shows still.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The palette dialog (template 132): one frame's image on a zoomable canvas beside a 16 x 16
 // grid of its palette. In edit mode the user changes colours (read m_arrChanges after IDOK);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fingerprints of decoded images for scripts and comparisons: 64-bit FNV-1a over the pixel
 // indices (rows from the top, width bytes each, no padding) and over the 256-entry colour

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The LZW decoder of one GIF image's data. It decodes the whole image into one linear buffer,
 // rows in file order, so that every string of the code table stands whole in the output and a

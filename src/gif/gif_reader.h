@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading GIF87a/GIF89a files: every image becomes an 8-bit packed DIB with a 256-entry colour
 // table, with the settings of the graphic control extension that preceded it.

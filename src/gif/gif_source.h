@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the reader's bytes come from: a file read with small blocking calls, or a buffer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The GIF89a byte stream over images already prepared as uncompressed 8-bit packed DIBs
 // (40-byte header, a colour table of colours-used entries, 256 when that is 0, rows padded to

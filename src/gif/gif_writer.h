@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing GIF89a: an animation with local colour tables and an optional NETSCAPE2.0 looping
 // block, or one still image with a global colour table. Images of any depth the 8-bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Packed DIBs (40-byte header, colour table, rows bottom-up padded to 4 bytes) and BMP files.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing with packed DIBs and device bitmaps: DIB sections for display, read-back into an
 // HDIB, pixel-by-pixel rotation and flipping, and drawing with one transparent colour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rotating and flipping packed DIBs by moving their pixel values, so that every pixel keeps
 // its own colour-table index. Going through a true-colour bitmap and matching colours back

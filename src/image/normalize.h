@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Conversion of packed DIBs of 1, 4, 8, 16, 24 or 32 bits (uncompressed, RLE4, RLE8, bit
 // fields) to uncompressed 8-bit DIBs with a 256-entry colour table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Octree colour quantiser: 24-bit rows (blue, green, red; rows padded to 4 bytes) to 8-bit
 // indices (rows padded to 4 bytes) and a 256-entry colour table.

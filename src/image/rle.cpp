@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "image/rle.h"
 
 RleResult ExpandRle(const BYTE* data, std::size_t size, int bitCount, LONG width, LONG height,

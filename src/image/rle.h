@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Expansion of RLE8 and RLE4 pixel streams (outside bytes: every run is checked).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One frame of an animation: a plain record whose members the document, the view, the pages,
 // the preview, the clipboard and undo read and write directly.

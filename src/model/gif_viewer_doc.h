@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document of one animation: the frames in play order, the canvas (the GIF logical screen)
 // and the loop settings. The view, the pages, the preview, the clipboard and undo call its

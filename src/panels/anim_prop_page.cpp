@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "panels/anim_prop_page.h"
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The animation properties page of the property bar: canvas size, frame count and the loop
 // settings of the bound view's document. Every change is one undo step and goes to the open

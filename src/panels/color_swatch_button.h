@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame page's transparent-colour button: the whole face is one outlined rectangle of
 // m_crColor, hatched in the grey-text colour while disabled. No text, no pressed look.

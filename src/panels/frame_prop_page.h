@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame properties page of the property bar: the properties of the frames selected in the
 // bound view, shown where all of them agree and left empty where they differ, and changed for

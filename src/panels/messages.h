@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The private messages that keep the view, the property pages, the preview and the palette
 // dialog in step. Always sent synchronously. The numbers start at WM_USER + 100 (0x0400 + 100)

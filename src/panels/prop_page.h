@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the two property pages share: controls placed by their template's dialog units and
 // found by control id, and the keyboard of a modeless page (Enter commits the focused field,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rectangle arithmetic with the platform's semantics: right and bottom are exclusive, and a
 // rectangle with no width or no height is empty and meets nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plain data types and record layouts that the image formats and the drawing layer share.
 // Layouts that reach files (BITMAPFILEHEADER, BITMAPINFOHEADER, RGBQUAD, ...) are byte-exact.

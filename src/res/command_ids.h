@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command identifiers of menus, toolbars and accelerators. The framework's standard commands keep
 // their standard numbers; the program's own start at 32775.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One record per command: the texts and keys its menu item, toolbar button and status bar use.
 // Kept free of any toolkit so the table can be checked without windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ids of the string table entries that toolkit-free code loads by name. Every other entry is
 // reached by the number of the command or control it belongs to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame view: every frame of the document as a tile of one strip. The strip's layout,
 // selection and drawing live in the toolkit-free CFrameStrip; this class adds the window: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copy, cut and paste of frames and pictures, and the view as a drag source and drop target.
 
 #include <numeric>

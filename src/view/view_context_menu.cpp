@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The context menu (menu 139) and the selection a right click leaves for it.
 
 #include "panels/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that change the frame list (delete, move, insert) and save single frames.
 
 #include <QDir>

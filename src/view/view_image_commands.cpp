@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that change frame images and colours: rotate, flip, edit palette and the
 // transparent colour. Each works out its result first (frame_edit.h), so that its undo step,
 // the modified flag and the frames it changes always agree, even when an image part way through

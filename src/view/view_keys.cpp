@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys and the current frame: the arrow keys step along the strip (or nudge the selected images
 // in move-image mode), Ctrl+Z flips between undo and redo, and the frame page's combo chooses
 // the current frame.

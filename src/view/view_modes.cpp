@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Tools commands that switch the one-shot mouse modes.
 
 #include "res/command_ids.h"

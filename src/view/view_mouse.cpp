@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The left mouse button: selecting tiles, and the crop and move modes.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing the contact sheet: the layout is made once per job from the chosen printer's page,
 // so the page count and the pages agree whatever printer or paper the user picked.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window side of undo and redo: the two commands, and the drawing surface and messages
 // the toolkit-free steps go through.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A started application over an empty profile, with scripted answers to its questions, and
 // small GIF and BMP files to open.

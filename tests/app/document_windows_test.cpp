@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document windows inside the main window: where they open, how they cascade, which one
 // becomes active when one closes, the keys that move between them and the main caption.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // torvane-cli against small hostile files: huge claims are refused as too large before
 // anything big is allocated or written, FIFOs never block, and damaged images that the
 // editor shows can be converted and saved.

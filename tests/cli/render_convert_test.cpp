@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // torvane-cli render and convert, end to end.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds GIF files in test code: a plain LZW encoder and block helpers, so that every fixture
 // shows the bytes it is made of.

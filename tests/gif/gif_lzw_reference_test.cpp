@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast decoder against a plain one written straight from the reading rules (prefix and
 // suffix tables, one pixel at a time), over valid and damaged streams: every pixel of every
 // image must agree, whatever the damage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every GIF of the third-party corpus, read by us and by giflib (DGifSlurp). giflib's values are
 // the reference wherever both follow the same rules; where our reading rules deliberately
 // differ, the expectation is derived from what giflib read plus our rule:

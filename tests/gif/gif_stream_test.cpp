@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte-level checks of the GIF stream over prepared 8-bit images. Expected bytes are worked out
 // by hand from the format's rules (codes packed least significant bit first).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WriteGifFile and WriteGifImage end to end: round trips through the reader (and giflib when
 // present) over the third-party corpus, images of other depths, and saving safely.
 

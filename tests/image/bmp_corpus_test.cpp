@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The third-party BMP suite: good files are read and give the pixels of their reference
 // renderings; bad ones are refused or clipped. (The fuzz build replays every corpus file
 // under the sanitizers.)

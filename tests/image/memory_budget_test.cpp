@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One memory budget for every image operation: what the reader accepts can be converted,
 // drawn and written, and what passes the budget is refused everywhere before it is allocated.
 

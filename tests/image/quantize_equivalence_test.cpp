@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // QuantizeOctree against the plain reference: colour count, the whole table and every index
 // must agree byte for byte, across inputs that take each path of the fast implementation.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The octree quantiser written plainly, one node per cell and one tree walk per step, as the
 // yardstick that the optimised QuantizeOctree must match byte for byte. Test-only.

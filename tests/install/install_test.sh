@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix, checks the desktop files with the desktop's own
 # validators, and starts the installed program under Xvfb until its main window shows.
 #   install_test.sh BUILD_DIR SAMPLE_GIF

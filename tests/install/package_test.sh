@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with CPack, checks that its dependencies name the Qt libraries
 # (resolved by apt when the package is installed), and runs the packaged program unpacked.
 #   package_test.sh BUILD_DIR SAMPLE_GIF

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document against real files: opening, inserting and saving through the codecs.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tiny GIF, BMP and in-memory images built in code for the document, engine and CLI tests.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A frame view bound to the real property pages, each page shown as its own window so that
 // focus changes and keys reach it as they reach the property bar.

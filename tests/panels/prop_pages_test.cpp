@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two property pages bound to a real frame view, driven by focus changes and keys as a
 // user drives them on the offscreen platform.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A memory DC holding its own bitmap, released on every path, for raster tests.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // 8-bit packed DIBs with a 256-entry table built in code, for tests and benchmarks.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main of the window tests: an application object without a display, Qt's Chinese texts, and
 // a profile in a temporary folder so tests never read or write the user's settings.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A stand-in for the window layer's services: questions are answered from a script, and every
 // message, wait cursor and timer is recorded for the test to inspect.

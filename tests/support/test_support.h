@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared helpers for the tests: temporary folders, whole-file I/O, the third-party corpus and
 // little-endian byte builders for hand-made fixtures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One side of the two-process clipboard test, on a real X server. "copy REF" builds an
 // animation in a frame view, copies two of its frames, writes the block it expects to travel
 // to REF and serves the clipboard until killed; "paste REF" pastes into an empty view and

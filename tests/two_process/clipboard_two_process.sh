@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Frames copied in one editor process are pasted in another through a real X clipboard.
 # Runs itself under xvfb-run; skips (77) when no virtual X server can be started.
 set -u

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save dialog's filters and the extension a name without one takes from the chosen filter.
 
 #include <gtest/gtest.h>

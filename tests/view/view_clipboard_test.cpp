@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copy, cut and paste through the clipboard, drags within and between views, and files
 // dropped on a view.
 

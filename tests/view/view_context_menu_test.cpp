@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's context menu and the mouse-mode commands' exclusivity.
 
 #include <gtest/gtest.h>

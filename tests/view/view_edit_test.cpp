@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame commands of the view: enable rules, the edits, their undo steps and messages.
 
 #include <gtest/gtest.h>

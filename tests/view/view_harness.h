@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A frame view over a document built in code, with recording stand-ins for the two property
 // pages, shown on the offscreen platform.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys and the current frame of the view.
 
 #include <gtest/gtest.h>

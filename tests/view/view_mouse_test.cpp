@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The left mouse button on the frame view: selection, the three mouse modes, and undoing
 // what they did with Ctrl+Z.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contact sheet printed through the real print loop into a PDF, read back with poppler:
 // the text stays text, and every frame lands on its page as the strip draws it.
 

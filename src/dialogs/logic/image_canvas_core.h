@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The toolkit-free half of the palette dialog's image canvas: the zoom ladder, the scroll
 // ranges and steps, the placement of the zoomed image, the hit test from a client point to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/logic/palette_core.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The toolkit-free half of the palette dialog: the layout computed from the template's
 // placeholders, the 16 x 16 grid of palette cells and its drawing, the working copies of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files as the codecs and the document use them: small blocking calls whose results can be
 // tested (a byte count or -1, success flags), no exceptions.

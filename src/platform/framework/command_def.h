@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record a command table is made of: the texts and keys a command's menu item, toolbar
 // button and status bar use. Toolkit-free, so a table can be checked without windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document and view bases of the document/view framework, free of any toolkit so that the
 // model builds and is tested without windows. The window layer hosts them unchanged.

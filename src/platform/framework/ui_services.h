@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What toolkit-free code asks of the user interface: message boxes by string id, the wait
 // cursor and one-shot timers. The window layer installs an implementation with real windows;

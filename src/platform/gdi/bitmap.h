@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bitmaps of the software raster: device-compatible (32-bit 0x00RRGGBB, top row first, the
 // memory layout of a Qt RGB32 image), monochrome (1 bit per pixel) and DIB sections (a packed

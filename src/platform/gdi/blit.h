@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Block transfers between DCs. Raster operations are the ternary codes over pattern (the
 // destination DC's brush), source and destination; BitBlt and StretchBlt clip to both

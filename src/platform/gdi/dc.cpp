@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gdi/dc.h"
 
 #include "platform/gdi/surface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Device contexts: a target bitmap with the objects and settings that drawing uses.
 // Coordinates given to drawing calls are logical; they pass through the window and viewport

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing on a DC: pixels, lines, rectangles and fills. All coordinates are logical.
 // Lines and outlines use the selected pen and the ROP2 mode; fills use a brush.

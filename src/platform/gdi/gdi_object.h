@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing objects of the software raster. Every object is created by a Create* call and
 // released by DeleteObject exactly once; handles are typed pointers to the objects.

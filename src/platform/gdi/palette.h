@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Logical palettes. On the true-colour raster, selecting and realising a palette changes no
 // pixels; palettes matter for their entries and for GetNearestPaletteIndex.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Raster-operation arithmetic shared by blits and drawing (internal to the raster).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Scoped selections for drawing code: what a routine selects or creates for one drawing is put
 // back and released on every path out of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Devices that draw by themselves, such as a printer or a PDF page: a DC that carries a
 // surface hands it every figure in device units instead of writing pixels, so the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system-colour table. It starts with the classic desktop colours; the UI layer replaces
 // them from its own palette. The brushes follow the table when it changes.

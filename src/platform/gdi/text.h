@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text drawing. The raster has no glyphs of its own: a renderer installed by the UI layer
 // draws into the target bitmap. Without one, text is skipped and measures as empty.

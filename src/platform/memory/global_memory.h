@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Movable global memory blocks, the storage of every HDIB. A block has a size (which may exceed
 // what its content uses), is locked while read or written, and is owned by exactly one holder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One memory budget for a single image operation: reading an image, converting it to 8 bits,
 // drawing it or writing it. Whatever a file claims, an operation that would need more than the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scratch heap: an arena that lives only while one image operation runs (preparing images
 // for writing, encoding a GIF, converting one image to 8 bits). Everything taken from it is

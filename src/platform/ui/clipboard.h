@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clipboard and drag-and-drop on Qt: the private frames format as a MIME type of its own,
 // ordinary images that other programs paste, and the file lists of file managers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/cmd_target.h"
 
 bool CCmdTarget::OnCmdMsg(UINT id, CCmdUI* pUpdate) {

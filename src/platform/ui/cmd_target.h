@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command handling: each target keeps a small map from command id to handler and to update
 // handler, filled in its constructor. Routing asks a chain of targets in turn.

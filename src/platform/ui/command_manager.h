@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One QAction per command id, built from the command table, shared by menus, toolbar and
 // shortcuts. Triggering routes the command through the chain the owner supplies; update

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window that draws itself through the software raster. It keeps a backing bitmap of its
 // client area: OnPaint draws into it when the window was invalidated, a client DC (GetDC)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dialog units: layouts given in quarters of the average character width and eighths of the
 // character height of the window's font.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The multiple-document template: makes a document, its frame and its view together, and runs
 // the document's new/open/save/save-as/close flow with the save-changes question.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the file dialogs share: filters written as "name|patterns|name|patterns||" (";" between
 // patterns) and the plain save dialog.

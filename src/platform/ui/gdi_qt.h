@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The raster's colours and text settings in Qt's terms, shared by the bitmap and the printer
 // drawing paths.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Help topics of windows: a window that has a topic of its own keeps its context number; F1
 // pressed anywhere inside it asks for that topic (the command manager turns F1 into ID_HELP in

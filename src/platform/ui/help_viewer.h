@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help viewer: an HTML help file shown in a window of our own. Topics are reached by
 // context number through anchors named "ctx-" and the number in hex (upper case).

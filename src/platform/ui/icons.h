@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Images and cursors drawn for this program. Commands prefer the desktop theme's icon; where the
 // theme has none, the 16 x 15 toolbar image painted here is used.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The MDI frames: the main window (QMainWindow around a QMdiArea) and the document windows
 // (QMdiSubWindow). Commands of menus, toolbar and keys are routed active view -> document ->

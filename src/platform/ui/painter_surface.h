@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drawing surface on a Qt paint device: printers, PDF files and the print preview. Figures
 // arrive in device pixels and go to a QPainter; text stays text, images are drawn without

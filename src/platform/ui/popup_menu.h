@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Popup menus whose items are commands: each item shows its own text, takes its enabled and
 // checked state from the command's update handlers when the menu is built, and runs the command

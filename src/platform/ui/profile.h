@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Profile values of the current user: QSettings under organisation "Ludra", application
 // "Ludra Torvane 2", one group per section.

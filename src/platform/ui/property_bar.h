@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A floating bar with a tab control whose tabs carry pages. The bar never docks; closing it with
 // its own close box only hides it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user-interface services of toolkit-free code on real windows: message boxes captioned
 // with the application title, the wait cursor as an override cursor, timers on QTimer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Connects the software raster to Qt once per process: text drawn with Qt's fonts onto raster
 // bitmaps, system colours from the application palette, the screen's size and resolution, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The most-recently-used file list shown in the File menu, kept in the profile section
 // "Recent File List" as "File1" .. "FileN".

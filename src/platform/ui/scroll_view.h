@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A view that scrolls a logical area larger than its window. The client area is a
 // raster-backed viewport between two scroll bars: client DCs and paint DCs draw into its

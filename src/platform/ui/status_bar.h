@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A status bar of one pane. Command prompts (status tips of menus and toolbar buttons) cover the
 // pane while they last; when they end, the pane shows the idle text.

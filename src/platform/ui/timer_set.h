@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One-shot timers by id, each calling back once after its interval unless killed or set again.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tables the window layer takes its texts from: the application's string table and command
 // table, handed over once at start-up. The layer knows no table of its own, so it can be used

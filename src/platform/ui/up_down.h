@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An up-down control: two arrow buttons that spin the integer shown in a buddy edit. The
 // owner hears of every step before it happens (position and delta, as a delta-pos

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The framework's print loop for views: print dialog, pages, preview.
 
 #include <QPainter>

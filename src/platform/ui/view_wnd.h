@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A view in a window: the toolkit-free CView of its document hosted in a Qt widget that is also
 // a command target, the first one asked when its document window is active.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: the last command target of the routing, owner of the document
 // template, the recent-file list and the profile; one instance per process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window base of the framework stand-in. A CWnd is attached to one Qt widget (which the Qt
 // parent chain owns); private messages, one-shot timers, capture and show/enable state go

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modeless preview window of one view: the canvas at its real size, played by the
 // playback engine, with a frame slider, a frame label and a small playback toolbar. It keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "preview/dialog/preview_icons.h"
 
 #include <QPainter>

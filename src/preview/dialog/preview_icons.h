@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playback toolbar's six images, drawn here: play, stop, rewind, previous, next, last.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plays an animation the way it looks: a canvas holds what the screen shows between two frames,
 // each frame is drawn over it at its offset (its transparent colour letting the canvas show

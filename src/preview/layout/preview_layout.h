@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Geometry and stepping rules of the preview window, free of any toolkit: the layout grown from
 // the template's placeholder rectangles to fit a canvas, and where the slider and the playback

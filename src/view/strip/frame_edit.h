@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame edits that replace images or colours, split in two: Prepare* works out every new
 // image and colour without touching the document, stopping at the first frame that cannot be

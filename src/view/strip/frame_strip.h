@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The toolkit-free half of the frame view: the strip of canvas-sized tiles, one per frame, its
 // layout at a zoom in either direction, the selection flags, and the drawing of tiles and

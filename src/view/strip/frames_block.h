@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The private frames format that carries frames between views and between running programs,
 // on the clipboard and in drags. All integers are signed 32-bit little-endian.

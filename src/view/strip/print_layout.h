@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The contact sheet's page maths, toolkit-free: every frame at its real canvas size (one
 // logical unit is one screen pixel of physical size), a grid of frames per page with the title

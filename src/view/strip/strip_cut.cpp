@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting a frame's image to a rectangle of the canvas.
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a drop lands on the strip, the marker that shows it, and the reorder of a move.
 
 #include <algorithm>

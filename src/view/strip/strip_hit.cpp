@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the pointer is on the strip, and the rubber band.
 
 #include <algorithm>

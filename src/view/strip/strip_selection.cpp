@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/strip/frame_strip.h"
 
 int CFrameStrip::GetSelCount() const {

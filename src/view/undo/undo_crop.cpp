@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crops of the mouse modes and the cut to the canvas before saving.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One record of an undo or redo step: a snapshot of one frame (or of the document, for the
 // one-record kinds) just before an edit changed it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo: putting a step back and applying it again. Both walk their list the same way;
 // undo also records what it replaces into the redo step.
 

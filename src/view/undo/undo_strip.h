@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One-level undo and redo of the frame view, toolkit-free. Every edit calls PushUndo just
 // before it changes anything; undo puts that snapshot back and turns what it replaced into the

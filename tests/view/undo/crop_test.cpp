@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting frames to a band or to the canvas, as one undo step, and before saving.
 
 #include <gtest/gtest.h>

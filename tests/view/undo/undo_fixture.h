@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The undo steps over a document built in code: the window side draws on a raster surface and
 // records every message the steps send.
