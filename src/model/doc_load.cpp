@@ -7,6 +7,7 @@
 #include "image/dib.h"
 #include "image/normalize.h"
 #include "model/gif_viewer_doc.h"
+#include "model/picture_frames.h"
 #include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
 #include "res/string_ids.h"
@@ -24,7 +25,32 @@ BOOL CGifViewerDoc::LoadFramesFromFile(const std::string& path, CFramePtrArray& 
   std::string ext = GetFileExtension(path);
   if (ext == "gif") return LoadGifFrames(path, arr, pWidth, pHeight, pLoopCount);
   if (ext == "bmp") return LoadBmpFrame(path, arr, pWidth, pHeight);
-  return FALSE;
+  const ImageFormat format = DetectImageFormat(path);
+  if (format == ImageFormat::kGif) return LoadGifFrames(path, arr, pWidth, pHeight, pLoopCount);
+  if (format == ImageFormat::kBmp) return LoadBmpFrame(path, arr, pWidth, pHeight);
+  m_strLoadReason.clear();
+  if (format == ImageFormat::kUnknown) return FALSE;
+  return LoadPictureFrames(path, format, arr, pWidth, pHeight, pLoopCount);
+}
+
+BOOL CGifViewerDoc::LoadPictureFrames(const std::string& path, ImageFormat format,
+                                      CFramePtrArray& arr, int* pWidth, int* pHeight,
+                                      int* pLoopCount) {
+  const std::size_t first = arr.size();
+  // A video's colours are reduced as part of importing it; the user already chose to.
+  CFramesFromPictures sink(arr, format != ImageFormat::kVideo, m_pictureProgress);
+  const FormatResult result = ReadPictures(path, format, m_videoOptions, sink);
+  if (!result) {
+    DeleteFrames(arr, first);
+    if (!sink.Declined() && result.status != FormatStatus::kCancelled)
+      m_strLoadReason = result.reason;
+    return FALSE;
+  }
+  *pWidth = sink.Info().width;
+  *pHeight = sink.Info().height;
+  if (sink.Info().frameCount != 1 || format == ImageFormat::kApng)
+    *pLoopCount = sink.Info().loopCount;
+  return TRUE;
 }
 
 BOOL CGifViewerDoc::LoadGifFrames(const std::string& path, CFramePtrArray& arr, int* pWidth,
@@ -129,8 +155,9 @@ BOOL CGifViewerDoc::OnOpenDocument(const char* lpszPathName) {
     return TRUE;
   }
   // Several files may fail in one go: the name tells the boxes apart.
-  AfxMessageBox(LoadStringResource(IDS_OPEN_FAILED) + "\n\n" + lpszPathName, MB_OK,
-                IDS_OPEN_FAILED);
+  std::string text = LoadStringResource(IDS_OPEN_FAILED) + "\n\n" + lpszPathName;
+  if (!m_strLoadReason.empty()) text += "\n" + m_strLoadReason;
+  AfxMessageBox(text, MB_OK, IDS_OPEN_FAILED);
   DeleteFrames(loaded, 0);
   return FALSE;
 }
