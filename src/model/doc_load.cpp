@@ -2,6 +2,8 @@
 // Opening files into frames.
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "gif/gif_reader.h"
 #include "image/dib.h"
@@ -108,10 +110,12 @@ BOOL CGifViewerDoc::LoadBmpFrame(const std::string& path, CFramePtrArray& arr, i
   CFile file;
   if (!file.Open(path, CFile::modeRead)) return FALSE;
   HPALETTE hReadPalette = nullptr;
-  HDIB hDIB = ReadDIBFile(file, &hReadPalette);
+  DWORD alphaMask = 0;
+  HDIB hDIB = ReadDIBFileEx(file, &hReadPalette, &alphaMask);
   // The frame builds its palette from its final image below.
   if (hReadPalette) DeleteObject(hReadPalette);
   if (!hDIB) return FALSE;
+  if (alphaMask) return LoadBmpWithAlpha(hDIB, alphaMask, arr, pWidth, pHeight);
 
   hDIB = ReduceDeepDIB(hDIB);
   if (!hDIB) return FALSE;
@@ -133,6 +137,41 @@ BOOL CGifViewerDoc::LoadBmpFrame(const std::string& path, CFramePtrArray& arr, i
   *pWidth = pFrame->m_nWidth;
   *pHeight = pFrame->m_nHeight;
   arr.push_back(pFrame);
+  return TRUE;
+}
+
+BOOL CGifViewerDoc::LoadBmpWithAlpha(HDIB hDIB, DWORD alphaMask, CFramePtrArray& arr, int* pWidth,
+                                     int* pHeight) {
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  bool ok;
+  {
+    CGlobalLock lock(hDIB);
+    ok = lock && BitFieldDibToRgba(lock.get(), GlobalSize(hDIB), alphaMask, &rgba);
+    if (ok) {
+      w = lock.as<BITMAPINFOHEADER>()->biWidth;
+      h = lock.as<BITMAPINFOHEADER>()->biHeight;
+    }
+  }
+  GlobalFree(hDIB);
+  if (!ok) return FALSE;
+  // Writers that leave the alpha channel unused fill it with zeros: such a picture is opaque.
+  bool anyAlpha = false;
+  for (std::size_t i = 3; i < rgba.size() && !anyAlpha; i += 4) anyAlpha = rgba[i] != 0;
+  if (!anyAlpha)
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  const std::size_t first = arr.size();
+  CFramesFromPictures sink(arr, true);
+  PictureStreamInfo info;
+  info.width = w;
+  info.height = h;
+  info.frameCount = 1;
+  if (!sink.Begin(info) || !sink.Picture(rgba.data(), -1)) {
+    DeleteFrames(arr, first);
+    return FALSE;
+  }
+  *pWidth = w;
+  *pHeight = h;
   return TRUE;
 }
 

@@ -128,6 +128,8 @@ class CGifViewerDoc : public CDocument {
   BOOL LoadGifFrames(const std::string& path, CFramePtrArray& arr, int* pWidth, int* pHeight,
                      int* pLoopCount);
   BOOL LoadBmpFrame(const std::string& path, CFramePtrArray& arr, int* pWidth, int* pHeight);
+  // A bit-field BMP with an alpha channel: its transparent pixels become transparent.
+  BOOL LoadBmpWithAlpha(HDIB hDIB, DWORD alphaMask, CFramePtrArray& arr, int* pWidth, int* pHeight);
   BOOL LoadPictureFrames(const std::string& path, ImageFormat format, CFramePtrArray& arr,
                          int* pWidth, int* pHeight, int* pLoopCount);
 };
