@@ -32,6 +32,10 @@ constexpr StringEntry kStrings[] = {
     {57356, "保存帧"},
     {57357, "动画中没有帧，无法保存。"},
     {57370, "剪贴板或拖放中的帧数据已损坏，未插入任何帧。"},
+    {57380,
+     "某些帧包含的图像超过了 Torvane "
+     "所允许的尺寸，如果你存盘，图像中的超出部分将丢失。\n\n共有 %1 个帧超出了 %2 x %3 "
+     "的画布。\n\n你想继续吗？"},
     {57638, "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|所有被支持的文件|*.gif;*.bmp||"},
     {57639, "插入帧"},
     {57645, "打开要插入的文件失败"},
@@ -69,4 +73,24 @@ const char* FindStringResource(UINT id) {
 std::string LoadStringResource(UINT id) {
   const char* text = FindStringResource(id);
   return text ? text : std::string();
+}
+
+std::string FormatText(const std::string& text, std::initializer_list<std::string> args) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    const auto n = static_cast<std::size_t>(next - '1');
+    if (text[i] == '%' && next >= '1' && next <= '9' && n < args.size()) {
+      out += *(args.begin() + n);
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string FormatStringResource(UINT id, std::initializer_list<std::string> args) {
+  return FormatText(LoadStringResource(id), args);
 }
