@@ -16,8 +16,30 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: torvane-cli convert [--delay N] [--loop N|forever|none] [--no-reduce] "
-               "-o OUT.gif IN...\n");
+               "[--fps N] [--start T] [--duration T] [--width W] -o OUT.gif IN...\n"
+               "  IN: GIF, BMP, PNG, APNG, JPEG, WebP or a video; a video is sampled --fps times a "
+               "second (default 10)\n  from --start T for --duration T seconds, scaled to "
+               "--width W pixels\n");
   return 2;
+}
+
+// Seconds as "12.5", "90" or "1:30" / "0:01:30.5".
+bool ParseSeconds(const char* text, double* seconds) {
+  double total = 0;
+  const char* p = text;
+  for (int part = 0; part < 3; ++part) {
+    char* end = nullptr;
+    const double v = std::strtod(p, &end);
+    if (end == p || v < 0 || !(v < 1e7)) return false;
+    total = total * 60 + v;
+    if (*end == '\0') {
+      *seconds = total;
+      return true;
+    }
+    if (*end != ':') return false;
+    p = end + 1;
+  }
+  return false;
 }
 
 bool ParseInt(const char* text, long lo, long hi, long* value) {
@@ -36,6 +58,7 @@ int RunConvert(int argc, char** argv) {
   bool bReduce = true;
   const char* out = nullptr;
   std::vector<const char*> inputs;
+  VideoOptions video;
   for (int i = 0; i < argc; ++i) {
     const char* arg = argv[i];
     bool hasValue = i + 1 < argc;
@@ -53,6 +76,21 @@ int RunConvert(int argc, char** argv) {
         return Usage();
       loop = LoopSettingsFromCount(static_cast<int>(count));
       bLoopGiven = true;
+    } else if (!std::strcmp(arg, "--fps")) {
+      char* end = nullptr;
+      if (!hasValue) return Usage();
+      video.fps = std::strtod(argv[++i], &end);
+      if (!*argv[i] || *end || !(video.fps > 0 && video.fps <= 100)) return Usage();
+    } else if (!std::strcmp(arg, "--start")) {
+      if (!hasValue || !ParseSeconds(argv[++i], &video.startSeconds)) return Usage();
+    } else if (!std::strcmp(arg, "--duration")) {
+      if (!hasValue || !ParseSeconds(argv[++i], &video.durationSeconds) ||
+          video.durationSeconds <= 0)
+        return Usage();
+    } else if (!std::strcmp(arg, "--width")) {
+      long w = 0;
+      if (!hasValue || !ParseInt(argv[++i], 1, 65535, &w)) return Usage();
+      video.width = static_cast<int>(w);
     } else if (!std::strcmp(arg, "--no-reduce")) {
       bReduce = false;
     } else if (!std::strcmp(arg, "-o")) {
@@ -69,9 +107,12 @@ int RunConvert(int argc, char** argv) {
   CCliUiServices ui(bReduce);
   CGifViewerDoc doc;
   doc.OnNewDocument();
+  doc.m_videoOptions = video;
   for (const char* in : inputs) {
     if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in, TRUE)) {
-      return ReportFailure("convert", in, std::string("cannot read ") + in);
+      std::string reason = std::string("cannot read ") + in;
+      if (!doc.m_strLoadReason.empty()) reason += ": " + doc.m_strLoadReason;
+      return ReportFailure("convert", in, reason);
     }
   }
   if (nDelay >= 0) {

@@ -20,7 +20,9 @@ const Command kCommands[] = {
     {"regif", RunRegif, "regif IN.gif OUT.gif"},
     {"render", RunRender, "render IN.gif OUTDIR [--background RRGGBB]"},
     {"convert", RunConvert,
-     "convert [--delay N] [--loop N|forever|none] [--no-reduce] -o OUT.gif IN..."},
+     "convert [--delay N] [--loop N|forever|none] [--no-reduce] [--fps N] [--start T] "
+     "[--duration T] [--width W] -o OUT.gif IN..."},
+    {"export", RunExport, "export --format png|apng|webp|mp4 [--quality Q] IN OUT"},
 };
 
 void PrintUsage(std::FILE* to) {
