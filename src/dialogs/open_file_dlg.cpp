@@ -15,6 +15,7 @@
 #include "image/dib.h"
 #include "image/dib_draw.h"
 #include "model/gif_frame.h"
+#include "model/picture_frames.h"
 #include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
 #include "platform/gdi/scoped.h"
@@ -266,6 +267,20 @@ BOOL COpenFileDlg::LoadPreview(const QString& path) {
     m_nScreenHeight = frame->m_nHeight;
     m_arrFrames.push_back(frame);
     m_bStill = TRUE;
+    return TRUE;
+  }
+  // Other pictures preview as they will open; a video is only sampled once the user chose it.
+  const ImageFormat format = DetectImageFormat(file);
+  if (format == ImageFormat::kPng || format == ImageFormat::kApng || format == ImageFormat::kJpeg ||
+      format == ImageFormat::kWebp) {
+    CFramesFromPictures sink(m_arrFrames, false);
+    if (!ReadPictures(file, format, VideoOptions{}, sink)) {
+      DeleteFrames();
+      return FALSE;
+    }
+    m_nScreenWidth = sink.Info().width;
+    m_nScreenHeight = sink.Info().height;
+    m_bStill = m_arrFrames.size() < 2;
     return TRUE;
   }
   return FALSE;

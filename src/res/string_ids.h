@@ -31,6 +31,10 @@ constexpr UINT IDS_SAVE_FRAMES_REPLACE = 57385;
 constexpr UINT IDS_SAVE_FRAMES_FOLDER_FAILED = 57386;
 // A frame file name of a type that cannot be written (%1: the name).
 constexpr UINT IDS_SAVE_FRAME_EXTENSION = 57387;
+// The types 保存帧 writes.
+constexpr UINT IDS_FRAME_FILE_FILTER = 57388;
+constexpr UINT IDS_EXPORT_TITLE = 57389;
+constexpr UINT IDS_EXPORT_FAILED = 57390;
 constexpr UINT IDS_FILE_FILTER = 57638;
 constexpr UINT IDS_INSERT_FRAMES_TITLE = 57639;
 constexpr UINT IDS_INSERT_OPEN_FAILED = 57645;

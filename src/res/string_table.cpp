@@ -45,9 +45,17 @@ constexpr StringEntry kStrings[] = {
     {57385, "文件夹“%1”中已有 %2 个同名文件（如 %3）。\n\n是否替换它们？"},
     {57386, "无法写入文件“%1”。已保存 %2 个帧（共 %3 个），其余的帧未保存。"},
     {57387,
-     "无法把帧保存为“%1”：不支持这种文件类型。\n\n帧可以保存为 GIF 文件（.gif）或 BMP "
-     "文件（.bmp）。"},
-    {57638, "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|所有被支持的文件|*.gif;*.bmp||"},
+     "无法把帧保存为“%1”：不支持这种文件类型。\n\n帧可以保存为 GIF 文件（.gif）、BMP "
+     "文件（.bmp）或 PNG 文件（.png）。"},
+    {57388, "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|PNG 文件 (*.png)|*.png||"},
+    {57389, "导出动画"},
+    {57390, "导出失败。\n\n%1\n%2"},
+    {57638,
+     "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|PNG 与 APNG 文件 (*.png;*.apng)|*.png;*.apng|"
+     "JPEG 文件 (*.jpg;*.jpeg)|*.jpg;*.jpeg;*.jpe;*.jfif|WebP 文件 (*.webp)|*.webp|"
+     "视频文件 (*.mp4;*.webm;*.mkv;*.mov)|*.mp4;*.m4v;*.webm;*.mkv;*.mov;*.avi;*.mpg;*.mpeg;*.ogv|"
+     "所有被支持的文件|*.gif;*.bmp;*.png;*.apng;*.jpg;*.jpeg;*.jpe;*.jfif;*.webp;*.mp4;*.m4v;"
+     "*.webm;*.mkv;*.mov;*.avi;*.mpg;*.mpeg;*.ogv||"},
     {57639, "插入帧"},
     {57645, "打开要插入的文件失败"},
     {57646, "播放"},

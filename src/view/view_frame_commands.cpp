@@ -36,7 +36,7 @@ void CGifViewerView::AddFrameCommandHandlers() {
   };
   m_promptFramePath = [](const QString& proposed) {
     return PromptSaveFileName(LoadStringText(IDS_SAVE_FRAME_TITLE), proposed,
-                              LoadStringText(IDS_FILE_FILTER));
+                              LoadStringText(IDS_FRAME_FILE_FILTER));
   };
   m_promptFrameFolder = [](const QString& start) {
     return PromptFolder(LoadStringText(IDS_SAVE_FRAMES_FOLDER_TITLE), start);
