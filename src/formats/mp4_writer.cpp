@@ -16,6 +16,7 @@ extern "C" {
 #include "formats/picture_writers.h"
 
 namespace {
+constexpr std::size_t kSwscaleSlack = 256;
 constexpr int kIoBufferBytes = 64 * 1024;
 // A picture shown for 0 or 1 hundredths is shown for 10 by browsers; video follows them.
 constexpr int kShortestDelayCs = 2, kBrowserDelayCs = 10;
@@ -151,7 +152,8 @@ FormatResult CMp4Writer::Start() {
   m_sws = sws_getContext(w, h, AV_PIX_FMT_RGBA, w, h, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr,
                          nullptr, nullptr);
   if (!m_sws) return FormatFailure(FormatStatus::kUnsupported, "cannot convert to YUV");
-  m_padded.resize(static_cast<std::size_t>(w) * h * 4);
+  // libswscale's vector loops read and write a little past the last row's end.
+  m_padded.resize(static_cast<std::size_t>(w) * h * 4 + kSwscaleSlack);
   m_started = true;
   return {};
 }

@@ -10,27 +10,38 @@
 #include "image/normalize.h"
 #include "model/gif_viewer_doc.h"
 #include "model/picture_frames.h"
+#include "model/video_import.h"
 #include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 
 namespace {
+CVideoImportUi* g_pVideoImportUi = nullptr;
+
 void DeleteFrames(CFramePtrArray& arr, std::size_t from) {
   for (std::size_t i = from; i < arr.size(); ++i) delete arr[i];
   arr.resize(from);
 }
 }  // namespace
 
+void SetVideoImportUi(CVideoImportUi* ui) {
+  g_pVideoImportUi = ui;
+}
+CVideoImportUi* GetVideoImportUi() {
+  return g_pVideoImportUi;
+}
+
 BOOL CGifViewerDoc::LoadFramesFromFile(const std::string& path, CFramePtrArray& arr, int* pWidth,
                                        int* pHeight, int* pLoopCount) {
+  m_strLoadReason.clear();
+  m_bLoadCancelled = FALSE;
   std::string ext = GetFileExtension(path);
   if (ext == "gif") return LoadGifFrames(path, arr, pWidth, pHeight, pLoopCount);
   if (ext == "bmp") return LoadBmpFrame(path, arr, pWidth, pHeight);
   const ImageFormat format = DetectImageFormat(path);
   if (format == ImageFormat::kGif) return LoadGifFrames(path, arr, pWidth, pHeight, pLoopCount);
   if (format == ImageFormat::kBmp) return LoadBmpFrame(path, arr, pWidth, pHeight);
-  m_strLoadReason.clear();
   if (format == ImageFormat::kUnknown) return FALSE;
   return LoadPictureFrames(path, format, arr, pWidth, pHeight, pLoopCount);
 }
@@ -39,11 +50,24 @@ BOOL CGifViewerDoc::LoadPictureFrames(const std::string& path, ImageFormat forma
                                       CFramePtrArray& arr, int* pWidth, int* pHeight,
                                       int* pLoopCount) {
   const std::size_t first = arr.size();
+  m_bLoadCancelled = FALSE;
+  VideoOptions video = m_videoOptions;
+  PictureProgress progress = m_pictureProgress;
+  CVideoImportUi* ui = format == ImageFormat::kVideo ? GetVideoImportUi() : nullptr;
+  if (ui) {
+    if (!ui->AskOptions(path, &video)) {
+      m_bLoadCancelled = TRUE;
+      return FALSE;
+    }
+    progress = [ui](int done, int expected) { return ui->Progress(done, expected); };
+  }
   // A video's colours are reduced as part of importing it; the user already chose to.
-  CFramesFromPictures sink(arr, format != ImageFormat::kVideo, m_pictureProgress);
-  const FormatResult result = ReadPictures(path, format, m_videoOptions, sink);
+  CFramesFromPictures sink(arr, format != ImageFormat::kVideo, progress);
+  const FormatResult result = ReadPictures(path, format, video, sink);
+  if (ui) ui->Finished();
   if (!result) {
     DeleteFrames(arr, first);
+    m_bLoadCancelled = result.status == FormatStatus::kCancelled && !sink.Declined();
     if (!sink.Declined() && result.status != FormatStatus::kCancelled)
       m_strLoadReason = result.reason;
     return FALSE;
@@ -194,6 +218,10 @@ BOOL CGifViewerDoc::OnOpenDocument(const char* lpszPathName) {
     return TRUE;
   }
   // Several files may fail in one go: the name tells the boxes apart.
+  if (m_bLoadCancelled) {  // the user stopped it; nothing to explain
+    DeleteFrames(loaded, 0);
+    return FALSE;
+  }
   std::string text = LoadStringResource(IDS_OPEN_FAILED) + "\n\n" + lpszPathName;
   if (!m_strLoadReason.empty()) text += "\n" + m_strLoadReason;
   AfxMessageBox(text, MB_OK, IDS_OPEN_FAILED);

@@ -119,6 +119,8 @@ class CGifViewerDoc : public CDocument {
   PictureProgress m_pictureProgress;
   // Why the last read of another format failed, in its library's words; empty when none.
   std::string m_strLoadReason;
+  // Whether the user stopped the last read (a video's dialog or its progress); no message then.
+  BOOL m_bLoadCancelled = FALSE;
 
   std::vector<CGifFrame*> m_frameList;  // owned
   LONG m_nScreenWidth = 0;

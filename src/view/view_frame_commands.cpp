@@ -118,8 +118,13 @@ void CGifViewerView::OnFrameInsert() {
   // Each file goes in at the same place, from the last to the first, so the frames come out in
   // the order of the list.
   for (qsizetype i = files.size() - 1; i >= 0; --i) {
-    if (!doc->InsertFramesFromFile(at, files[i].toStdString(), before == 0))
-      AfxMessageBox(IDS_INSERT_OPEN_FAILED, MB_OK);
+    if (!doc->InsertFramesFromFile(at, files[i].toStdString(), before == 0) &&
+        !doc->m_bLoadCancelled) {
+      std::string text = LoadStringResource(IDS_INSERT_OPEN_FAILED);
+      if (!doc->m_strLoadReason.empty())
+        text += "\n\n" + files[i].toStdString() + "\n" + doc->m_strLoadReason;
+      AfxMessageBox(text, MB_OK, IDS_INSERT_OPEN_FAILED);
+    }
   }
   RefreshLayout(FALSE);
   RestoreSelection();
