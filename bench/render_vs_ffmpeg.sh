@@ -21,7 +21,8 @@ make tiny "testsrc2=size=16x16:rate=25" 10000
 best() {  # prints the best wall time of the command in seconds, and the peak RSS in MiB
   local t rss bestt=999 bestrss=0
   for _ in 1 2 3; do
-    out=$( { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+    /usr/bin/time -o "$dir/.time" -f '%e %M' "$@" >/dev/null 2>/dev/null
+    out=$(tail -1 "$dir/.time")
     t=${out% *}; rss=${out#* }
     if (( $(echo "$t < $bestt" | bc) )); then bestt=$t; fi
     (( rss > bestrss )) && bestrss=$rss

@@ -167,8 +167,8 @@ bool BuildPng(const ShownPicture& p, std::vector<std::uint8_t>* out) {
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < p.height; ++y)
-    png_write_row(png, reinterpret_cast<png_const_bytep>(p.pixels + static_cast<std::size_t>(y) *
-                                                                        p.width));
+    png_write_row(
+        png, reinterpret_cast<png_const_bytep>(p.pixels + static_cast<std::size_t>(y) * p.width));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;

@@ -81,7 +81,8 @@ class CScanReader {
     while (n) {
       if (m_pos < m_winStart || m_pos >= m_winStart + m_winLen) {
         m_winStart = m_pos;
-        m_winLen = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof m_window, m_size - m_pos));
+        m_winLen =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof m_window, m_size - m_pos));
         if (!m_bytes.ReadAt(m_winStart, m_window, m_winLen)) {
           m_bFailed = true;
           return false;
@@ -154,7 +155,7 @@ std::unique_ptr<CGifBytes> OpenGifBytes(const std::string& path) {
   // Non-blocking open: a FIFO without a writer must not hang the caller; it is refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return nullptr;
