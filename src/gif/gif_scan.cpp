@@ -10,19 +10,10 @@
 #include <cstring>
 #include <new>
 
+#include "gif/gif_blocks.h"
+
 namespace {
-enum : std::uint8_t {
-  kExtensionIntroducer = 0x21,
-  kImageSeparator = 0x2C,
-  kTrailer = 0x3B,
-  kLabelPlainText = 0x01,
-  kLabelGraphicControl = 0xF9,
-  kLabelApplication = 0xFF,
-};
-constexpr int kScreenDescriptorLen = 7;
-constexpr int kImageDescriptorLen = 9;
-constexpr std::uint8_t kColorTableFlag = 0x80;
-constexpr std::uint8_t kInterlaceFlag = 0x40;
+using namespace gifblock;
 
 int Word(const std::uint8_t* p) {
   return p[0] | (p[1] << 8);
