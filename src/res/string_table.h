@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's string table: texts by resource id, exactly as the interface shows them.
+// The program's string table: texts by resource id, in Chinese, the source language.
 
 #include <string>
 

@@ -14,7 +14,7 @@
 namespace {
 
 // The framework's own question; the program's string table does not carry it.
-const char* const kAskToSave = "是否保存对 %1 的更改？";
+const char* const kAskToSave = QT_TRANSLATE_NOOP("CMultiDocTemplate", "是否保存对 %1 的更改？");
 
 enum DocString { kWindowTitle, kDocName, kFileNewName, kFilterName, kFilterExt };
 
@@ -169,7 +169,8 @@ void CMultiDocTemplate::OnFrameDestroyed(CDocFrame* frame) {
 bool CMultiDocTemplate::SaveModified(CDocument* doc) {
   if (!doc || !doc->IsModified()) return true;
   const QString name = QString::fromStdString(doc->GetTitle());
-  const std::string prompt = QString::fromUtf8(kAskToSave).arg(name).toStdString();
+  const std::string prompt =
+      QCoreApplication::translate("CMultiDocTemplate", kAskToSave).arg(name).toStdString();
   switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDYES:
       return DoFileSave(doc);
