@@ -924,5 +924,25 @@ Do you want to continue?</translation>
         <source>内存不足，无法完成此操作。</source>
         <translation>There is not enough memory to complete this operation.</translation>
     </message>
+    <message>
+        <source>某些帧包含的图像超过了 Torvane 所允许的尺寸，如果你存盘，图像中的超出部分将丢失。
+
+共有 %1 个帧超出了 %2 x %3 的画布。
+
+你想继续吗？</source>
+        <translation>Some frames hold images larger than Torvane allows. If you save, the parts beyond the limit will be lost.
+
+%1 frames reach beyond the %2 x %3 canvas.
+
+Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>第 %1 帧的图像已损坏或内存不足，无法复制到剪贴板。没有帧被复制或剪切。</source>
+        <translation>The image of frame %1 is damaged or there is not enough memory to copy it to the clipboard. No frames were copied or cut.</translation>
+    </message>
+    <message>
+        <source>剪贴板不可用。没有帧被复制或剪切。</source>
+        <translation>The clipboard is not available. No frames were copied or cut.</translation>
+    </message>
 </context>
 </TS>

@@ -37,6 +37,15 @@ constexpr StringEntry kStrings[] = {
     {57356, QT_TRANSLATE_NOOP("StringTable", "保存帧")},
     {57357, QT_TRANSLATE_NOOP("StringTable", "动画中没有帧，无法保存。")},
     {57370, QT_TRANSLATE_NOOP("StringTable", "剪贴板或拖放中的帧数据已损坏，未插入任何帧。")},
+    {57380, QT_TRANSLATE_NOOP(
+                "StringTable",
+                "某些帧包含的图像超过了 Torvane "
+                "所允许的尺寸，如果你存盘，图像中的超出部分将丢失。\n\n共有 %1 个帧超出了 %2 x %3 "
+                "的画布。\n\n你想继续吗？")},
+    {57381,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "第 %1 帧的图像已损坏或内存不足，无法复制到剪贴板。没有帧被复制或剪切。")},
+    {57382, QT_TRANSLATE_NOOP("StringTable", "剪贴板不可用。没有帧被复制或剪切。")},
     {57638, QT_TRANSLATE_NOOP(
                 "StringTable",
                 "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|所有被支持的文件|*.gif;*.bmp||")},
