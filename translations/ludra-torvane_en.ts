@@ -186,6 +186,14 @@ You use it at your own risk.</translation>
         <source>是否保存对 %1 的更改？</source>
         <translation>Save changes to %1?</translation>
     </message>
+    <message>
+        <source>动画只能保存为 GIF 文件，不能保存为“%1”。
+
+请使用以 .gif 结尾的文件名。</source>
+        <translation>Animations can only be saved as GIF files, not as &quot;%1&quot;.
+
+Please use a file name ending in .gif.</translation>
+    </message>
 </context>
 <context>
     <name>COpenFileDlg</name>
@@ -943,6 +951,42 @@ Do you want to continue?</translation>
     <message>
         <source>剪贴板不可用。没有帧被复制或剪切。</source>
         <translation>The clipboard is not available. No frames were copied or cut.</translation>
+    </message>
+    <message>
+        <source>已选择 %1 个帧。
+
+是否把它们全部保存到一个文件夹中（以帧号命名，如 %2）？
+
+选择“否”则逐个选择文件名。</source>
+        <translation>%1 frames are selected.
+
+Save them all into one folder (named by frame number, such as %2)?
+
+Choose &quot;No&quot; to pick a file name for each.</translation>
+    </message>
+    <message>
+        <source>选择保存帧的文件夹</source>
+        <translation>Choose the Folder for the Frames</translation>
+    </message>
+    <message>
+        <source>文件夹“%1”中已有 %2 个同名文件（如 %3）。
+
+是否替换它们？</source>
+        <translation>The folder &quot;%1&quot; already holds %2 files of the same names (such as %3).
+
+Replace them?</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”。已保存 %2 个帧（共 %3 个），其余的帧未保存。</source>
+        <translation>The file &quot;%1&quot; cannot be written. %2 of %3 frames were saved; the rest were not.</translation>
+    </message>
+    <message>
+        <source>无法把帧保存为“%1”：不支持这种文件类型。
+
+帧可以保存为 GIF 文件（.gif）或 BMP 文件（.bmp）。</source>
+        <translation>The frames cannot be saved as &quot;%1&quot;: that file type is not supported.
+
+Frames can be saved as GIF files (.gif) or BMP files (.bmp).</translation>
     </message>
 </context>
 </TS>

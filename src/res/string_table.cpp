@@ -46,6 +46,19 @@ constexpr StringEntry kStrings[] = {
      QT_TRANSLATE_NOOP("StringTable",
                        "第 %1 帧的图像已损坏或内存不足，无法复制到剪贴板。没有帧被复制或剪切。")},
     {57382, QT_TRANSLATE_NOOP("StringTable", "剪贴板不可用。没有帧被复制或剪切。")},
+    {57383,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "已选择 %1 个帧。\n\n是否把它们全部保存到一个文件夹中（以帧号命名，如 "
+                       "%2）？\n\n选择“否”则逐个选择文件名。")},
+    {57384, QT_TRANSLATE_NOOP("StringTable", "选择保存帧的文件夹")},
+    {57385, QT_TRANSLATE_NOOP("StringTable",
+                              "文件夹“%1”中已有 %2 个同名文件（如 %3）。\n\n是否替换它们？")},
+    {57386, QT_TRANSLATE_NOOP("StringTable",
+                              "无法写入文件“%1”。已保存 %2 个帧（共 %3 个），其余的帧未保存。")},
+    {57387, QT_TRANSLATE_NOOP(
+                "StringTable",
+                "无法把帧保存为“%1”：不支持这种文件类型。\n\n帧可以保存为 GIF 文件（.gif）或 BMP "
+                "文件（.bmp）。")},
     {57638, QT_TRANSLATE_NOOP(
                 "StringTable",
                 "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|所有被支持的文件|*.gif;*.bmp||")},
