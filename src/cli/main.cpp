@@ -22,7 +22,9 @@ const Command kCommands[] = {
     {"regif", RunRegif, "regif IN.gif OUT.gif"},
     {"render", RunRender, "render IN.gif OUTDIR [--background RRGGBB]"},
     {"convert", RunConvert,
-     "convert [--delay N] [--loop N|forever|none] [--no-reduce] -o OUT.gif IN..."},
+     "convert [--delay N] [--loop N|forever|none] [--no-reduce] [--colors N] "
+     "[--dither none|floyd-steinberg|ordered] [--quality normal|high] [--shared-palette] "
+     "-o OUT.gif IN..."},
 };
 
 void PrintUsage(std::FILE* to) {
