@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the animation and single frames.
 
+#include <memory>
 #include <vector>
 
 #include "gif/gif_writer.h"
@@ -39,6 +40,8 @@ BOOL CGifViewerDoc::OnSaveDocument(const char* lpszPathName) {
   std::vector<HDIB> images;
   std::vector<int> transIndices, delays, disposals;
   std::vector<POINT> positions;
+  std::unique_ptr<bool[]> interlaced(new bool[m_frameList.size()]);
+  std::vector<const GIFEXTENSIONLIST*> extensions;
   for (int i = 0; i < GetFrameCount(); ++i) {
     if (!LiesInsideCanvas(*m_frameList[i], m_nScreenWidth, m_nScreenHeight)) {
       if (AfxMessageBox(IDS_ASK_CLIP_FRAMES, MB_YESNO) != IDYES) return FALSE;
@@ -51,11 +54,18 @@ BOOL CGifViewerDoc::OnSaveDocument(const char* lpszPathName) {
     delays.push_back(f.m_nDelay);
     disposals.push_back(f.m_nDisposal);
     positions.push_back({f.m_nLeft, f.m_nTop});
+    interlaced[i] = f.m_bInterlaced != FALSE;
+    extensions.push_back(&f.m_extensions);
   }
+  GIFSAVEEXTRAS extras;
+  extras.nAspect = m_nAspect;
+  extras.pInterlaced = interlaced.get();
+  extras.pFrameExtensions = extensions.data();
+  extras.pTrailing = &m_trailingExtensions;
 
   if (!WriteGifFile(images.data(), GetFrameCount(), transIndices.data(), delays.data(),
                     disposals.data(), positions.data(), m_nScreenWidth, m_nScreenHeight, nLoopValue,
-                    lpszPathName)) {
+                    lpszPathName, &extras)) {
     AfxMessageBox(IDS_SAVE_ANIMATION_FAILED, MB_OK);
     return FALSE;
   }

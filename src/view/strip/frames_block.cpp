@@ -42,10 +42,41 @@ std::vector<const CGifFrame*> FramesAt(const CGifViewerDoc& doc, int nCount, con
   return frames;
 }
 
-std::size_t BlockSizeFor(const std::vector<const CGifFrame*>& frames) {
+constexpr std::size_t kKeptHeadSize = 8;
+
+std::size_t RecordsEnd(const std::vector<const CGifFrame*>& frames) {
   std::size_t size = kFramesHeaderSize;
   for (const CGifFrame* f : frames) size += kFrameRecordHeadSize + GlobalSize(f->m_hDIB);
   return size;
+}
+
+// Frames with nothing kept travel without the kept-blocks part, in the plain format.
+bool AnythingKept(const std::vector<const CGifFrame*>& frames) {
+  for (const CGifFrame* f : frames)
+    if (f->m_bInterlaced || !f->m_extensions.empty()) return true;
+  return false;
+}
+
+std::size_t BlockSizeFor(const std::vector<const CGifFrame*>& frames) {
+  std::size_t size = RecordsEnd(frames);
+  if (AnythingKept(frames))
+    for (const CGifFrame* f : frames) size += kKeptHeadSize + GifExtensionsSize(f->m_extensions);
+  return size;
+}
+
+// The kept-blocks part from at on; false when it does not fit the records or the bytes.
+bool ParseKeptBlocks(std::span<const std::uint8_t> data, std::size_t at, FRAMESBLOCK& block) {
+  for (FRAMESBLOCKRECORD& rec : block.records) {
+    if (data.size() - at < kKeptHeadSize) return false;
+    rec.bInterlaced = GetLong(data.data() + at) != 0;
+    const LONG e = GetLong(data.data() + at + 4);
+    at += kKeptHeadSize;
+    if (e < 0 || static_cast<std::size_t>(e) > data.size() - at) return false;
+    if (!ParseGifExtensions(data.subspan(at, static_cast<std::size_t>(e)), &rec.extensions))
+      return false;
+    at += static_cast<std::size_t>(e);
+  }
+  return true;
 }
 
 }  // namespace
@@ -64,6 +95,7 @@ HGLOBAL AllocFramesBlock(const CGifViewerDoc& doc, int nCount, const int* pIndic
   PutLong(p, nCount);
   PutLong(p + 4, doc.m_nScreenHeight);
   PutLong(p + 8, doc.m_nScreenWidth);
+  if (AnythingKept(frames)) PutLong(p + 12, static_cast<LONG>(RecordsEnd(frames)));
   return h;
 }
 
@@ -82,6 +114,17 @@ void FillFramesBlock(HGLOBAL hBlock, const CGifViewerDoc& doc, int nCount, const
     CGlobalLock image(f->m_hDIB);
     if (s != 0 && image) std::memcpy(p, image.get(), s);
     p += s;
+  }
+  if (!AnythingKept(frames)) return;
+  std::vector<std::uint8_t> kept;
+  for (const CGifFrame* f : frames) {
+    kept.clear();
+    AppendGifExtensions(f->m_extensions, &kept);
+    PutLong(p, f->m_bInterlaced ? 1 : 0);
+    PutLong(p + 4, static_cast<LONG>(kept.size()));
+    p += kKeptHeadSize;
+    if (!kept.empty()) std::memcpy(p, kept.data(), kept.size());
+    p += kept.size();
   }
 }
 
@@ -165,6 +208,8 @@ bool ParseFramesBlock(std::span<const std::uint8_t> data, FRAMESBLOCK* pOut) {
     if (rec.nTransIndex < -1 || rec.nTransIndex > 255) return false;
     block.records.push_back(rec);
   }
+  const auto kept = static_cast<std::uint32_t>(GetLong(p + 12));
+  if (kept != 0 && (kept != at || !ParseKeptBlocks(data, at, block))) return false;
   *pOut = std::move(block);
   return true;
 }
