@@ -3,12 +3,10 @@
 // Ids of the string table entries that toolkit-free code loads by name. Every other entry is
 // reached by the number of the command or control it belongs to.
 
-#include "platform/wintypes.h"
+#include "platform/framework/std_ids.h"
 
 constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT IDR_TORVATYPE = 129;
-constexpr UINT AFX_IDS_APP_TITLE = 57344;
-constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
 constexpr UINT IDS_ASK_REDUCE_COLORS = 57350;
 constexpr UINT IDS_PROPERTIES = 57351;
 constexpr UINT IDS_FRAME = 57352;
@@ -18,6 +16,12 @@ constexpr UINT IDS_SAVE_FRAME_FAILED = 57355;
 constexpr UINT IDS_SAVE_FRAME_TITLE = 57356;
 constexpr UINT IDS_SAVE_NO_FRAMES = 57357;
 constexpr UINT IDS_BAD_FRAMES_BLOCK = 57370;
+// The clip question with the count of frames and the canvas size (%1, %2, %3); it is asked
+// under the id IDS_ASK_CLIP_FRAMES, whose answer scripts and the CLI key on.
+constexpr UINT IDS_ASK_CLIP_FRAMES_COUNT = 57380;
+// A frame whose image cannot be read was not copied (%1: its number); nothing was cut.
+constexpr UINT IDS_COPY_FRAME_UNREADABLE = 57381;
+constexpr UINT IDS_CLIPBOARD_UNAVAILABLE = 57382;
 constexpr UINT IDS_FILE_FILTER = 57638;
 constexpr UINT IDS_INSERT_FRAMES_TITLE = 57639;
 constexpr UINT IDS_INSERT_OPEN_FAILED = 57645;
@@ -29,7 +33,3 @@ constexpr UINT IDS_UNDETERMINED = 57666;
 constexpr UINT IDS_OPEN_FAILED = 59142;
 constexpr UINT IDS_SAVE_ANIMATION_FAILED = 59143;
 constexpr UINT IDS_OUT_OF_MEMORY = 61710;
-// The framework's own message when the base open cannot read the file.
-constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 61697;
-// A print job that could not start or was broken off by the printer.
-constexpr UINT AFX_IDP_FAILED_TO_START_PRINT = 61702;

@@ -5,10 +5,9 @@
 
 #include <filesystem>
 
-#include "dialogs/insert_frames_dlg.h"
 #include "dialogs/palette_dlg.h"
 #include "image/dib.h"
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
 #include "support/test_support.h"
@@ -126,6 +125,34 @@ TEST(FrameCommands, RotateSwapsTheSizeTellsThePageAndUndoGivesBackTheSameBlock) 
     h.Run(flip);
     EXPECT_TRUE(h.framePage.Messages().empty());
   }
+}
+
+TEST(FrameCommands, SavingRotatedFramesAsksOnceClipsAsOneStepAndUndoGivesThemBack) {
+  testsupport::TempDir dir;
+  ViewHarness h(160, 120, {1, 2, 3});
+  h.Run(ID_FRAME_SELECT_ALL);
+  h.Run(ID_TOOLS_ROTATE_90);
+  ASSERT_EQ(h.doc.GetFrame(0)->m_nHeight, 160);
+  h.services.Answer({IDYES});
+  const std::string path = dir.file("rotated.gif");
+  ASSERT_TRUE(h.doc.OnSaveDocument(path.c_str()));
+  EXPECT_EQ(h.services.MessageIds(), std::vector<UINT>{IDS_ASK_CLIP_FRAMES});
+  EXPECT_NE(h.services.Messages()[0].text.find("3 个帧"), std::string::npos);
+  EXPECT_NE(h.services.Messages()[0].text.find("160 x 120"), std::string::npos);
+
+  CGifViewerDoc saved;
+  ASSERT_TRUE(saved.OnOpenDocument(path.c_str()));
+  ASSERT_EQ(saved.GetFrameCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(saved.GetFrame(i)->m_nWidth, 120) << i;
+    EXPECT_EQ(saved.GetFrame(i)->m_nHeight, 120) << i;
+  }
+  h.Run(ID_EDIT_UNDO);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(h.doc.GetFrame(i)->m_nWidth, 120) << i;
+    EXPECT_EQ(h.doc.GetFrame(i)->m_nHeight, 160) << i;
+  }
+  EXPECT_TRUE(h.doc.IsModified());
 }
 
 TEST(FrameCommands, AFrameThatCannotBeUsedEndsTheTransformWithUndoCoveringTheOthers) {
@@ -274,10 +301,9 @@ TEST(FrameCommands, InsertPutsTheFilesInListOrderBeforeTheSelectionAndUndoesThem
 
   ViewHarness h(4, 4, {1, 2, 3, 4, 5});
   Select(h, {3});
-  h.view->m_runInsertDlg = [&](CInsertFramesDlg& dlg) {
-    dlg.m_arrFiles = {QString::fromStdString(a), QString::fromStdString(dir.file("none.gif")),
-                      QString::fromStdString(b)};
-    return IDOK;
+  h.view->m_chooseInsertFiles = [&] {
+    return QStringList{QString::fromStdString(a), QString::fromStdString(dir.file("none.gif")),
+                       QString::fromStdString(b)};
   };
   h.Run(ID_FRAME_INSERT);
   const int added = static_cast<int>(fromA) + 1;
@@ -298,9 +324,9 @@ TEST(FrameCommands, InsertPutsTheFilesInListOrderBeforeTheSelectionAndUndoesThem
 
 TEST(FrameCommands, InsertIntoAnEmptyDocumentSizesTheCanvas) {
   ViewHarness h(4, 4, {});
-  h.view->m_runInsertDlg = [](CInsertFramesDlg& dlg) {
-    dlg.m_arrFiles = {QString::fromStdString((testsupport::TestDataDir() / "sample.gif").string())};
-    return IDOK;
+  h.view->m_chooseInsertFiles = [] {
+    return QStringList{
+        QString::fromStdString((testsupport::TestDataDir() / "sample.gif").string())};
   };
   h.doc.m_nScreenWidth = 0;
   h.doc.m_nScreenHeight = 0;
