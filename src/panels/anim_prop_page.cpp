@@ -61,7 +61,8 @@ void CAnimPropPage::BuildControls() {
   m_pCountEdit = AddEdit(IDC_ANIM_REPEAT_COUNT, {61, 128, 38, 12}, false);
   m_pCountSpin =
       AddUpDown(IDC_ANIM_COUNT_SPIN, IDC_ANIM_REPEAT_COUNT, {101, 128, 7, 13}, kSpinMin, kSpinMax);
-  AddControl(IDC_ANIM_COMMENT_LABEL, new QLabel(QStringLiteral("注释:"), this), {7, 158, 60, 8});
+  AddControl(IDC_ANIM_COMMENT_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("注释:")),
+             {7, 158, 60, 8});
   m_pCommentEdit = AddControl(IDC_ANIM_COMMENT, new QLineEdit(this), {7, 168, 104, 12});
 
   BindEditText(IDC_ANIM_WIDTH, &m_strCanvasWidth, &m_strPrevCanvasWidth);
