@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gif/gif_blocks.h"
+#include "gif/block_layout.h"
 #include "gif/gif_fixture.h"
 #include "gif/gif_hash.h"
 #include "gif/gif_reader.h"
