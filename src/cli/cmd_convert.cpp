@@ -9,17 +9,21 @@
 #include <vector>
 
 #include "cli/cli_ui_services.h"
+#include "cli/colour_args.h"
 #include "cli/commands.h"
+#include "model/doc_colours.h"
 #include "model/gif_viewer_doc.h"
 
 namespace {
 int Usage() {
   std::fprintf(stderr,
-               "usage: torvane-cli convert [--delay N] [--loop N|forever|none] [--no-reduce] "
-               "[--fps N] [--start T] [--duration T] [--width W] -o OUT.gif IN...\n"
+               "usage: torvane-cli convert [--delay N] [--loop N|forever|none] [--no-reduce] %s "
+               "[--shared-palette] [--fps N] [--start T] [--duration T] [--width W] -o OUT.gif "
+               "IN...\n"
                "  IN: GIF, BMP, PNG, APNG, JPEG, WebP or a video; a video is sampled --fps times a "
                "second (default 10)\n  from --start T for --duration T seconds, scaled to "
-               "--width W pixels\n");
+               "--width W pixels\n",
+               kColourUsage);
   return 2;
 }
 
@@ -59,7 +63,11 @@ int RunConvert(int argc, char** argv) {
   const char* out = nullptr;
   std::vector<const char*> inputs;
   VideoOptions video;
+  QUANTIZEOPTIONS colours;
   for (int i = 0; i < argc; ++i) {
+    const EColourArg colourArg = ParseColourArg("convert", argc, argv, &i, &colours, true);
+    if (colourArg == EColourArg::kTaken) continue;
+    if (colourArg == EColourArg::kBad) return Usage();
     const char* arg = argv[i];
     bool hasValue = i + 1 < argc;
     if (!std::strcmp(arg, "--delay")) {
@@ -108,6 +116,15 @@ int RunConvert(int argc, char** argv) {
   CGifViewerDoc doc;
   doc.OnNewDocument();
   doc.m_videoOptions = video;
+  // True-colour inputs are reduced with the choices as they are read; what is 8 bits already
+  // is brought to the colour count, or onto the shared table, once everything is in.
+  struct RestoreOptions {
+    QUANTIZEOPTIONS saved = FrameReduceOptions();
+    ~RestoreOptions() { SetFrameReduceOptions(saved); }
+  } restore;
+  QUANTIZEOPTIONS perFrame = colours;
+  perFrame.bSharedPalette = false;
+  SetFrameReduceOptions(perFrame);
   for (const char* in : inputs) {
     if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in, TRUE)) {
       std::string reason = std::string("cannot read ") + in;
@@ -121,6 +138,9 @@ int RunConvert(int argc, char** argv) {
     doc.SetFramesDelay(all.data(), doc.GetFrameCount(), static_cast<int>(nDelay));
   }
   if (bLoopGiven) doc.SetLoopSettings(loop);
+  if (!ReduceDocumentColours(doc, colours)) {
+    return ReportFailure("convert", out, "not enough memory to reduce the colours");
+  }
   if (!doc.OnSaveDocument(out)) {
     return ReportFailure("convert", out, std::string("cannot write ") + out);
   }

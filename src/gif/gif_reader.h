@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gif/gif_extensions.h"
 #include "platform/memory/global_memory.h"
 
 struct GIFREADIMAGE {
@@ -16,6 +17,10 @@ struct GIFREADIMAGE {
   int nDisposal = 0;     // 0..7 as in the file
   int nLeft = 0;
   int nTop = 0;
+  bool bInterlaced = false;
+  // The blocks between the previous image (or the screen) and this one, other than the graphic
+  // control and the looping block, which the fields above stand for.
+  GIFEXTENSIONLIST extensions;
 };
 
 // The images belong to the result until taken: set hDIB to null after taking one. Whatever is
@@ -31,8 +36,10 @@ struct GIFREADRESULT {
 
   int nScreenWidth = 0;
   int nScreenHeight = 0;
-  int nLoopCount = -1;  // -1: no application or plain-text extension met
+  int nLoopCount = -1;  // -1: no NETSCAPE2.0 looping block
+  int nAspect = 0;      // the screen's pixel aspect ratio byte
   std::vector<GIFREADIMAGE> images;
+  GIFEXTENSIONLIST trailing;  // the blocks after the last image
 };
 
 // False (and an empty result) when the file is missing, not a GIF, ends before its trailer,
@@ -43,7 +50,8 @@ bool ReadGifMemory(const void* data, std::size_t size, GIFREADRESULT* result);
 
 // A file's decoded images are bounded so that a small hostile file cannot claim the machine's
 // memory: one image block may not pass imageBytes, the blocks of one file together not
-// fileBytes. A file that would pass either is refused as a whole.
+// fileBytes, which by default (0) is the memory budget of the moment. A file that would pass
+// either is refused as a whole.
 constexpr std::size_t kDefaultGifImageBytes = std::size_t{512} << 20;
-constexpr std::size_t kDefaultGifFileBytes = std::size_t{1} << 30;
+constexpr std::size_t kDefaultGifFileBytes = 0;
 void SetGifReadLimits(std::size_t imageBytes, std::size_t fileBytes);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "gif/gif_fixture.h"
+#include "platform/memory/memory_budget.h"
 #include "platform/wintypes.h"
 
 using namespace giffixture;
@@ -162,7 +163,9 @@ TEST(GifReader, GraphicControlAppliesToTheNextImageOnly) {
   }
 }
 
-TEST(GifReader, LoopCountFollowsTheLastApplicationOrPlainTextExtension) {
+// Only the looping block sets the loop count: other application and plain-text blocks are
+// kept as they are and written back, so they must not add looping to a file that had none.
+TEST(GifReader, LoopCountComesFromTheLoopingBlockOnly) {
   struct Case {
     const char* name;
     void (*add)(ByteBuilder&);
@@ -184,13 +187,18 @@ TEST(GifReader, LoopCountFollowsTheLastApplicationOrPlainTextExtension) {
          Netscape(b, 5);
          b.u8({0x21, 0xFF, 11}).str("XMP DataXMP").u8({2, 1, 1, 0});
        },
-       0},
+       5},
       {"plain text after netscape",
        [](ByteBuilder& b) {
          Netscape(b, 5);
          b.u8({0x21, 0x01, 12}).bytes(Bytes(12, 0)).u8({1, 'x', 0});
        },
-       0},
+       5},
+      {"other app only",
+       [](ByteBuilder& b) {
+         b.u8({0x21, 0xFF, 11}).str("XMP DataXMP").u8({2, 1, 1, 0});
+       },
+       -1},
       {"netscape after other app",
        [](ByteBuilder& b) {
          b.u8({0x21, 0xFF, 11}).str("ICCRGBG1012").u8({2, 1, 1, 0});
@@ -225,16 +233,16 @@ TEST(GifReader, ShortExtensionBlocks) {
       // A zero length ends the chain at once; the byte after it starts the next block.
       {"empty graphic control", {0x21, 0xF9, 0}, 0, 0, -1, -1},
       {"empty comment", {0x21, 0xFE, 0}, 0, 0, -1, -1},
-      {"empty application", {0x21, 0xFF, 0}, 0, 0, -1, 0},
+      {"empty application", {0x21, 0xFF, 0}, 0, 0, -1, -1},
       // Bytes a short block lacks read as 0: here the transparent index.
       {"3-byte graphic control", {0x21, 0xF9, 3, 0x09, 5, 0, 0}, 2, 5, 0, -1},
-      // An identifier shorter than 11 bytes is not NETSCAPE2.0, so looping is off (0).
+      // An identifier shorter than 11 bytes is not NETSCAPE2.0: no looping block.
       {"short identifier",
        {0x21, 0xFF, 8, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', 3, 1, 5, 0, 0},
        0,
        0,
        -1,
-       0},
+       -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -419,6 +427,27 @@ TEST(GifReader, ManyImagesStillBoundedByTheFileCap) {
   EXPECT_TRUE(Read(bytes, &r));
   EXPECT_EQ(r.images.size(), 300u);
   SetGifReadLimits(kDefaultGifImageBytes, kDefaultGifFileBytes);
+}
+
+// Without a file cap of its own the images of a file together are bounded by the memory
+// budget: a long file opens once the budget holds it, and the refusal names the whole need.
+TEST(GifReader, ManyImagesAreBoundedByTheMemoryBudget) {
+  Image im;
+  im.pixels = {1};
+  ByteBuilder b = Header(1, 1);
+  for (int i = 0; i < 300; ++i) AddImage(b, im);
+  const Bytes bytes = b.u8(0x3B).take();
+  const std::size_t block = 40 + 256 * 4 + 4;
+  GIFREADRESULT r;
+  SetMemoryBudget(block * 299);
+  ClearMemoryRefusal();
+  EXPECT_FALSE(Read(bytes, &r));
+  EXPECT_EQ(GetRefusedMemory(), block * 300);
+  SetMemoryBudget(block * 300);
+  EXPECT_TRUE(Read(bytes, &r));
+  EXPECT_EQ(r.images.size(), 300u);
+  SetMemoryBudget(0);
+  ClearMemoryRefusal();
 }
 
 // Corrupt image data keeps the pixels decoded so far, the rest are 0, and the next image is
