@@ -7,6 +7,7 @@
 //                                          print FILE on PRINTER; a PRINTER ending in ".pdf"
 //                                          is a PDF file written instead
 //   --open FILE...                         open every FILE (what a desktop's "open with" runs)
+//   --help, -h / --version                 print the usage / the version and licence
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,9 @@ struct CCommandLineInfo {
 CCommandLineInfo ParseCommandLine(const QStringList& args);
 // The usage text for standard error.
 QString CommandLineUsage();
+// Answers --help, -h and --version (before any --open) on standard output and returns 0; -1 when
+// the line asks for neither. Needs no QApplication and no display.
+int AnswerInfoRequest(int argc, char** argv);
 // Whether the line asks for printing, which needs no display.
 bool IsPrintCommand(int argc, char** argv);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/cli_io.h"
 #include "cli/cli_ui_services.h"
 #include "cli/commands.h"
 #include "image/dib.h"
@@ -21,13 +23,6 @@
 #include "preview/engine/playback_engine.h"
 
 namespace {
-int Usage() {
-  std::fprintf(stderr,
-               "usage: torvane-cli render IN.gif OUTDIR [--background RRGGBB] [--max-output "
-               "SIZE]\n");
-  return 2;
-}
-
 // Above this the frames are not written unless --max-output allows them: a few bytes of GIF
 // can describe a huge screen shown many times.
 constexpr std::uint64_t kDefaultMaxOutput = std::uint64_t{4} << 30;
@@ -97,55 +92,45 @@ class CButtonFaceColor {
 };
 }  // namespace
 
-int RunRender(int argc, char** argv) {
+int RunRender(const CliArgs& args) {
   COLORREF background = RGB(0xC0, 0xC0, 0xC0);
   std::uint64_t maxOutput = kDefaultMaxOutput;
-  const char* positional[2] = {nullptr, nullptr};
-  int nPositional = 0;
-  for (int i = 0; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--background")) {
-      if (i + 1 >= argc || !ParseColor(argv[++i], &background)) return Usage();
-    } else if (!std::strcmp(argv[i], "--max-output")) {
-      if (i + 1 >= argc || !ParseByteSize(argv[++i], &maxOutput)) return Usage();
-    } else if (argv[i][0] == '-' && argv[i][1]) {
-      return Usage();
-    } else if (nPositional < 2) {
-      positional[nPositional++] = argv[i];
-    } else {
-      return Usage();
-    }
-  }
-  if (nPositional != 2) return Usage();
-  const std::string in = positional[0];
-  const std::filesystem::path outDir = positional[1];
+  if (args.Has("--background") && !ParseColor(args.Value("--background"), &background))
+    return args.BadValue("--background");
+  if (args.Has("--max-output") && !ParseByteSize(args.Value("--max-output"), &maxOutput))
+    return args.BadValue("--max-output");
+  if (args.Operands()[1] == "-")
+    return args.UsageError("render writes a folder of frame files, not standard output");
+  const std::filesystem::path outDir = args.Operands()[1];
+  CliInput in(args);
+  if (const int status = in.Open(args.Operands()[0])) return status;
 
   CCliUiServices ui(true);
   CGifViewerDoc doc;
-  if (!doc.OnOpenDocument(in.c_str())) {
-    return ReportFailure("render", in, "cannot open " + in);
-  }
+  if (!doc.OnOpenDocument(in.Path().c_str())) return in.ReadFailed("GIF or BMP");
   if (!FitsMemoryBudget(RenderMemoryBytes(doc, doc.m_nScreenWidth, doc.m_nScreenHeight)))
-    return ReportFailure("render", in, "cannot render " + in);
+    return CliFail(args, in.Name(), "image too large");
   // Everything is weighed before the first file is written, so a refusal leaves nothing behind.
   const std::uint64_t output =
       SaturatingMul(FrameFileBytes(doc.m_nScreenWidth, doc.m_nScreenHeight),
                     static_cast<DWORD>(doc.GetFrameCount()));
   if (output > maxOutput) {
-    return ReportFailure("render", in,
-                         in + ": the frames would take " + Mebibytes(output) + ", more than " +
-                             Mebibytes(maxOutput) + " (--max-output SIZE raises the limit)");
+    return CliFail(args, in.Name(),
+                   "the frames would take " + Mebibytes(output) + ", more than " +
+                       Mebibytes(maxOutput) + " (--max-output SIZE raises the limit)");
   }
   std::error_code ec;
   std::filesystem::create_directories(outDir, ec);
   if (!std::filesystem::is_directory(outDir)) {
-    std::fprintf(stderr, "torvane-cli render: cannot create %s\n", outDir.string().c_str());
-    return 1;
+    return CliFail(
+        args, outDir.string(),
+        ec ? ec.message() : SystemReason(std::filesystem::exists(outDir) ? ENOTDIR : ENOENT));
   }
   const std::filesystem::space_info space = std::filesystem::space(outDir, ec);
   if (!ec && space.available < output) {
-    return ReportFailure("render", in,
-                         outDir.string() + " has " + Mebibytes(space.available) +
-                             " free, the frames need " + Mebibytes(output));
+    return CliFail(
+        args, outDir.string(),
+        "has " + Mebibytes(space.available) + " free, the frames need " + Mebibytes(output));
   }
 
   CButtonFaceColor face(background);
@@ -157,8 +142,7 @@ int RunRender(int argc, char** argv) {
   HDC hdcShown = CreateCompatibleDC(hdcScreen);
   int status = 0;
   if (!hShown || !hdcShown || !engine.CreateCanvas(hdcScreen)) {
-    std::fprintf(stderr, "torvane-cli render: not enough memory for the canvas\n");
-    status = 1;
+    status = CliFail(args, in.Name(), "not enough memory for the canvas");
   } else {
     HGDIOBJ hOld = SelectObject(hdcShown, hShown);
     for (int i = 0; i < static_cast<int>(engine.m_arrFrames.size()); ++i) {
@@ -166,14 +150,15 @@ int RunRender(int argc, char** argv) {
       engine.ComposeFrame(hdcShown, engine.m_rcImage, engine.m_arrFrames[i]);
       // A frame that could not be drawn is an error, never a frame silently left out.
       if (GetRefusedMemory() != 0) {
-        status = ReportFailure("render", in, "cannot draw frame " + std::to_string(i + 1));
+        status = CliFail(args, in.Name(), "cannot draw frame " + std::to_string(i + 1));
         break;
       }
       char name[32];
       std::snprintf(name, sizeof name, "frame%03d.bmp", i + 1);
       std::string path = (outDir / name).string();
       if (!WriteBitmapFile(path, hShown)) {
-        status = ReportFailure("render", in, "cannot write " + path);
+        const int err = errno;
+        status = CliFail(args, path, SystemReason(err ? err : EIO));
         break;
       }
       std::printf("%s delay %d\n", name, engine.m_arrFrames[i]->m_nDelay);
@@ -186,3 +171,24 @@ int RunRender(int argc, char** argv) {
   ReleaseDC(nullptr, hdcScreen);
   return status;
 }
+
+namespace {
+const CliOption kRenderOptions[] = {
+    {"--background", nullptr, "RRGGBB",
+     "the colour behind transparent pixels and outside the frames (default C0C0C0)"},
+    {"--max-output", nullptr, "SIZE",
+     "the most the frame files may take together (default 4G; K, M, G, T suffixes)"},
+};
+}  // namespace
+
+const CliCommand kRenderCommand = {
+    "render",
+    "IN.gif OUTDIR",
+    "what the preview shows after each frame, as 24-bit BMP files frame001.bmp, ...",
+    "Creates OUTDIR when it is missing and prints each file's name and delay.",
+    kRenderOptions,
+    2,
+    2,
+    RunRender,
+    "*.@(gif|GIF|bmp|BMP)",
+};

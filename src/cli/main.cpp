@@ -8,54 +8,50 @@
 #include "platform/memory/memory_budget.h"
 
 namespace {
-struct Command {
-  const char* name;
-  int (*run)(int argc, char** argv);
-  const char* usage;
-};
-
-const Command kCommands[] = {
-    {"info", RunInfo, "info [--json] [--hash] FILE"},
-    {"to8bit", RunTo8Bit, "to8bit IN.bmp OUT.bmp"},
-    {"regif", RunRegif, "regif IN.gif OUT.gif"},
-    {"render", RunRender, "render IN.gif OUTDIR [--background RRGGBB]"},
-    {"convert", RunConvert,
-     "convert [--delay N] [--loop N|forever|none] [--no-reduce] -o OUT.gif IN..."},
-};
-
-void PrintUsage(std::FILE* to) {
-  std::fprintf(to, "usage: torvane-cli [--max-memory SIZE] COMMAND [ARGS]\ncommands:\n");
-  for (const Command& c : kCommands) std::fprintf(to, "  torvane-cli %s\n", c.usage);
-  std::fprintf(to,
-               "--max-memory SIZE: the most one image operation may need (default 2G; K, M, G, "
-               "T suffixes)\n");
+int Usage(const char* message, const char* arg) {
+  std::fprintf(stderr, "torvane-cli: %s '%s'\n", message, arg);
+  std::fprintf(stderr,
+               "usage: torvane-cli [OPTION...] COMMAND [ARG...] (torvane-cli --help lists "
+               "the commands)\n");
+  return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The one option before the command: the memory budget of every image operation.
-  if (argc >= 2 && !std::strcmp(argv[1], "--max-memory")) {
-    std::uint64_t budget = 0;
-    if (argc < 3 || !ParseByteSize(argv[2], &budget)) {
-      PrintUsage(stderr);
-      return 2;
+  int i = 1;
+  // The options before the command.
+  for (; i < argc && argv[i][0] == '-'; ++i) {
+    const char* arg = argv[i];
+    if (!std::strcmp(arg, "-h") || !std::strcmp(arg, "--help")) {
+      PrintCliHelp(stdout);
+      return 0;
     }
-    SetMemoryBudget(budget);
-    argv[2] = argv[0];
-    argc -= 2;
-    argv += 2;
+    if (!std::strcmp(arg, "--version")) {
+      PrintCliVersion();
+      return 0;
+    }
+    if (!std::strcmp(arg, "--max-memory")) {
+      std::uint64_t budget = 0;
+      if (i + 1 >= argc) return Usage("a value is missing after", arg);
+      if (!ParseByteSize(argv[++i], &budget)) return Usage("bad --max-memory value", argv[i]);
+      SetMemoryBudget(budget);
+      continue;
+    }
+    return Usage("unknown option", arg);
   }
-  if (argc < 2) {
-    PrintUsage(stderr);
+  if (i >= argc) {
+    PrintCliHelp(stderr);
     return 2;
   }
-  if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "help")) {
-    PrintUsage(stdout);
+  if (!std::strcmp(argv[i], "help")) {
+    const CliCommand* c = i + 1 < argc ? FindCliCommand(argv[i + 1]) : nullptr;
+    if (c)
+      PrintCommandHelp(*c, stdout);
+    else
+      PrintCliHelp(stdout);
     return 0;
   }
-  for (const Command& c : kCommands)
-    if (!std::strcmp(argv[1], c.name)) return c.run(argc - 2, argv + 2);
-  std::fprintf(stderr, "torvane-cli: unknown command '%s'\n", argv[1]);
-  PrintUsage(stderr);
-  return 2;
+  const CliCommand* command = FindCliCommand(argv[i]);
+  if (!command) return Usage("unknown command", argv[i]);
+  return RunCliCommand(*command, argc - i - 1, argv + i + 1);
 }
