@@ -2,7 +2,7 @@
 // The window side of undo and redo: the two commands, and the drawing surface and messages
 // the toolkit-free steps go through.
 
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "preview/dialog/preview_dlg.h"
 #include "res/command_ids.h"
 #include "view/view.h"
