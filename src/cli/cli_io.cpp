@@ -74,32 +74,15 @@ int CreateTemp(const char* extension, std::string* path) {
   return fd;
 }
 
-bool WriteAll(int fd, const unsigned char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
 // Reads up to count bytes (fewer only at the end); -1 on failure.
 long ReadSome(int fd, unsigned char* p, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t r = ::read(fd, p + done, count - done);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (r == 0) break;
-    done += static_cast<std::size_t>(r);
-  }
-  return static_cast<long>(done);
+  CFile file;
+  file.Attach(fd, std::string());
+  const long n = file.Read(p, count);
+  const int err = errno;
+  file.Detach();
+  errno = err;
+  return n;
 }
 
 CliFileKind KindOfBytes(const unsigned char* b, std::size_t n) {
@@ -276,26 +259,21 @@ int CliInput::Open(const std::string& operand) {
   long n = ReadSome(STDIN_FILENO, buffer, sizeof buffer);
   if (n < 0) return CliFail(m_args, m_name, SystemReason(errno));
   const CliFileKind kind = KindOfBytes(buffer, static_cast<std::size_t>(n));
-  const int fd = CreateTemp(kind == CliFileKind::kGif   ? "gif"
-                            : kind == CliFileKind::kBmp ? "bmp"
-                                                        : nullptr,
-                            &m_temp);
-  if (fd < 0) return CliFail(m_args, "temporary file", SystemReason(errno));
+  CFile temp;
+  if (!temp.Attach(CreateTemp(kind == CliFileKind::kGif   ? "gif"
+                              : kind == CliFileKind::kBmp ? "bmp"
+                                                          : nullptr,
+                              &m_temp),
+                   m_temp))
+    return CliFail(m_args, "temporary file", SystemReason(errno));
   m_path = m_temp;
   while (n > 0) {
-    if (!WriteAll(fd, buffer, static_cast<std::size_t>(n))) {
-      const int err = errno;
-      ::close(fd);
-      return CliFail(m_args, "temporary file " + m_temp, SystemReason(err));
-    }
+    if (!temp.Write(buffer, static_cast<std::size_t>(n)))
+      return CliFail(m_args, "temporary file " + m_temp, SystemReason(errno));
     n = ReadSome(STDIN_FILENO, buffer, sizeof buffer);
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return CliFail(m_args, m_name, SystemReason(err));
-    }
+    if (n < 0) return CliFail(m_args, m_name, SystemReason(errno));
   }
-  if (::close(fd) != 0) return CliFail(m_args, "temporary file " + m_temp, SystemReason(errno));
+  if (!temp.Close()) return CliFail(m_args, "temporary file " + m_temp, SystemReason(errno));
   return 0;
 }
 
@@ -341,26 +319,28 @@ int CliOutput::Open(const std::string& operand, const char* extension) {
 
 int CliOutput::Finish() {
   if (!IsStandardOutput()) return 0;
-  const int fd = ::open(m_temp.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return CliFail(m_args, "temporary file " + m_temp, SystemReason(errno));
+  CFile temp;
+  if (!temp.Open(m_temp, CFile::modeRead))
+    return CliFail(m_args, "temporary file " + m_temp, SystemReason(errno));
+  CFile out;
+  out.Attach(STDOUT_FILENO, m_name);
   static unsigned char buffer[64 * 1024];
   std::fflush(stdout);
+  int status = 0;
   for (;;) {
-    const long n = ReadSome(fd, buffer, sizeof buffer);
+    const long n = temp.Read(buffer, sizeof buffer);
     if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return CliFail(m_args, "temporary file " + m_temp, SystemReason(err));
+      status = CliFail(m_args, "temporary file " + m_temp, SystemReason(errno));
+      break;
     }
     if (n == 0) break;
-    if (!WriteAll(STDOUT_FILENO, buffer, static_cast<std::size_t>(n))) {
-      const int err = errno;
-      ::close(fd);
-      return CliFail(m_args, m_name, SystemReason(err));
+    if (!out.Write(buffer, static_cast<std::size_t>(n))) {
+      status = CliFail(m_args, m_name, SystemReason(errno));
+      break;
     }
   }
-  ::close(fd);
-  return 0;
+  out.Detach();  // standard output stays open for what the command prints after
+  return status;
 }
 
 int CliOutput::WriteFailed() const {
