@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_io.h"
+#include "cli/colour_args.h"
 #include "cli/commands.h"
 #include "image/dib.h"
 #include "image/normalize.h"
 
 namespace {
 int RunTo8Bit(const CliArgs& args) {
+  QUANTIZEOPTIONS options;
+  if (const int status = ReadColourOptions(args, &options)) return status;
   CliInput in(args);
   CliOutput out(args);
   if (const int status = in.Open(args.Operands()[0])) return status;
@@ -17,7 +20,7 @@ int RunTo8Bit(const CliArgs& args) {
   HDIB converted;
   {
     CGlobalLock lock(source);
-    converted = ConvertTo8Bit(lock.get(), GlobalSize(source));
+    converted = ConvertTo8Bit(lock.get(), GlobalSize(source), options);
   }
   GlobalFree(source);
   if (!converted) return CliFail(args, in.Name(), "cannot reduce it to 8 bits");
@@ -27,9 +30,12 @@ int RunTo8Bit(const CliArgs& args) {
   if (!ok) return out.WriteFailed();
   return out.Finish();
 }
+
+const CliOption kTo8BitOptions[] = {kColorsOption, kDitherOption, kQualityOption};
 }  // namespace
 
 const CliCommand kTo8BitCommand = {
-    "to8bit",  "IN.bmp OUT.bmp", "any readable BMP as an uncompressed 8-bit BMP", nullptr, {}, 2, 2,
-    RunTo8Bit, "*.@(bmp|BMP)",
+    "to8bit", "IN.bmp OUT.bmp", "any readable BMP as an uncompressed 8-bit BMP",
+    nullptr,  kTo8BitOptions,   2,
+    2,        RunTo8Bit,        "*.@(bmp|BMP)",
 };
