@@ -10,6 +10,7 @@
 
 #include "app/gif_viewer_app.h"
 #include "platform/framework/ui_services.h"
+#include "platform/ui/translations.h"
 #include "platform/ui/view_wnd.h"
 #include "res/string_ids.h"
 #include "res/version.h"
@@ -69,7 +70,7 @@ std::unique_ptr<QPrinter> ChoosePrinter(const CCommandLineInfo& cmd) {
 
 QString CommandLineUsage() {
   return QStringLiteral(
-      "usage: ludra-torvane [--open FILE...]\n"
+      "usage: ludra-torvane [--lang zh|en] [--open FILE...]\n"
       "       ludra-torvane --print FILE | /p FILE\n"
       "       ludra-torvane --print-to PRINTER|OUT.pdf FILE | /pt FILE PRINTER|OUT.pdf\n"
       "       ludra-torvane --help | -h | --version\n"
@@ -77,6 +78,8 @@ QString CommandLineUsage() {
       "\n"
       "  --open FILE...          open every FILE (GIF or BMP) in its own window; every\n"
       "                          argument after it is a file\n"
+      "  --lang zh|en            the interface language of this run: Chinese or English\n"
+      "                          (the choice in the menu is kept for later runs)\n"
       "  --print FILE, /p FILE   print FILE on the default printer and exit\n"
       "  --print-to PRINTER FILE, /pt FILE PRINTER\n"
       "                          print FILE on PRINTER and exit; a PRINTER ending in .pdf is\n"
@@ -134,6 +137,13 @@ CCommandLineInfo ParseCommandLine(const QStringList& args) {
       cmd.m_nShellCommand = CCommandLineInfo::FilePrintTo;
       cmd.m_strPrinterName = args[++i];
       cmd.m_strFileName = args[++i];
+    } else if (a == QStringLiteral("--lang")) {
+      if (i + 1 >= args.size() || !IsInterfaceLanguage(args[i + 1])) {
+        cmd.m_nShellCommand = CCommandLineInfo::Usage;
+        cmd.m_strError = QStringLiteral("--lang needs zh or en");
+        return cmd;
+      }
+      cmd.m_strLanguage = args[++i];
     } else if (a == QStringLiteral("--open")) {
       cmd.m_nShellCommand = CCommandLineInfo::FileOpen;
       // Everything after --open is a file, so names that start with a dash still open.

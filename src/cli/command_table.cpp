@@ -12,6 +12,9 @@ const CliCommand* const kCommands[] = {
 const CliOption kGlobalOptions[] = {
     {"--max-memory", nullptr, "SIZE",
      "the most one image operation may need (default 2G; K, M, G, T suffixes)"},
+    {"--threads", nullptr, "N",
+     "the threads any command may use (default: all cores; also after the command); the output "
+     "is the same for every N"},
     {"--version", nullptr, nullptr, "show the version and licence and exit"},
 };
 }  // namespace

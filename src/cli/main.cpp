@@ -2,10 +2,12 @@
 // torvane-cli: the codec and image core without a window, for scripts and batch work.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "cli/commands.h"
 #include "platform/memory/memory_budget.h"
+#include "platform/thread/thread_pool.h"
 
 namespace {
 int Usage(const char* message, const char* arg) {
@@ -15,9 +17,27 @@ int Usage(const char* message, const char* arg) {
                "the commands)\n");
   return 2;
 }
+
+// Takes `--threads N` out of the arguments wherever it stands (before "--"), so that every
+// command has it; false when N is missing or not a number from 1 to 1024.
+bool TakeThreadsOption(int* argc, char** argv) {
+  for (int i = 1; i < *argc; ++i) {
+    if (!std::strcmp(argv[i], "--")) break;
+    if (std::strcmp(argv[i], "--threads")) continue;
+    long n = 0;
+    if (i + 1 >= *argc || !ParseCliInt(argv[i + 1], 1, 1024, &n)) return false;
+    SetThreadCount(static_cast<int>(n));
+    for (int k = i; k + 2 <= *argc; ++k) argv[k] = argv[k + 2];
+    *argc -= 2;
+    --i;
+  }
+  return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!TakeThreadsOption(&argc, argv))
+    return Usage("--threads takes a number from 1 to 1024, not", "");
   int i = 1;
   // The options before the command.
   for (; i < argc && argv[i][0] == '-'; ++i) {
