@@ -11,7 +11,9 @@
 
 #include "cli/cli_io.h"
 #include "cli/cli_ui_services.h"
+#include "cli/colour_args.h"
 #include "cli/commands.h"
+#include "model/doc_colours.h"
 #include "model/gif_viewer_doc.h"
 
 namespace {
@@ -30,12 +32,23 @@ int RunConvert(const CliArgs& args) {
       return args.BadValue("--loop");
     loop = LoopSettingsFromCount(static_cast<int>(count));
   }
+  QUANTIZEOPTIONS colours;
+  if (const int status = ReadColourOptions(args, &colours)) return status;
   CliOutput out(args);
   if (const int status = out.Open(args.Value("--output"), "gif")) return status;
 
   CCliUiServices ui(!args.Has("--no-reduce"));
   CGifViewerDoc doc;
   doc.OnNewDocument();
+  // True-colour inputs are reduced with the choices as they are read; what is 8 bits already
+  // is brought to the colour count, or onto the shared table, once everything is in.
+  struct RestoreOptions {
+    QUANTIZEOPTIONS saved = FrameReduceOptions();
+    ~RestoreOptions() { SetFrameReduceOptions(saved); }
+  } restore;
+  QUANTIZEOPTIONS perFrame = colours;
+  perFrame.bSharedPalette = false;
+  SetFrameReduceOptions(perFrame);
   for (const std::string& operand : args.Operands()) {
     CliInput in(args);
     if (const int status = in.Open(operand)) return status;
@@ -48,6 +61,8 @@ int RunConvert(const CliArgs& args) {
     doc.SetFramesDelay(all.data(), doc.GetFrameCount(), static_cast<int>(nDelay));
   }
   if (args.Has("--loop")) doc.SetLoopSettings(loop);
+  if (!ReduceDocumentColours(doc, colours))
+    return CliFail(args, out.Name(), "not enough memory to reduce the colours");
   errno = 0;
   if (!doc.OnSaveDocument(out.Path().c_str())) return out.WriteFailed();
   if (const int status = out.Finish()) return status;
@@ -63,6 +78,10 @@ const CliOption kConvertOptions[] = {
      "play N times more, forever, or once without a loop block"},
     {"--no-reduce", nullptr, nullptr,
      "refuse images of more than 256 colours instead of reducing them"},
+    kColorsOption,
+    kDitherOption,
+    kQualityOption,
+    kSharedPaletteOption,
     {"--output", "-o", "OUT.gif", "the animation to write (required)", true},
 };
 }  // namespace
