@@ -19,9 +19,11 @@
 
 #include "anim/gif_frames.h"
 #include "cli/cli_io.h"
+#include "cli/cli_ui_services.h"
 #include "cli/commands.h"
 #include "gif/gif_reader.h"
 #include "image/dib.h"
+#include "platform/file/file.h"
 #include "platform/memory/memory_budget.h"
 #include "platform/thread/thread_pool.h"
 
@@ -233,12 +235,24 @@ int RunRender(const CliArgs& args) {
   if (const int status = in.Open(args.Operands()[0])) return status;
   std::unique_ptr<CGifBytes> bytes = OpenGifBytes(in.Path());
   GifScan scan;
-  if (!bytes || ScanGif(*bytes, &scan) != GifScanError::kNone || scan.screenWidth == 0 ||
-      scan.screenHeight == 0) {
+  const GifScanError scanned = bytes ? ScanGif(*bytes, &scan) : GifScanError::kRead;
+  // A BMP file is one frame of a document, drawn the same way.
+  CCliUiServices ui(true);
+  CGifViewerDoc doc;
+  const bool asDocument = scanned == GifScanError::kNotGif && in.Kind() == CliFileKind::kBmp &&
+                          doc.OnOpenDocument(in.Path().c_str());
+  if (asDocument) {
+    scan = GifScan{};
+    scan.screenWidth = doc.m_nScreenWidth;
+    scan.screenHeight = doc.m_nScreenHeight;
+    scan.frames.resize(static_cast<std::size_t>(doc.GetFrameCount()));
+  } else if (scanned != GifScanError::kNone || scan.screenWidth == 0 || scan.screenHeight == 0) {
     // The reader, run on the refused file, says where and why.
-    GIFREADRESULT probe;
-    ReadGifFile(in.Path(), &probe);
-    return in.ReadFailed("GIF");
+    if (in.Kind() != CliFileKind::kBmp) {
+      GIFREADRESULT probe;
+      ReadGifFile(in.Path(), &probe);
+    }
+    return in.ReadFailed("GIF or BMP");
   }
   const int width = scan.screenWidth, height = scan.screenHeight;
 
@@ -252,8 +266,9 @@ int RunRender(const CliArgs& args) {
     options.background = backgroundGiven ? background : 0;
   }
   const std::uint64_t frameBytes = FrameOutputBytes(format, width, height);
-  if (!FitsMemoryBudget(GifComposeMemoryBytes(scan, GetThreadCount()) + frameBytes))
-    return CliFail(args, in.Name(), "image too large");
+  const std::uint64_t need = asDocument ? CFrameComposer::MemoryBytes(width, height)
+                                        : GifComposeMemoryBytes(scan, GetThreadCount());
+  if (!FitsMemoryBudget(need + frameBytes)) return CliFail(args, in.Name(), "image too large");
   // Everything is weighed before the first byte is written, so a refusal leaves nothing behind.
   const std::uint64_t frames = scan.frames.size();
   const std::uint64_t output = SaturatingMul(frameBytes, frames);
@@ -305,37 +320,40 @@ int RunRender(const CliArgs& args) {
 
   std::vector<std::uint8_t> buffer;
   std::string failedFile, failure;
-  const GifComposeResult result =
-      ComposeGifFrames(*bytes, scan, options, [&](const ShownPicture& p) {
-        if (format == Format::kRaw) {
-          if (!WriteAll(rawFd, p.pixels,
-                        static_cast<std::size_t>(p.width) * p.height * sizeof(Rgba))) {
-            failedFile = toStdout ? "standard output" : (outDir / "frames.rgba").string();
-            failure = SystemReason(errno);
-            return false;
-          }
-          if (!toStdout) std::printf("frame %d delay %d\n", p.index + 1, p.delay);
-          return true;
-        }
-        char name[32];
-        std::snprintf(name, sizeof name, format == Format::kBmp ? "frame%03d.bmp" : "frame%03d.png",
-                      p.index + 1);
-        const std::string path = (outDir / name).string();
-        if (format == Format::kBmp) {
-          BuildBmp(p, &buffer);
-        } else if (!BuildPng(p, &buffer)) {
-          failedFile = in.Name();
-          failure = "cannot encode frame " + std::to_string(p.index + 1) + " as PNG";
-          return false;
-        }
-        if (!WriteFile(path, buffer.data(), buffer.size())) {
-          failedFile = path;
-          failure = SystemReason(errno ? errno : EIO);
-          return false;
-        }
-        std::printf("%s delay %d\n", name, p.delay);
-        return true;
-      });
+  const ShownPictureSink write = [&](const ShownPicture& p) {
+    if (format == Format::kRaw) {
+      if (!WriteAll(rawFd, p.pixels, static_cast<std::size_t>(p.width) * p.height * sizeof(Rgba))) {
+        failedFile = toStdout ? "standard output" : (outDir / "frames.rgba").string();
+        failure = SystemReason(errno);
+        return false;
+      }
+      if (!toStdout) std::printf("frame %d delay %d\n", p.index + 1, p.delay);
+      return true;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, format == Format::kBmp ? "frame%03d.bmp" : "frame%03d.png",
+                  p.index + 1);
+    const std::string path = (outDir / name).string();
+    if (format == Format::kBmp) {
+      BuildBmp(p, &buffer);
+    } else if (!BuildPng(p, &buffer)) {
+      failedFile = in.Name();
+      failure = "cannot encode frame " + std::to_string(p.index + 1) + " as PNG";
+      return false;
+    }
+    if (!WriteFile(path, buffer.data(), buffer.size())) {
+      failedFile = path;
+      failure = SystemReason(errno ? errno : EIO);
+      return false;
+    }
+    std::printf("%s delay %d\n", name, p.delay);
+    return true;
+  };
+  GifComposeResult result = GifComposeResult::kOk;
+  if (!asDocument)
+    result = ComposeGifFrames(*bytes, scan, options, write);
+  else if (!ComposeDocumentFrames(doc, options.background, options.rule, write))
+    result = GifComposeResult::kStopped;
   bool closed = true;
   if (rawFd >= 0 && !toStdout) closed = ::close(rawFd) == 0;
   if (!failure.empty()) return CliFail(args, failedFile, failure);
@@ -362,7 +380,7 @@ const CliOption kRenderOptions[] = {
 
 const CliCommand kRenderCommand = {
     "render",
-    "IN.gif OUTDIR",
+    "IN OUTDIR",
     "what is shown after each frame: frame001.bmp, ... (or PNG files, or raw RGBA frames)",
     "Creates OUTDIR when it is missing and prints each file's name and delay. Raw frames are "
     "width x height x 4 bytes each (R, G, B, A), one after the other.",
@@ -370,5 +388,5 @@ const CliCommand kRenderCommand = {
     2,
     2,
     RunRender,
-    "*.@(gif|GIF)",
+    "*.@(gif|GIF|bmp|BMP)",
 };

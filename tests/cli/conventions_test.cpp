@@ -99,7 +99,7 @@ TEST(CliConventions, FailuresNameTheFileAndTheReason) {
        "regif: " + dir.path().string() + ": Is a directory"},
       {"render " + missing + " " + dir.file("frames"),
        "render: " + missing + ": No such file or directory"},
-      {"render " + text + " " + dir.file("frames"), "render: " + text + ": not a GIF file"},
+      {"render " + text + " " + dir.file("frames"), "render: " + text + ": not a GIF or BMP file"},
       {"convert -o " + dir.file("o.gif") + " " + sample + " " + empty,
        "convert: " + empty + ": empty file"},
       {"convert -o " + noFolder + " " + sample, "convert: " + noFolder + ": No such file"},
