@@ -72,7 +72,8 @@ CLzwPacker::CLzwPacker() : m_table(std::make_unique<Table>()) {}
 CLzwPacker::~CLzwPacker() = default;
 
 template <class Emit>
-void CLzwPacker::Run(const std::uint8_t* pixels, std::size_t count, int minCodeSize, Emit& emit) {
+bool CLzwPacker::Run(const std::uint8_t* pixels, std::size_t count, int minCodeSize, Full full,
+                     Emit& emit) {
   Table& t = *m_table;
   const unsigned clear = 1u << minCodeSize, end = clear + 1;
   int size = minCodeSize + 1;
@@ -89,8 +90,9 @@ void CLzwPacker::Run(const std::uint8_t* pixels, std::size_t count, int minCodeS
   emit(clear, size);
   if (count == 0) {
     emit(end, size);
-    return;
+    return false;
   }
+  bool filled = false;
   unsigned prefix = pixels[0];
   for (std::size_t i = 1; i < count; ++i) {
     const unsigned p = pixels[i];
@@ -113,27 +115,33 @@ void CLzwPacker::Run(const std::uint8_t* pixels, std::size_t count, int minCodeS
       // The decoder adds its entry one code later, so the width grows past the code just added.
       if (next > (1u << size) && size < 12) ++size;
     } else {
-      emit(clear, size);
-      reset();
+      filled = true;
+      if (full == Full::kClear) {
+        emit(clear, size);
+        reset();
+      }
     }
     prefix = p;
   }
   emit(prefix, size);
   emit(end, size);
+  return filled;
 }
 
-void CLzwPacker::Pack(const std::uint8_t* pixels, std::size_t count, int minCodeSize,
+void CLzwPacker::Pack(const std::uint8_t* pixels, std::size_t count, int minCodeSize, Full full,
                       std::vector<std::uint8_t>* out) {
   out->clear();
   out->push_back(static_cast<std::uint8_t>(minCodeSize));
   CBitWriter w(out);
-  Run(pixels, count, minCodeSize, w);
+  Run(pixels, count, minCodeSize, full, w);
   w.Finish();
 }
 
-std::size_t CLzwPacker::PackedSize(const std::uint8_t* pixels, std::size_t count, int minCodeSize) {
+std::size_t CLzwPacker::PackedSize(const std::uint8_t* pixels, std::size_t count, int minCodeSize,
+                                   Full full, bool* filled) {
   CBitCounter c;
-  Run(pixels, count, minCodeSize, c);
+  const bool f = Run(pixels, count, minCodeSize, full, c);
+  if (filled) *filled = f;
   return c.Bytes();
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <set>
+#include <tuple>
 
 #include "anim/lzw_pack.h"
 #include "anim/read_frames.h"
@@ -89,6 +91,7 @@ struct ColourStat {
   std::uint32_t frames = 0;
   std::uint64_t pixels = 0;
   int lastFrame = -1;
+  std::uint32_t id = 0;
 };
 
 int TableBits(std::size_t entries) {
@@ -227,6 +230,7 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
   std::size_t bestCost = 0;
   std::vector<Rgba> bestTable;
   int bestTrans = -1, bestMinCode = 2;
+  CLzwPacker::Full bestFull = CLzwPacker::Full::kClear;
   const Pattern all[] = {kOpaque, kAllClear, kRuns};
   const int patterns = m_level >= 2 && anySame ? 3 : 1;
   for (int p = 0; p < patterns; ++p) {
@@ -278,7 +282,19 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
     }
     if (!Build(pattern, global ? m_globalMap : localMap, trans)) continue;
     const int minCode = MinCodeSizeFor(m_indices.data(), n);
-    std::size_t c = m_packer.PackedSize(m_indices.data(), n, minCode) + kFrameOverhead;
+    bool filled = false;
+    std::size_t packed =
+        m_packer.PackedSize(m_indices.data(), n, minCode, CLzwPacker::Full::kClear, &filled);
+    CLzwPacker::Full full = CLzwPacker::Full::kClear;
+    if (filled && m_level >= 2) {
+      const std::size_t kept =
+          m_packer.PackedSize(m_indices.data(), n, minCode, CLzwPacker::Full::kKeep);
+      if (kept < packed) {
+        packed = kept;
+        full = CLzwPacker::Full::kKeep;
+      }
+    }
+    std::size_t c = packed + kFrameOverhead;
     if (!global) c += 3u << TableBits(table.size() + (trans >= 0 ? 1 : 0));
     if (!found || c < bestCost) {
       found = true;
@@ -286,6 +302,7 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
       bestTable = std::move(table);
       bestTrans = trans;
       bestMinCode = minCode;
+      bestFull = full;
       m_best = m_indices;
     }
   }
@@ -296,7 +313,7 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
   out->height = rh;
   out->transIndex = bestTrans;
   out->localTable = std::move(bestTable);
-  m_packer.Pack(m_best.data(), n, bestMinCode, &out->data);
+  m_packer.Pack(m_best.data(), n, bestMinCode, bestFull, &out->data);
   *cost = bestCost;
   return true;
 }
@@ -335,36 +352,84 @@ class COptimizer {
 
 bool COptimizer::PlanColours() {
   CColourMap<ColourStat> stats;
+  std::vector<Rgba> colours;                      // by id
+  std::vector<std::vector<std::uint32_t>> needs;  // per frame, the ids of the colours it draws
   std::vector<Rgba> prev(m_pixels, kClear);
   m_composer.Restart();
   for (int i = 0; i < static_cast<int>(m_in.delays.size()); ++i) {
     if (!m_in.draw(i, m_composer)) return false;
     const Rgba* t = m_composer.Pixels();
-    for (std::size_t k = 0; k < m_pixels; ++k) {
-      const Rgba c = t[k];
-      if (c == prev[k] || c == kClear) continue;
-      ColourStat& s = stats.At(c);
-      ++s.pixels;
-      if (s.lastFrame != i) {
-        s.lastFrame = i;
-        ++s.frames;
+    needs.emplace_back();
+    // A frame draws every colour of the rectangle that changed, at least when it is opaque.
+    const Rect r = i == 0 ? Rect{0, 0, m_w, m_h} : Changes(prev.data(), t, m_w, m_h);
+    for (int y = r.y0; y < r.y1; ++y)
+      for (int x = r.x0; x < r.x1; ++x) {
+        const std::size_t k = static_cast<std::size_t>(y) * m_w + x;
+        const Rgba c = t[k];
+        if (c == kClear) continue;
+        const std::size_t before = stats.Size();
+        ColourStat& s = stats.At(c);
+        if (stats.Size() != before) {
+          s.id = static_cast<std::uint32_t>(colours.size());
+          colours.push_back(c);
+        }
+        ++s.pixels;
+        if (s.lastFrame != i) {
+          s.lastFrame = i;
+          ++s.frames;
+          needs.back().push_back(s.id);
+        }
       }
-    }
     std::memcpy(prev.data(), t, m_pixels * sizeof(Rgba));
   }
-  std::vector<std::pair<ColourStat, Rgba>> ranked;
-  stats.ForEach([&](Rgba c, const ColourStat& s) { ranked.push_back({s, c}); });
+  const std::size_t n = colours.size();
+  std::vector<std::uint64_t> pixels(n);
+  stats.ForEach([&](Rgba, const ColourStat& s) { pixels[s.id] = s.pixels; });
+  // score = how many frames that can still use the global table need the colour. While too
+  // many colours remain, the one with the lowest score goes, and the frames that needed it
+  // stop counting: the table ends up serving whole frames rather than parts of every frame.
+  std::vector<std::uint32_t> score(n, 0);
+  std::vector<std::vector<std::uint32_t>> users(n);
+  for (std::uint32_t f = 0; f < needs.size(); ++f)
+    for (std::uint32_t id : needs[f]) {
+      ++score[id];
+      users[id].push_back(f);
+    }
+  std::vector<bool> removed(n, false), dropped(needs.size(), false);
+  if (n > 256) {
+    auto key = [&](std::uint32_t id) { return std::make_tuple(score[id], pixels[id], id); };
+    std::set<std::tuple<std::uint32_t, std::uint64_t, std::uint32_t>> order;
+    for (std::uint32_t id = 0; id < n; ++id) order.insert(key(id));
+    std::size_t left = n;
+    while (left > 255) {  // one slot stays free for transparency
+      const std::uint32_t id = std::get<2>(*order.begin());
+      order.erase(order.begin());
+      removed[id] = true;
+      --left;
+      for (std::uint32_t f : users[id]) {
+        if (dropped[f]) continue;
+        dropped[f] = true;
+        for (std::uint32_t other : needs[f]) {
+          if (removed[other]) continue;
+          order.erase(key(other));
+          --score[other];
+          order.insert(key(other));
+        }
+      }
+    }
+  }
+  std::vector<std::uint32_t> kept;
+  for (std::uint32_t id = 0; id < n; ++id)
+    if (!removed[id]) kept.push_back(id);
   // Colours many frames need come first: they get the small indices.
-  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
-    if (a.first.frames != b.first.frames) return a.first.frames > b.first.frames;
-    if (a.first.pixels != b.first.pixels) return a.first.pixels > b.first.pixels;
-    return a.second < b.second;
+  std::sort(kept.begin(), kept.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (score[a] != score[b]) return score[a] > score[b];
+    if (pixels[a] != pixels[b]) return pixels[a] > pixels[b];
+    return colours[a] < colours[b];
   });
-  // All of them when they fit; else the most needed, one slot left for transparency.
-  const std::size_t keep = ranked.size() <= 256 ? ranked.size() : 255;
-  for (std::size_t i = 0; i < keep; ++i) {
-    m_globalMap.At(ranked[i].second) = static_cast<int>(i);
-    m_out.globalTable.push_back(ranked[i].second);
+  for (std::uint32_t id : kept) {
+    m_globalMap.At(colours[id]) = static_cast<int>(m_out.globalTable.size());
+    m_out.globalTable.push_back(colours[id]);
   }
   if (m_out.globalTable.empty()) m_out.globalTable.push_back(MakeRgba(0, 0, 0));
   return true;
