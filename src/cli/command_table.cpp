@@ -6,7 +6,8 @@
 
 namespace {
 const CliCommand* const kCommands[] = {
-    &kInfoCommand, &kTo8BitCommand, &kRegifCommand, &kRenderCommand, &kConvertCommand,
+    &kInfoCommand,     &kTo8BitCommand, &kRegifCommand,
+    &kOptimizeCommand, &kRenderCommand, &kConvertCommand,
 };
 
 const CliOption kGlobalOptions[] = {

@@ -11,6 +11,7 @@
 extern const CliCommand kInfoCommand;
 extern const CliCommand kTo8BitCommand;
 extern const CliCommand kRegifCommand;
+extern const CliCommand kOptimizeCommand;
 extern const CliCommand kRenderCommand;
 extern const CliCommand kConvertCommand;
 
