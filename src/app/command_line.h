@@ -7,6 +7,8 @@
 //                                          print FILE on PRINTER; a PRINTER ending in ".pdf"
 //                                          is a PDF file written instead
 //   --open FILE...                         open every FILE (what a desktop's "open with" runs)
+//   --max-pages N                          a print job of more pages is asked about (in the
+//                                          window) or refused (printing from the line)
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,7 @@ struct CCommandLineInfo {
   QString m_strPrinterName;  // FilePrintTo's printer or PDF file
   QStringList m_openFiles;   // FileOpen's files in order
   QString m_strError;        // set when the line cannot be used; the program exits with 2
+  int m_nMaxPages = 0;       // --max-pages, 0 when not given
 };
 
 // Arguments without the program name, after Qt took its own.
