@@ -9,6 +9,7 @@
 //   --open FILE...                         open every FILE (what a desktop's "open with" runs)
 //   --max-pages N                          a print job of more pages is asked about (in the
 //                                          window) or refused (printing from the line)
+//   --lang zh|en                           the interface language of this run (before --open)
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,7 @@ struct CCommandLineInfo {
   QString m_strFileName;     // the file to print
   QString m_strPrinterName;  // FilePrintTo's printer or PDF file
   QStringList m_openFiles;   // FileOpen's files in order
+  QString m_strLanguage;     // --lang's code, empty when not given
   QString m_strError;        // set when the line cannot be used; the program exits with 2
   int m_nMaxPages = 0;       // --max-pages, 0 when not given
 };

@@ -21,6 +21,7 @@ TEST(CommandLine, Forms) {
     QString file, printer;
     QStringList open;
     bool error;
+    QString lang = {};
   } cases[] = {
       {{}, C::FileNothing, {}, {}, {}, false},
       {{"a.gif", "b.gif"}, C::FileNothing, {}, {}, {}, false},  // bare names stay unopened
@@ -39,6 +40,10 @@ TEST(CommandLine, Forms) {
       {{"--max-pages", "0", "--print", "a.gif"}, C::Usage, {}, {}, {}, true},
       {{"--max-pages", "x"}, C::Usage, {}, {}, {}, true},
       {{"--max-pages"}, C::Usage, {}, {}, {}, true},
+      {{"--lang", "en", "--open", "a.gif"}, C::FileOpen, {}, {}, {"a.gif"}, false, "en"},
+      {{"--lang", "zh"}, C::FileNothing, {}, {}, {}, false, "zh"},
+      {{"--lang", "fr"}, C::Usage, {}, {}, {}, true},
+      {{"--lang"}, C::Usage, {}, {}, {}, true},
   };
   for (const auto& c : cases) {
     const C got = ParseCommandLine(c.args);
@@ -48,6 +53,7 @@ TEST(CommandLine, Forms) {
     EXPECT_EQ(got.m_strPrinterName, c.printer);
     EXPECT_EQ(got.m_openFiles, c.open);
     EXPECT_EQ(!got.m_strError.isEmpty(), c.error);
+    EXPECT_EQ(got.m_strLanguage, c.lang);
   }
 }
 

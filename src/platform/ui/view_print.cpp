@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The framework's print loop for views: print dialog, pages, preview.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -18,7 +19,7 @@
 
 namespace {
 
-const char* const kPrintTitle = "打印（共 %1 页）";
+const char* const kPrintTitle = QT_TRANSLATE_NOOP("CViewWnd", "打印（共 %1 页）");
 
 // The page's drawing rectangle in the DC's logical units, after the view prepared it.
 RECT DrawingRect(HDC hdc) {
@@ -42,7 +43,7 @@ BOOL CViewWnd::DoPreparePrinting(CPrintInfo* pInfo) {
   QPrintDialog dialog(pInfo->m_pPrinter, this);
   // The count before the job starts, so a sheet of thousands of pages is no surprise.
   const UINT pages = pInfo->GetMaxPage() - pInfo->GetMinPage() + 1;
-  dialog.setWindowTitle(QString::fromUtf8(kPrintTitle).arg(pages));
+  dialog.setWindowTitle(QCoreApplication::translate("CViewWnd", kPrintTitle).arg(pages));
   dialog.setMinMax(static_cast<int>(pInfo->GetMinPage()), static_cast<int>(pInfo->GetMaxPage()));
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   if (dialog.exec() != QDialog::Accepted) return FALSE;
