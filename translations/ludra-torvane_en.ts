@@ -19,6 +19,10 @@ You use it at your own risk.</translation>
         <source>确定(&amp;O)</source>
         <translation>&amp;OK</translation>
     </message>
+    <message>
+        <source>本程序是自由软件，按 GNU 通用公共许可证第 3 版或（由您选择）任何更新的版本（%1）发布。</source>
+        <translation>This program is free software, released under the GNU General Public License version 3 or (at your option) any later version (%1).</translation>
+    </message>
 </context>
 <context>
     <name>CAnimPropPage</name>
@@ -281,6 +285,13 @@ Please use a file name ending in .gif.</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CViewWnd</name>
+    <message>
+        <source>打印（共 %1 页）</source>
+        <translation>Print (%1 pages)</translation>
     </message>
 </context>
 <context>
@@ -1058,6 +1069,22 @@ Frames can be saved as GIF Files (.gif), BMP files (.bmp) or PNG Files (.png).</
     <message>
         <source>GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|PNG 与 APNG 文件 (*.png;*.apng)|*.png;*.apng|JPEG 文件 (*.jpg;*.jpeg)|*.jpg;*.jpeg;*.jpe;*.jfif|WebP 文件 (*.webp)|*.webp|视频文件 (*.mp4;*.webm;*.mkv;*.mov)|*.mp4;*.m4v;*.webm;*.mkv;*.mov;*.avi;*.mpg;*.mpeg;*.ogv|所有被支持的文件|*.gif;*.bmp;*.png;*.apng;*.jpg;*.jpeg;*.jpe;*.jfif;*.webp;*.mp4;*.m4v;*.webm;*.mkv;*.mov;*.avi;*.mpg;*.mpeg;*.ogv||</source>
         <translation>GIF Files (*.gif)|*.gif|Bitmap Files (*.bmp)|*.bmp|PNG and APNG Files (*.png;*.apng)|*.png;*.apng|JPEG Files (*.jpg;*.jpeg)|*.jpg;*.jpeg;*.jpe;*.jfif|WebP Files (*.webp)|*.webp|Video Files (*.mp4;*.webm;*.mkv;*.mov)|*.mp4;*.m4v;*.webm;*.mkv;*.mov;*.avi;*.mpg;*.mpeg;*.ogv|All Supported Files|*.gif;*.bmp;*.png;*.apng;*.jpg;*.jpeg;*.jpe;*.jfif;*.webp;*.mp4;*.m4v;*.webm;*.mkv;*.mov;*.avi;*.mpg;*.mpeg;*.ogv||</translation>
+    </message>
+    <message>
+        <source>这次打印共有 %1 页，超过了 %2 页的上限。
+
+你确实要打印全部 %1 页吗？</source>
+        <translation>This print job has %1 pages, more than the limit of %2 pages.
+
+Do you really want to print all %1 pages?</translation>
+    </message>
+    <message>
+        <source>这次打印共有 %1 页，超过了 %2 页的上限，未打印。（--max-pages N 可提高上限）</source>
+        <translation>This print job has %1 pages, more than the limit of %2 pages; nothing was printed. (--max-pages N raises the limit)</translation>
+    </message>
+    <message>
+        <source>打印需要 %1 内存，超过了 %2 的内存预算，未打印。</source>
+        <translation>Printing needs %1 of memory, more than the memory budget of %2; nothing was printed.</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// convert: builds a new animation from GIF and BMP files, in the order given.
+// convert: builds a new animation from GIF, BMP and other picture and video files, in the
+// order given.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_io.h"
 #include "cli/cli_ui_services.h"
 #include "cli/colour_args.h"
 #include "cli/commands.h"
@@ -15,26 +18,14 @@
 #include "model/gif_viewer_doc.h"
 
 namespace {
-int Usage() {
-  std::fprintf(stderr,
-               "usage: torvane-cli convert [--delay N] [--loop N|forever|none] [--no-reduce] %s "
-               "[--shared-palette] [--fps N] [--start T] [--duration T] [--width W] -o OUT.gif "
-               "IN...\n"
-               "  IN: GIF, BMP, PNG, APNG, JPEG, WebP or a video; a video is sampled --fps times a "
-               "second (default 10)\n  from --start T for --duration T seconds, scaled to "
-               "--width W pixels\n",
-               kColourUsage);
-  return 2;
-}
-
-// Seconds as "12.5", "90" or "1:30" / "0:01:30.5".
+// Seconds as "12.5", "90", "1:30" or "0:01:30.5".
 bool ParseSeconds(const char* text, double* seconds) {
   double total = 0;
   const char* p = text;
   for (int part = 0; part < 3; ++part) {
     char* end = nullptr;
     const double v = std::strtod(p, &end);
-    if (end == p || v < 0 || !(v < 1e7)) return false;
+    if (end == p || *p == '-' || !(v >= 0 && v < 1e7)) return false;
     total = total * 60 + v;
     if (*end == '\0') {
       *seconds = total;
@@ -46,73 +37,49 @@ bool ParseSeconds(const char* text, double* seconds) {
   return false;
 }
 
-bool ParseInt(const char* text, long lo, long hi, long* value) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (!*text || *end || v < lo || v > hi) return false;
-  *value = v;
-  return true;
-}
-}  // namespace
-
-int RunConvert(int argc, char** argv) {
-  long nDelay = -1;
-  bool bLoopGiven = false;
-  LoopSettings loop{};
-  bool bReduce = true;
-  const char* out = nullptr;
-  std::vector<const char*> inputs;
-  VideoOptions video;
-  QUANTIZEOPTIONS colours;
-  for (int i = 0; i < argc; ++i) {
-    const EColourArg colourArg = ParseColourArg("convert", argc, argv, &i, &colours, true);
-    if (colourArg == EColourArg::kTaken) continue;
-    if (colourArg == EColourArg::kBad) return Usage();
-    const char* arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (!std::strcmp(arg, "--delay")) {
-      if (!hasValue || !ParseInt(argv[++i], 0, 65535, &nDelay)) return Usage();
-    } else if (!std::strcmp(arg, "--loop")) {
-      if (!hasValue) return Usage();
-      const char* v = argv[++i];
-      long count = 0;
-      if (!std::strcmp(v, "forever"))
-        count = 0;
-      else if (!std::strcmp(v, "none"))
-        count = -1;
-      else if (!ParseInt(v, 0, 65535, &count))
-        return Usage();
-      loop = LoopSettingsFromCount(static_cast<int>(count));
-      bLoopGiven = true;
-    } else if (!std::strcmp(arg, "--fps")) {
-      char* end = nullptr;
-      if (!hasValue) return Usage();
-      video.fps = std::strtod(argv[++i], &end);
-      if (!*argv[i] || *end || !(video.fps > 0 && video.fps <= 100)) return Usage();
-    } else if (!std::strcmp(arg, "--start")) {
-      if (!hasValue || !ParseSeconds(argv[++i], &video.startSeconds)) return Usage();
-    } else if (!std::strcmp(arg, "--duration")) {
-      if (!hasValue || !ParseSeconds(argv[++i], &video.durationSeconds) ||
-          video.durationSeconds <= 0)
-        return Usage();
-    } else if (!std::strcmp(arg, "--width")) {
-      long w = 0;
-      if (!hasValue || !ParseInt(argv[++i], 1, 65535, &w)) return Usage();
-      video.width = static_cast<int>(w);
-    } else if (!std::strcmp(arg, "--no-reduce")) {
-      bReduce = false;
-    } else if (!std::strcmp(arg, "-o")) {
-      if (!hasValue) return Usage();
-      out = argv[++i];
-    } else if (arg[0] == '-' && arg[1]) {
-      return Usage();
-    } else {
-      inputs.push_back(arg);
-    }
+// The sampling of videos among the inputs; the exit status of a bad value, or 0.
+int ReadVideoOptions(const CliArgs& args, VideoOptions* video) {
+  if (const char* v = args.Value("--fps")) {
+    char* end = nullptr;
+    video->fps = std::strtod(v, &end);
+    if (end == v || *end || !(video->fps > 0 && video->fps <= 100)) return args.BadValue("--fps");
   }
-  if (!out || inputs.empty()) return Usage();
+  if (args.Has("--start") && !ParseSeconds(args.Value("--start"), &video->startSeconds))
+    return args.BadValue("--start");
+  if (args.Has("--duration") && (!ParseSeconds(args.Value("--duration"), &video->durationSeconds) ||
+                                 video->durationSeconds <= 0))
+    return args.BadValue("--duration");
+  long width = 0;
+  if (args.Has("--width")) {
+    if (!ParseCliInt(args.Value("--width"), 1, 65535, &width)) return args.BadValue("--width");
+    video->width = static_cast<int>(width);
+  }
+  return 0;
+}
 
-  CCliUiServices ui(bReduce);
+int RunConvert(const CliArgs& args) {
+  long nDelay = -1;
+  if (args.Has("--delay") && !ParseCliInt(args.Value("--delay"), 0, 65535, &nDelay))
+    return args.BadValue("--delay");
+  LoopSettings loop{};
+  if (const char* v = args.Value("--loop")) {
+    long count = 0;
+    if (!std::strcmp(v, "forever"))
+      count = 0;
+    else if (!std::strcmp(v, "none"))
+      count = -1;
+    else if (!ParseCliInt(v, 0, 65535, &count))
+      return args.BadValue("--loop");
+    loop = LoopSettingsFromCount(static_cast<int>(count));
+  }
+  QUANTIZEOPTIONS colours;
+  if (const int status = ReadColourOptions(args, &colours)) return status;
+  VideoOptions video;
+  if (const int status = ReadVideoOptions(args, &video)) return status;
+  CliOutput out(args);
+  if (const int status = out.Open(args.Value("--output"), "gif")) return status;
+
+  CCliUiServices ui(!args.Has("--no-reduce"));
   CGifViewerDoc doc;
   doc.OnNewDocument();
   doc.m_videoOptions = video;
@@ -125,26 +92,57 @@ int RunConvert(int argc, char** argv) {
   QUANTIZEOPTIONS perFrame = colours;
   perFrame.bSharedPalette = false;
   SetFrameReduceOptions(perFrame);
-  for (const char* in : inputs) {
-    if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in, TRUE)) {
-      std::string reason = std::string("cannot read ") + in;
-      if (!doc.m_strLoadReason.empty()) reason += ": " + doc.m_strLoadReason;
-      return ReportFailure("convert", in, reason);
-    }
+  for (const std::string& operand : args.Operands()) {
+    CliInput in(args);
+    if (const int status = in.Open(operand)) return status;
+    if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in.Path(), TRUE))
+      return doc.m_strLoadReason.empty() ? in.ReadFailed(kReadableKinds)
+                                         : CliFail(args, in.Name(), doc.m_strLoadReason);
   }
   if (nDelay >= 0) {
     std::vector<int> all(doc.GetFrameCount());
     std::iota(all.begin(), all.end(), 0);
     doc.SetFramesDelay(all.data(), doc.GetFrameCount(), static_cast<int>(nDelay));
   }
-  if (bLoopGiven) doc.SetLoopSettings(loop);
-  if (!ReduceDocumentColours(doc, colours)) {
-    return ReportFailure("convert", out, "not enough memory to reduce the colours");
-  }
-  if (!doc.OnSaveDocument(out)) {
-    return ReportFailure("convert", out, std::string("cannot write ") + out);
-  }
-  std::printf("%s: %d frames, %dx%d\n", out, doc.GetFrameCount(), doc.m_nScreenWidth,
-              doc.m_nScreenHeight);
+  if (args.Has("--loop")) doc.SetLoopSettings(loop);
+  if (!ReduceDocumentColours(doc, colours))
+    return CliFail(args, out.Name(), "not enough memory to reduce the colours");
+  errno = 0;
+  if (!doc.OnSaveDocument(out.Path().c_str())) return out.WriteFailed();
+  if (const int status = out.Finish()) return status;
+  // The summary goes to standard error when standard output carries the image.
+  std::fprintf(out.IsStandardOutput() ? stderr : stdout, "%s: %d frames, %dx%d\n",
+               out.Name().c_str(), doc.GetFrameCount(), doc.m_nScreenWidth, doc.m_nScreenHeight);
   return 0;
 }
+
+const CliOption kConvertOptions[] = {
+    {"--delay", nullptr, "N", "every frame's delay, in hundredths of a second (0..65535)"},
+    {"--loop", nullptr, "N|forever|none",
+     "play N times more, forever, or once without a loop block"},
+    {"--no-reduce", nullptr, nullptr,
+     "refuse images of more than 256 colours instead of reducing them"},
+    kColorsOption,
+    kDitherOption,
+    kQualityOption,
+    kSharedPaletteOption,
+    {"--fps", nullptr, "N", "pictures taken a second from a video (default 10, up to 100)"},
+    {"--start", nullptr, "T", "where in a video to begin (seconds, or M:SS, H:MM:SS)"},
+    {"--duration", nullptr, "T", "how much of a video to take (default: to its end)"},
+    {"--width", nullptr, "W", "a video's width in pixels; the height keeps the aspect ratio"},
+    {"--output", "-o", "OUT.gif", "the animation to write (required)", true},
+};
+}  // namespace
+
+const CliCommand kConvertCommand = {
+    "convert",
+    "IN...",
+    "a new animation from GIF, BMP, PNG, APNG, JPEG, WebP and video files, in the order given",
+    "The canvas grows to hold the largest input. A video is sampled --fps times a second from "
+    "--start for --duration; the delays follow the sampling.",
+    kConvertOptions,
+    1,
+    -1,
+    RunConvert,
+    "*.@(gif|GIF|bmp|BMP|png|PNG|apng|jpg|JPG|jpeg|webp|mp4|webm|mkv|mov|avi)",
+};
