@@ -115,12 +115,23 @@ void CGifViewerView::OnFrameInsert() {
   const BOOL bGrow = m_nFrameCount == 0 ? TRUE : FALSE;
   // Each file goes in at the same place, from the last to the first, so the frames come out in
   // the order of the list.
+  std::vector<std::string> failures(static_cast<std::size_t>(files.size()));
   InsertFramesAt(at, [&] {
     for (qsizetype i = files.size() - 1; i >= 0; --i) {
-      if (!doc->InsertFramesFromFile(at, files[i].toStdString(), bGrow))
-        AfxMessageBox(IDS_INSERT_OPEN_FAILED, MB_OK);
+      const std::string path = files[i].toStdString();
+      if (doc->InsertFramesFromFile(at, path, bGrow)) continue;
+      failures[static_cast<std::size_t>(i)] = FormatStringResource(
+          IDS_FILE_AND_REASON,
+          {QFileInfo(files[i]).fileName().toStdString(), doc->DescribeLoadFailure(path)});
     }
   });
+  // One box for all, naming each file and why, in the order of the list.
+  std::string lines;
+  for (const std::string& line : failures)
+    if (!line.empty()) lines += (lines.empty() ? "" : "\n") + line;
+  if (!lines.empty())
+    AfxMessageBox(FormatStringResource(IDS_INSERT_FAILED_FILES, {lines}),
+                  MB_OK | MB_ICONEXCLAMATION, IDS_INSERT_OPEN_FAILED);
 }
 
 void CGifViewerView::OnFrameSave() {
