@@ -19,6 +19,10 @@ You use it at your own risk.</translation>
         <source>确定(&amp;O)</source>
         <translation>&amp;OK</translation>
     </message>
+    <message>
+        <source>本程序是自由软件，按 GNU 通用公共许可证第 3 版或（由您选择）任何更新的版本（%1）发布。</source>
+        <translation>This program is free software, released under the GNU General Public License version 3 or (at your option) any later version (%1).</translation>
+    </message>
 </context>
 <context>
     <name>CAnimPropPage</name>
@@ -108,6 +112,13 @@ You use it at your own risk.</translation>
     <message>
         <source>上一帧</source>
         <translation>Restore to previous</translation>
+    </message>
+</context>
+<context>
+    <name>CGifViewerView</name>
+    <message>
+        <source>优化另存为</source>
+        <translation>Save Optimized As</translation>
     </message>
 </context>
 <context>
@@ -730,6 +741,16 @@ Previous Pane</translation>
 关于</source>
         <translation>Show program information, version and copyright
 About</translation>
+    </message>
+    <message>
+        <source>优化另存为(&amp;Z)...</source>
+        <translation>Save Optimi&amp;zed As...</translation>
+    </message>
+    <message>
+        <source>以显示相同画面的最小帧另存活动文档
+优化另存为</source>
+        <translation>Save the active document in the smallest frames that show the same pictures
+Save Optimized As</translation>
     </message>
 </context>
 <context>
