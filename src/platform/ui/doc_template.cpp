@@ -61,7 +61,10 @@ std::vector<CCmdTarget*> CDocFrame::GetViewTargets() {
 }
 
 void CDocFrame::UpdateTitle() {
-  if (m_pDocument) setWindowTitle(QString::fromStdString(m_pDocument->GetTitle()));
+  // The desktop's usual mark of unsaved changes: "*" after the name.
+  if (m_pDocument)
+    setWindowTitle(QString::fromStdString(m_pDocument->GetTitle()) +
+                   (m_pDocument->IsModified() ? QStringLiteral("*") : QString()));
 }
 
 bool CDocFrame::CanCloseFrame() {
@@ -92,6 +95,7 @@ CDocFrame* CMultiDocTemplate::CreateFrame(CDocument* doc) {
   CDocFrame* frame = m_frameFactory();
   frame->m_pTemplate = this;
   frame->m_pDocument = doc;
+  doc->SetModifiedListener([frame] { frame->UpdateTitle(); });
   frame->m_pView = m_viewFactory();
   doc->AddView(frame->m_pView);
   frame->setWidget(frame->m_pView);
@@ -157,6 +161,7 @@ CDocFrame* CMultiDocTemplate::FindFrame(const CDocument* doc) const {
 void CMultiDocTemplate::OnFrameDestroyed(CDocFrame* frame) {
   CDocument* doc = frame->m_pDocument;
   frame->m_pDocument = nullptr;
+  if (doc) doc->SetModifiedListener({});
   for (auto it = m_docs.begin(); it != m_docs.end(); ++it) {
     if (it->get() == doc) {
       doc->OnCloseDocument();
