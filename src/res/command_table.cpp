@@ -30,7 +30,7 @@ constexpr COMMANDDEF kCommands[] = {
   {ID_FRAME_MOVE_UP, "上移帧(&U)", "将选定帧上移一步。\n上移", "", nullptr},
   {ID_FRAME_MOVE_DOWN, "下移帧(&W)", "将选定帧下移一步。\n下移", "", nullptr},
   {ID_VIEW_PREVIEW, "预览(&P)...\tF5", "在预览窗口中播放动画\n预览", "F5", "media-playback-start"},
-  {ID_VIEW_ZOOM_IN, "放大(&I)\t+", "放大显示\n放大", "Num++, +", "zoom-in"},
+  {ID_VIEW_ZOOM_IN, "放大(&I)\t+", "放大显示\n放大", "Num++, +, =", "zoom-in"},
   {ID_VIEW_ZOOM_OUT, "缩小(&O)\t-", "缩小显示\n缩小", "Num+-, -", "zoom-out"},
   {ID_VIEW_ACTUAL_SIZE, "实际像素(&C)", "以实际大小显示\n实际像素", "", "zoom-original"},
   {ID_VIEW_TILE_HORZ, "横向平铺(&H)", "将帧排成一行\n横向平铺", "", nullptr},

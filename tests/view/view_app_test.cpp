@@ -197,12 +197,16 @@ TEST_F(SampleInApp, PlainPlusAndMinusZoomUnlessAnEditBoxTypesThem) {
   QTest::keyClick(m_pView->GetViewport(), Qt::Key_Minus);
   QTest::keyClick(m_pView->GetViewport(), Qt::Key_Minus);
   EXPECT_EQ(m_pView->m_nZoom, 80);
+  // "+" shares its key with "=": unshifted, it zooms in all the same.
+  QTest::keyClick(m_pView->GetViewport(), Qt::Key_Equal);
+  EXPECT_EQ(m_pView->m_nZoom, 100);
 
   QLineEdit edit(frame);
   edit.show();
   QTest::keyClick(&edit, Qt::Key_Minus);
-  EXPECT_EQ(edit.text(), QStringLiteral("-"));
-  EXPECT_EQ(m_pView->m_nZoom, 80);
+  QTest::keyClick(&edit, Qt::Key_Equal);
+  EXPECT_EQ(edit.text(), QStringLiteral("-="));
+  EXPECT_EQ(m_pView->m_nZoom, 100);
 }
 
 }  // namespace
