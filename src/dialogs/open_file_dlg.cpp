@@ -87,6 +87,7 @@ COpenFileDlg::COpenFileDlg(BOOL bOpenFileDialog, const QString& defExt, const QS
     setFileMode((flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
                                                : QFileDialog::ExistingFile);
   if (!defExt.isEmpty()) setDefaultSuffix(defExt);
+  setDirectory(FileDialogStartFolder());
   if (!fileName.isEmpty()) selectFile(fileName);
   const QStringList filters = ToNameFilters(filter);
   if (!filters.isEmpty()) setNameFilters(filters);
@@ -147,6 +148,10 @@ void COpenFileDlg::showEvent(QShowEvent* event) {
 
 void COpenFileDlg::done(int result) {
   SaveSizeAndViewMode();
+  if (result == QDialog::Accepted && acceptMode() == QFileDialog::AcceptOpen) {
+    const QStringList chosen = GetPathNames();
+    if (!chosen.isEmpty()) RememberFileFolder(chosen.first());
+  }
   QFileDialog::done(result);
 }
 

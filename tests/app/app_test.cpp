@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -19,6 +20,7 @@
 #include "gif/gif_reader.h"
 #include "model/gif_viewer_doc.h"
 #include "panels/frame_prop_page.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/help_viewer.h"
 #include "platform/ui/property_bar.h"
@@ -129,6 +131,16 @@ TEST_F(AppTest, RecentFileEntryOpensAndAVanishedOneLeavesTheList) {
   EXPECT_EQ(Windows(), 1u);
   EXPECT_EQ(m_app->GetRecentFileList()->Entries().size(), 1);
   EXPECT_FALSE(m_services->Messages().empty()) << "the failed open says why";
+}
+
+// However a file is opened (dialog, recent list, drop, --open), the open and insert dialogs
+// start in its folder next time.
+TEST_F(AppTest, OpeningAFileRemembersItsFolderForTheDialogs) {
+  testsupport::TempDir elsewhere;
+  const std::string path = elsewhere.file("x.gif");
+  ASSERT_TRUE(testsupport::WriteFileBytes(path, apptest::SmallGif(2, 2)));
+  ASSERT_NE(m_app->OpenDocumentFile(QString::fromStdString(path)), nullptr);
+  EXPECT_EQ(FileDialogStartFolder(), QFileInfo(QString::fromStdString(path)).absolutePath());
 }
 
 TEST_F(AppTest, SaveWritesTheFileBackAndSaveAsRenamesTheWindow) {

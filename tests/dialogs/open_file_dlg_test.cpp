@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
+#include <memory>
 
 #include "dialogs/open_file_dlg.h"
 #include "gif/gif_fixture.h"
@@ -282,6 +285,35 @@ TEST_F(OpenFileDlgTest, SizeAndViewModeComeBackTheNextTime) {
   RemoveProfileEntry("OpenFileDialog", "Width");
   RemoveProfileEntry("OpenFileDialog", "Height");
   RemoveProfileEntry("OpenFileDialog", "ViewMode");
+}
+
+// The dialog starts where the user last opened or chose a file, across runs (the profile),
+// while that folder exists; before that, and once it is gone, in the program's start folder.
+TEST_F(OpenFileDlgTest, StartsInTheFolderOfTheLastFileChosen) {
+  const auto fresh = [] {
+    return std::make_unique<COpenFileDlg>(TRUE, QString(), QString(), OFN_EXPLORER,
+                                          LoadStringText(IDS_FILE_FILTER), nullptr);
+  };
+  RemoveProfileEntry("OpenFileDialog", "LastFolder");
+  EXPECT_EQ(fresh()->directory().absolutePath(), QDir::current().absolutePath());
+
+  testsupport::TempDir other;
+  const QString chosen = QString::fromStdString(other.file("far.gif"));
+  ASSERT_TRUE(testsupport::WriteFileBytes(chosen.toStdString(), MakeGif(2, 2, {{2, 2, 0, 0, 1}})));
+  m_dlg.selectFile(chosen);
+  m_dlg.done(QDialog::Accepted);
+  EXPECT_EQ(fresh()->directory().absolutePath(), QFileInfo(chosen).absolutePath());
+  {
+    auto cancelled = fresh();
+    cancelled->setDirectory(QString::fromStdString(m_dir.path().string()));
+    cancelled->done(QDialog::Rejected);
+  }
+  EXPECT_EQ(fresh()->directory().absolutePath(), QFileInfo(chosen).absolutePath())
+      << "a cancelled dialog changes nothing";
+
+  std::filesystem::remove_all(other.path());
+  EXPECT_EQ(fresh()->directory().absolutePath(), QDir::current().absolutePath());
+  RemoveProfileEntry("OpenFileDialog", "LastFolder");
 }
 
 TEST_F(OpenFileDlgTest, PreviewBoxStaysAlignedWithTheFileNameBox) {

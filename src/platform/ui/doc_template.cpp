@@ -8,6 +8,7 @@
 
 #include "platform/framework/std_ids.h"
 #include "platform/framework/ui_services.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/strings.h"
 #include "platform/ui/view_wnd.h"
 
@@ -121,6 +122,7 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path) {
     ok = doc->OnOpenDocument(full.toUtf8().constData());
     if (ok) {
       doc->SetPathName(full.toStdString());
+      RememberFileFolder(full);
       if (m_fileUsed) m_fileUsed(full);
     }
   }
