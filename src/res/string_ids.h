@@ -16,6 +16,12 @@ constexpr UINT IDS_SAVE_FRAME_FAILED = 57355;
 constexpr UINT IDS_SAVE_FRAME_TITLE = 57356;
 constexpr UINT IDS_SAVE_NO_FRAMES = 57357;
 constexpr UINT IDS_BAD_FRAMES_BLOCK = 57370;
+// The clip question with the count of frames and the canvas size (%1, %2, %3); it is asked
+// under the id IDS_ASK_CLIP_FRAMES, whose answer scripts and the CLI key on.
+constexpr UINT IDS_ASK_CLIP_FRAMES_COUNT = 57380;
+// A frame whose image cannot be read was not copied (%1: its number); nothing was cut.
+constexpr UINT IDS_COPY_FRAME_UNREADABLE = 57381;
+constexpr UINT IDS_CLIPBOARD_UNAVAILABLE = 57382;
 constexpr UINT IDS_FILE_FILTER = 57638;
 constexpr UINT IDS_INSERT_FRAMES_TITLE = 57639;
 constexpr UINT IDS_INSERT_OPEN_FAILED = 57645;

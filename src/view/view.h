@@ -79,7 +79,8 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void OnToolsSelectTransparent();
 
   // Clipboard and drag-and-drop.
-  void OnEditCopy();
+  // False, after saying why, when the frames could not be put on the clipboard.
+  bool OnEditCopy();
   void OnEditCut();
   void OnEditPaste();
   // A drag of the selected frames out of the view, until it is dropped or cancelled.

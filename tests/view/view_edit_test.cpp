@@ -127,6 +127,34 @@ TEST(FrameCommands, RotateSwapsTheSizeTellsThePageAndUndoGivesBackTheSameBlock) 
   }
 }
 
+TEST(FrameCommands, SavingRotatedFramesAsksOnceClipsAsOneStepAndUndoGivesThemBack) {
+  testsupport::TempDir dir;
+  ViewHarness h(160, 120, {1, 2, 3});
+  h.Run(ID_FRAME_SELECT_ALL);
+  h.Run(ID_TOOLS_ROTATE_90);
+  ASSERT_EQ(h.doc.GetFrame(0)->m_nHeight, 160);
+  h.services.Answer({IDYES});
+  const std::string path = dir.file("rotated.gif");
+  ASSERT_TRUE(h.doc.OnSaveDocument(path.c_str()));
+  EXPECT_EQ(h.services.MessageIds(), std::vector<UINT>{IDS_ASK_CLIP_FRAMES});
+  EXPECT_NE(h.services.Messages()[0].text.find("3 个帧"), std::string::npos);
+  EXPECT_NE(h.services.Messages()[0].text.find("160 x 120"), std::string::npos);
+
+  CGifViewerDoc saved;
+  ASSERT_TRUE(saved.OnOpenDocument(path.c_str()));
+  ASSERT_EQ(saved.GetFrameCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(saved.GetFrame(i)->m_nWidth, 120) << i;
+    EXPECT_EQ(saved.GetFrame(i)->m_nHeight, 120) << i;
+  }
+  h.Run(ID_EDIT_UNDO);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(h.doc.GetFrame(i)->m_nWidth, 120) << i;
+    EXPECT_EQ(h.doc.GetFrame(i)->m_nHeight, 160) << i;
+  }
+  EXPECT_TRUE(h.doc.IsModified());
+}
+
 TEST(FrameCommands, AFrameThatCannotBeUsedEndsTheTransformWithUndoCoveringTheOthers) {
   ViewHarness h(4, 4, {1, 2, 3});
   GlobalFree(h.doc.GetFrame(1)->SetImage(GlobalAlloc(GHND, 40)));  // a header of zeros: no image
