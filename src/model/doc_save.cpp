@@ -92,3 +92,8 @@ BOOL CGifViewerDoc::WriteFrameFile(const std::string& path, CGifFrame* pFrame) {
   if (ext == "gif") return WriteGifImage(pFrame->m_hDIB, TransIndexToWrite(*pFrame), true, path);
   return FALSE;
 }
+
+bool CGifViewerDoc::IsFrameFileType(const std::string& path) {
+  const std::string ext = GetFileExtension(path);
+  return ext == "gif" || ext == "bmp";
+}

@@ -100,6 +100,8 @@ class CGifViewerDoc : public CDocument {
   BOOL SaveFrame(int nIndex, const std::string& path);
   // "gif" or "bmp" by the extension, any case; anything else fails.
   BOOL WriteFrameFile(const std::string& path, CGifFrame* pFrame);
+  // Whether WriteFrameFile can write a file of that name's type.
+  static bool IsFrameFileType(const std::string& path);
 
   LoopSettings GetLoopSettings() const { return {m_bRepeat, m_bLoopForever, m_nRepeatCount}; }
   void SetLoopSettings(const LoopSettings& settings);

@@ -63,3 +63,12 @@ void RememberFileFolder(const QString& filePath) {
   if (filePath.isEmpty()) return;
   WriteProfileString(kFolderSection, kFolderEntry, QFileInfo(filePath).absolutePath());
 }
+
+QString PromptFolder(const QString& title, const QString& start) {
+  QFileDialog dialog(nullptr, title, start);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}

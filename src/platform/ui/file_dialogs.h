@@ -25,3 +25,6 @@ QString PromptSaveFileName(const QString& title, const QString& proposed, const 
 QString FileDialogStartFolder();
 // Remembers the folder of a file the user opened or chose.
 void RememberFileFolder(const QString& filePath);
+
+// The folder dialog (not the desktop's own), starting in the given folder; empty when cancelled.
+QString PromptFolder(const QString& title, const QString& start);
