@@ -26,7 +26,9 @@ const Command kCommands[] = {
      "render IN.gif|- OUTDIR|- [--format bmp|png|raw] [--background RRGGBB] [--max-output SIZE] "
      "[--max-files N]"},
     {"convert", RunConvert,
-     "convert [--delay N] [--loop N|forever|none] [--no-reduce] -o OUT.gif IN..."},
+     "convert [--delay N] [--loop N|forever|none] [--no-reduce] [--colors N] "
+     "[--dither none|floyd-steinberg|ordered] [--quality normal|high] [--shared-palette] "
+     "-o OUT.gif IN..."},
 };
 
 void PrintUsage(std::FILE* to) {
