@@ -9,6 +9,7 @@
 #include "platform/framework/std_ids.h"
 #include "platform/framework/ui_services.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/qt_ui_services.h"
 #include "platform/ui/strings.h"
 #include "platform/ui/view_wnd.h"
 
@@ -187,8 +188,22 @@ void CMultiDocTemplate::OnFrameDestroyed(CDocFrame* frame) {
   }
 }
 
+void CMultiDocTemplate::BringFrameToFront(CDocFrame* frame) {
+  QWidget* main = frame->window();
+  if (main->isMinimized()) main->showNormal();
+  main->raise();
+  main->activateWindow();
+  if (m_pMainFrame) m_pMainFrame->GetMdiArea()->setActiveSubWindow(frame);
+  if (frame->isMinimized()) frame->showNormal();
+  frame->raise();
+}
+
 bool CMultiDocTemplate::SaveModified(CDocument* doc) {
   if (!doc || !doc->IsModified()) return true;
+  // The question is about this document: show it in front, and ask over it.
+  CDocFrame* frame = FindFrame(doc);
+  if (frame) BringFrameToFront(frame);
+  CMessageBoxAnchor anchor(frame);
   const QString name = QString::fromStdString(doc->GetTitle());
   const std::string prompt =
       QCoreApplication::translate("CMultiDocTemplate", kAskToSave).arg(name).toStdString();
