@@ -115,6 +115,13 @@ You use it at your own risk.</translation>
     </message>
 </context>
 <context>
+    <name>CGifViewerView</name>
+    <message>
+        <source>优化另存为</source>
+        <translation>Save Optimized As</translation>
+    </message>
+</context>
+<context>
     <name>CInsertFramesDlg</name>
     <message>
         <source>插入帧</source>
@@ -734,6 +741,16 @@ Previous Pane</translation>
 关于</source>
         <translation>Show program information, version and copyright
 About</translation>
+    </message>
+    <message>
+        <source>优化另存为(&amp;Z)...</source>
+        <translation>Save Optimi&amp;zed As...</translation>
+    </message>
+    <message>
+        <source>以显示相同画面的最小帧另存活动文档
+优化另存为</source>
+        <translation>Save the active document in the smallest frames that show the same pictures
+Save Optimized As</translation>
     </message>
 </context>
 <context>

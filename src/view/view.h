@@ -110,6 +110,8 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   std::function<int(CPaletteDlg&)> m_runPaletteDlg;
   // Asks for the path of one saved frame, proposing a name; empty when cancelled.
   std::function<QString(const QString& proposed)> m_promptFramePath;
+  // The name 优化另存为 asks for; empty when cancelled. Tests put their own in.
+  std::function<QString(const QString& proposed)> m_promptOptimizedPath;
   // The folder that several selected frames are saved into; empty when cancelled.
   std::function<QString(const QString& start)> m_promptFrameFolder;
   // The three one-shot mouse modes; at most one is on.
@@ -181,6 +183,10 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void NotifyFrameListChanged();
   void AddModeHandlers();
   void AddClipboardHandlers();
+  // 文件 → 优化另存为…: the animation's smallest frames under a new name.
+  void AddOptimizeHandlers();
+  void OnFileOptimizeSaveAs();
+
   // The drop position under a client point, and the effect a drop there has.
   int DropPositionAtClient(POINT point);
   unsigned DropEffectAt(int d) const;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "dialogs/palette_dlg.h"
+#include "gif/gif_reader.h"
 #include "image/dib.h"
 #include "platform/framework/private_messages.h"
 #include "res/command_ids.h"
@@ -404,3 +405,30 @@ TEST(FrameCommands, InsertIntoAnEmptyDocumentSizesTheCanvas) {
 }
 
 }  // namespace
+
+// 文件 → 优化另存为… writes the same pictures in fewer bytes under the chosen name, and the
+// document then is that file.
+TEST(FrameCommands, OptimizeSaveAsWritesTheSamePicturesSmaller) {
+  testsupport::TempDir dir;
+  ViewHarness h(8, 8, {1, 1, 1, 1, 2, 2});
+  h.doc.SetPathName(dir.file("anim.gif"));
+  QString proposed;
+  h.view->m_promptOptimizedPath = [&](const QString& name) {
+    proposed = name;
+    return QString::fromStdString(dir.file("small.gif"));
+  };
+  h.Run(ID_FILE_OPTIMIZE_SAVE_AS);
+  EXPECT_EQ(proposed.toStdString(), dir.file("anim"));
+  EXPECT_EQ(h.doc.GetPathName(), dir.file("small.gif"));
+  EXPECT_FALSE(h.doc.IsModified());
+  EXPECT_TRUE(h.services.MessageIds().empty());
+
+  const std::string plain = dir.file("plain.gif");
+  ASSERT_TRUE(h.doc.OnSaveDocument(plain.c_str()));
+  GIFREADRESULT a, b;
+  ASSERT_TRUE(ReadGifFile(plain, &a));
+  ASSERT_TRUE(ReadGifFile(dir.file("small.gif"), &b));
+  // Identical pictures with equal delays fold together: six frames show as two.
+  EXPECT_EQ(b.images.size(), 2u);
+  EXPECT_LT(std::filesystem::file_size(dir.file("small.gif")), std::filesystem::file_size(plain));
+}
