@@ -98,7 +98,7 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
 
   // The current frame: scrolling a tile into view, and the frame page's combo (item 1 "不选择",
   // item k >= 2 the frame k - 2).
-  void EnsureTileVisible(int nIndex);
+  void EnsureTileVisible(int nIndex, bool bWhole = false);
   void SelectFromFrameCombo(int nItem);
 
   // Asks for the files to insert as frames, in the order they go in; empty when cancelled. The
@@ -193,6 +193,10 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   // Inserts a block's frames at d as one undo step; FALSE (after telling the user) when the
   // block is damaged and nothing was inserted.
   BOOL InsertFramesBlock(const QByteArray& bytes, int d);
+  // Runs insert, which puts frames into the document at nAt, and makes what it put in one
+  // undo step: the selection stays on the frames it was on, a first insertion sizes every
+  // tile, the pages and the preview hear of it. Returns how many frames went in.
+  int InsertFramesAt(int nAt, const std::function<void()>& insert);
   BOOL PasteBitmap();
   BOOL DropFiles(const std::vector<std::string>& paths, int d);
   // Tells the pages and the preview that frames came or went, and marks the document.
