@@ -98,6 +98,8 @@ int RunConvert(const CliArgs& args) {
     if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in.Path(), TRUE))
       return doc.m_strLoadReason.empty() ? in.ReadFailed(kReadableKinds)
                                          : CliFail(args, in.Name(), doc.m_strLoadReason);
+    if (in.Kind() == CliFileKind::kGif)
+      if (const int status = in.CheckRepairs()) return status;
   }
   if (nDelay >= 0) {
     std::vector<int> all(doc.GetFrameCount());

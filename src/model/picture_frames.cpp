@@ -183,9 +183,13 @@ bool CFramesFromPictures::Picture(const std::uint8_t* rgba, int delayCs) {
   }
   int nTrans = -1;
   bool bReduced = false;
+  // Without questions the sink may run off the window thread (the open dialog's preview),
+  // where no cursor may be touched.
   HDIB hDIB;
-  {
+  if (m_bAsk) {
     CWaitCursor wait;
+    hDIB = DibFromRgba(rgba, m_info.width, m_info.height, &nTrans, &bReduced);
+  } else {
     hDIB = DibFromRgba(rgba, m_info.width, m_info.height, &nTrans, &bReduced);
   }
   if (!hDIB) return false;
