@@ -264,7 +264,8 @@ int RunRender(int argc, char** argv) {
   // Everything is weighed before the first byte is written, so a refusal leaves nothing behind.
   const std::uint64_t frames = scan.frames.size();
   const std::uint64_t output = SaturatingMul(frameBytes, frames);
-  if (output > maxOutput) {
+  // The limit guards the disk; a stream to standard output fills none.
+  if (!toStdout && output > maxOutput) {
     return ReportFailure("render", in,
                          in + ": the frames would take " + Mebibytes(output) + ", more than " +
                              Mebibytes(maxOutput) + " (--max-output SIZE raises the limit)");
