@@ -4,6 +4,7 @@
 
 #include "platform/framework/private_messages.h"
 #include "platform/rect.h"
+#include "platform/ui/profile.h"
 #include "platform/ui/win_app.h"
 #include "preview/dialog/preview_dlg.h"
 #include "view/view.h"
@@ -20,6 +21,7 @@ CGifViewerView::CGifViewerView()
   AddModeHandlers();
   AddClipboardHandlers();
   RegisterDropTarget();
+  m_bShowComposed = GetProfileInt(kViewSettingsSection, kShowComposedEntry, 0) != 0;
   // Hovering shows the pointer's place in the crop modes.
   GetViewport()->setMouseTracking(true);
 }
