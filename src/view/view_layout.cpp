@@ -20,6 +20,7 @@ CGifViewerView::CGifViewerView()
   AddImageCommandHandlers();
   AddModeHandlers();
   AddClipboardHandlers();
+  AddOptimizeHandlers();
   RegisterDropTarget();
   m_bShowComposed = GetProfileInt(kViewSettingsSection, kShowComposedEntry, 0) != 0;
   // Hovering shows the pointer's place in the crop modes.
