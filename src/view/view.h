@@ -21,6 +21,10 @@
 
 class CPreviewDlg;
 class CMDIFrameWnd;
+
+// Where the view's remembered choices live in the settings.
+inline const QString kViewSettingsSection = QStringLiteral("View");
+inline const QString kShowComposedEntry = QStringLiteral("ShowComposed");
 class CPaletteDlg;
 
 class CGifViewerView : public CScrollView, public CUndoStrip {
@@ -65,6 +69,7 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void OnViewTileHorz();
   void OnViewTileVert();
   void OnViewHideTransparent();
+  void OnViewShowComposed();
   void OnFrameSelectAll();
   void OnViewPreview();
 
@@ -98,7 +103,7 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
 
   // The current frame: scrolling a tile into view, and the frame page's combo (item 1 "不选择",
   // item k >= 2 the frame k - 2).
-  void EnsureTileVisible(int nIndex);
+  void EnsureTileVisible(int nIndex, bool bWhole = false);
   void SelectFromFrameCombo(int nItem);
 
   // Asks for the files to insert as frames, in the order they go in; empty when cancelled. The

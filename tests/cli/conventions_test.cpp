@@ -10,6 +10,7 @@
 
 #include "cli/cli_command.h"
 #include "gif/gif_fixture.h"
+#include "gif/gif_reader.h"
 #include "support/test_support.h"
 
 namespace {
@@ -163,6 +164,79 @@ TEST(CliConventions, ImageDataIsNeverWrittenToATerminal) {
   EXPECT_EQ(status, 2) << out;
   EXPECT_NE(out.find("standard output is a terminal"), std::string::npos) << out;
   EXPECT_EQ(out.find("GIF89a"), std::string::npos);
+}
+
+TEST(CliConventions, RepairedDataWarnsAndStrictRefuses) {
+  TempDir dir;
+  // A 4 x 4 image whose data (end code included) stops after 4 pixels, then two stray bytes.
+  auto b = giffixture::Header(4, 4, 1);
+  giffixture::Image im;
+  im.width = im.height = 4;
+  giffixture::ImageDescriptor(b, im);
+  const std::size_t data = b.size() + 1;  // past the minimum code size
+  b.u8(2).bytes(giffixture::SubBlocks(giffixture::LzwEncode({1, 0, 1, 0}, 2)));
+  const std::size_t stray = b.size();
+  b.u8({0x00, 0x07, 0x3B});
+  const std::string damaged = dir.file("damaged.gif");
+  ASSERT_TRUE(testsupport::WriteFileBytes(damaged, b.take()));
+  const std::string sample = Sample();
+  const std::string says[] = {
+      damaged + ": warning: frame 1: the image data ends early at byte " + std::to_string(data) +
+          " after 4 of 16 pixels; the rest is filled with colour index 0",
+      damaged + ": warning: 2 stray bytes at byte " + std::to_string(stray) +
+          " (after frame 1) skipped",
+  };
+  for (const std::string& command :
+       {"info " + damaged, "regif " + damaged + " " + dir.file("o.gif"),
+        "optimize " + damaged + " " + dir.file("o.gif"),
+        "convert -o " + dir.file("o.gif") + " " + sample + " " + damaged}) {
+    std::string err;
+    EXPECT_EQ(Shell(kCli + " " + command + " 2>&1 >/dev/null", &err), 0) << command;
+    for (const std::string& line : says) EXPECT_NE(err.find(line), std::string::npos) << err;
+    std::filesystem::remove(dir.file("o.gif"));
+    // --strict anywhere on the line makes the repair an error and writes nothing.
+    EXPECT_EQ(Shell(kCli + " " + command + " --strict 2>&1 >/dev/null", &err), 1) << command;
+    EXPECT_NE(err.find("damaged data refused (--strict)"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("o.gif"))) << command;
+  }
+  std::string err;
+  EXPECT_EQ(Shell(kCli + " --strict info " + sample + " 2>&1 >/dev/null", &err), 0);
+  EXPECT_EQ(err, "");
+}
+
+TEST(CliConventions, InPlaceRewritesEveryFileAndGoesOnPastAFailure) {
+  TempDir dir;
+  const std::string sample = Sample();
+  std::string out;
+  ASSERT_EQ(Shell(kCli + " regif " + sample + " " + dir.file("expected.gif"), &out), 0);
+  const testsupport::Bytes expected = testsupport::ReadFileBytes(dir.file("expected.gif"));
+  for (const char* command : {"regif", "optimize -O3"}) {
+    for (const char* name : {"a.gif", "c.gif"})
+      std::filesystem::copy_file(sample, dir.file(name),
+                                 std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("b.gif"), {'G', 'I', 'F', '8', '9', 'a'}));
+    const testsupport::Bytes broken = testsupport::ReadFileBytes(dir.file("b.gif"));
+    std::string err;
+    EXPECT_EQ(Shell(kCli + " " + command + " --in-place " + dir.file("a.gif") + " " +
+                        dir.file("b.gif") + " " + dir.file("c.gif") + " 2>&1",
+                    &err),
+              1)
+        << command;
+    // The failing file is named with its reason and left as it was; the others were rewritten.
+    EXPECT_NE(err.find(dir.file("b.gif") + ": truncated"), std::string::npos) << err;
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.file("b.gif")), broken);
+    GIFREADRESULT a, c;
+    ASSERT_TRUE(ReadGifFile(dir.file("a.gif"), &a)) << command;
+    ASSERT_TRUE(ReadGifFile(dir.file("c.gif"), &c)) << command;
+    EXPECT_EQ(a.images.size(), 3u);
+    if (std::string(command) == "regif") {
+      EXPECT_EQ(testsupport::ReadFileBytes(dir.file("a.gif")), expected);
+      EXPECT_EQ(testsupport::ReadFileBytes(dir.file("c.gif")), expected);
+    }
+  }
+  EXPECT_EQ(Shell(kCli + " regif --in-place 2>/dev/null", &out), 2);
+  EXPECT_EQ(Shell(kCli + " regif --in-place - 2>/dev/null < " + sample, &out), 2);
+  EXPECT_EQ(Shell(kCli + " info --in-place " + sample + " 2>/dev/null", &out), 2);
 }
 
 }  // namespace
