@@ -212,6 +212,7 @@ void CMainFrame::UpdateMenus() {
     AddCommands(m_pViewMenu,
                 {0, ID_VIEW_PREVIEW, 0, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ACTUAL_SIZE, 0,
                  ID_VIEW_TILE_HORZ, ID_VIEW_TILE_VERT, 0, ID_VIEW_HIDE_TRANSPARENT_MENU});
+  AddCommands(m_pViewMenu, {0, ID_VIEW_OPTIONS});
 
   m_pWindowMenu->clear();
   AddCommands(m_pWindowMenu, {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE});

@@ -59,6 +59,7 @@ enum : unsigned {
   ID_VIEW_ANIM_PROPERTIES = 32826,
   ID_VIEW_HIDE_TRANSPARENT_MENU = 32830,
   ID_TOOLS_CROP_CANVAS = 32832,
+  ID_VIEW_OPTIONS = 32901,
 };
 
 constexpr unsigned kRecentFileCount = 8;

@@ -23,6 +23,10 @@ class CMDIFrameWnd;
 class CInsertFramesDlg;
 class CPaletteDlg;
 
+// The undo levels of new views, remembered in the settings (1 to 100, 1 when never set).
+int GetUndoLevelsSetting();
+void SetUndoLevelsSetting(int nLevels);
+
 class CGifViewerView : public CScrollView, public CUndoStrip {
  public:
   CGifViewerView();
