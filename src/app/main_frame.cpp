@@ -258,6 +258,10 @@ void CMainFrame::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange && m_bPropBarWanted) ShowFloatingBars();
 }
 
+CWnd* CMainFrame::GetPropertyPage(int index) const {
+  return m_wndPropBar ? m_wndPropBar->GetPage(index) : nullptr;
+}
+
 void CMainFrame::SetStatusPosition(int nFrame, int x, int y) {
   m_wndStatusBar->SetPaneText(LoadStringText(IDS_FRAME) +
                               QString::asprintf("%d   (%d,%d)", nFrame, x, y));

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "platform/ui/mdi_frame.h"
+#include "view/view_host.h"
 
 class CAnimPropPage;
 class CChildFrame;
@@ -18,7 +19,7 @@ class QToolBar;
 // Control ids the view and the pages look up.
 enum : int { IDC_PROP_TAB = 1071, IDD_PROPBAR = 101 };
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CMDIFrameWnd, public CViewHost {
   Q_OBJECT
 
  public:
@@ -28,8 +29,9 @@ class CMainFrame : public CMDIFrameWnd {
   // Builds bars, menus and pages; FALSE when the window cannot be made.
   BOOL LoadFrame();
 
-  void SetStatusPosition(int nFrame, int x, int y);
-  void ClearStatusPosition();
+  CWnd* GetPropertyPage(int index) const override;
+  void SetStatusPosition(int nFrame, int x, int y) override;
+  void ClearStatusPosition() override;
   // Opens every path as a document, unless the view has just taken this drop itself.
   void OnDropFiles(const QStringList& paths);
   // Repaints every document view except the one that realised its palette.

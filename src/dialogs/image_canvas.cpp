@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QWheelEvent>
 
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/ui/icons.h"
 
 // The area between the scroll bars; everything it receives goes to the canvas.

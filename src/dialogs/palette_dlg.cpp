@@ -11,7 +11,7 @@
 #include <QToolBar>
 
 #include "model/gif_frame.h"
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/framework/ui_services.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/help_key.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "model/gif_viewer_doc.h"
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/ui/up_down.h"
 #include "view/undo/undo_record.h"
 #include "view/view.h"

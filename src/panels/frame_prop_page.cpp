@@ -10,7 +10,7 @@
 
 #include "model/gif_viewer_doc.h"
 #include "panels/color_swatch_button.h"
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/strings.h"
 #include "platform/ui/up_down.h"

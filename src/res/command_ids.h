@@ -1,38 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Command identifiers of menus, toolbars and accelerators. The framework's standard commands keep
-// their standard numbers; the program's own start at 32775.
+// Command identifiers of menus, toolbars and accelerators: the framework's standard ones and the
+// program's own, which start at 32775.
+
+#include "platform/framework/std_ids.h"
 
 enum : unsigned {
-  ID_FILE_NEW = 57600,
-  ID_FILE_OPEN = 57601,
-  ID_FILE_CLOSE = 57602,
-  ID_FILE_SAVE = 57603,
-  ID_FILE_SAVE_AS = 57604,
-  ID_FILE_PRINT_SETUP = 57606,
-  ID_FILE_PRINT = 57607,
-  ID_FILE_PRINT_DIRECT = 57608,
-  ID_FILE_PRINT_PREVIEW = 57609,
-  ID_FILE_MRU_FILE1 = 57616,  // .. ID_FILE_MRU_FILE1 + 7
-  ID_EDIT_COPY = 57634,
-  ID_EDIT_CUT = 57635,
-  ID_EDIT_PASTE = 57637,
-  ID_EDIT_UNDO = 57643,
-  ID_EDIT_REDO = 57644,
-  ID_WINDOW_ARRANGE = 57649,
-  ID_WINDOW_CASCADE = 57650,
-  ID_WINDOW_TILE_HORZ = 57651,
-  ID_WINDOW_TILE_VERT = 57652,
-  ID_APP_ABOUT = 57664,
-  ID_APP_EXIT = 57665,
-  ID_HELP_FINDER = 57667,
-  ID_CONTEXT_HELP = 57669,
-  ID_HELP = 57670,
-  ID_NEXT_PANE = 57680,
-  ID_PREV_PANE = 57681,
-  ID_VIEW_TOOLBAR = 59392,
-  ID_VIEW_STATUS_BAR = 59393,
-
   ID_FRAME_MOVE_UP = 32775,
   ID_FRAME_MOVE_DOWN = 32776,
   ID_FRAME_SAVE = 32778,
@@ -61,5 +34,3 @@ enum : unsigned {
   ID_TOOLS_CROP_CANVAS = 32832,
   ID_VIEW_OPTIONS = 32901,
 };
-
-constexpr unsigned kRecentFileCount = 8;

@@ -3,12 +3,10 @@
 // Ids of the string table entries that toolkit-free code loads by name. Every other entry is
 // reached by the number of the command or control it belongs to.
 
-#include "platform/wintypes.h"
+#include "platform/framework/std_ids.h"
 
 constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT IDR_TORVATYPE = 129;
-constexpr UINT AFX_IDS_APP_TITLE = 57344;
-constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
 constexpr UINT IDS_ASK_REDUCE_COLORS = 57350;
 constexpr UINT IDS_PROPERTIES = 57351;
 constexpr UINT IDS_FRAME = 57352;
@@ -29,7 +27,3 @@ constexpr UINT IDS_UNDETERMINED = 57666;
 constexpr UINT IDS_OPEN_FAILED = 59142;
 constexpr UINT IDS_SAVE_ANIMATION_FAILED = 59143;
 constexpr UINT IDS_OUT_OF_MEMORY = 61710;
-// The framework's own message when the base open cannot read the file.
-constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 61697;
-// A print job that could not start or was broken off by the printer.
-constexpr UINT AFX_IDP_FAILED_TO_START_PRINT = 61702;

@@ -1,12 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's string table: texts by resource id, exactly as the interface shows them.
+// The program's string table: texts by resource id, exactly as the interface shows them. It
+// provides the framework's string resources (FindStringResource, LoadStringResource).
 
-#include <string>
-
-#include "platform/wintypes.h"
-
-// The text of a string resource, or null when the table has no entry with that id.
-const char* FindStringResource(UINT id);
-// The text of a string resource, or an empty string when the table has no such entry.
-std::string LoadStringResource(UINT id);
+#include "platform/framework/string_resource.h"

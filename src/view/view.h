@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCursor>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +21,6 @@
 
 class CPreviewDlg;
 class CMDIFrameWnd;
-class CInsertFramesDlg;
 class CPaletteDlg;
 
 // The undo levels of new views, remembered in the settings (1 to 100, 1 when never set).
@@ -100,8 +100,12 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void EnsureTileVisible(int nIndex);
   void SelectFromFrameCombo(int nItem);
 
+  // Asks for the files to insert as frames, in the order they go in; empty when cancelled. The
+  // program hands in its dialog once (SetInsertFilesPrompt); tests answer without one.
+  using InsertFilesPrompt = std::function<QStringList(QWidget* pParent)>;
+  static void SetInsertFilesPrompt(InsertFilesPrompt prompt);
+  std::function<QStringList()> m_chooseInsertFiles;
   // How the commands run their dialogs; tests answer them without showing them.
-  std::function<int(CInsertFramesDlg&)> m_runInsertDlg;
   std::function<int(CPaletteDlg&)> m_runPaletteDlg;
   // Asks for the path of one saved frame, proposing a name; empty when cancelled.
   std::function<QString(const QString& proposed)> m_promptFramePath;

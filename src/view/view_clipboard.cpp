@@ -5,7 +5,7 @@
 #include <span>
 
 #include "image/dib.h"
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/framework/ui_services.h"
 #include "platform/ui/clipboard.h"
 #include "res/command_ids.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "preview/dialog/preview_dlg.h"
 #include "res/command_ids.h"
 #include "view/view.h"

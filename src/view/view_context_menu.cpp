@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The context menu (menu 139) and the selection a right click leaves for it.
 
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/ui/command_manager.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/popup_menu.h"

@@ -5,8 +5,7 @@
 #include <QFileInfo>
 #include <numeric>
 
-#include "dialogs/insert_frames_dlg.h"
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/framework/ui_services.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/strings.h"
@@ -14,8 +13,22 @@
 #include "res/string_ids.h"
 #include "view/view.h"
 
+namespace {
+CGifViewerView::InsertFilesPrompt& InsertPrompt() {
+  static CGifViewerView::InsertFilesPrompt prompt;
+  return prompt;
+}
+}  // namespace
+
+void CGifViewerView::SetInsertFilesPrompt(InsertFilesPrompt prompt) {
+  InsertPrompt() = std::move(prompt);
+}
+
 void CGifViewerView::AddFrameCommandHandlers() {
-  m_runInsertDlg = [](CInsertFramesDlg& dlg) { return dlg.DoModal(); };
+  m_chooseInsertFiles = [this] {
+    const InsertFilesPrompt& prompt = InsertPrompt();
+    return prompt ? prompt(this) : QStringList();
+  };
   m_promptFramePath = [](const QString& proposed) {
     return PromptSaveFileName(LoadStringText(IDS_SAVE_FRAME_TITLE), proposed,
                               LoadStringText(IDS_FILE_FILTER));
@@ -87,8 +100,8 @@ void CGifViewerView::MoveSelectedBlock(BOOL bUp) {
 }
 
 void CGifViewerView::OnFrameInsert() {
-  CInsertFramesDlg dlg;
-  if (m_runInsertDlg(dlg) != IDOK) return;
+  const QStringList files = m_chooseInsertFiles();
+  if (files.isEmpty()) return;
   CGifViewerDoc* doc = GetDocument();
   StoreSelection();
   const int before = m_nFrameCount;
@@ -96,8 +109,8 @@ void CGifViewerView::OnFrameInsert() {
   const int at = first < 0 ? 0 : first;
   // Each file goes in at the same place, from the last to the first, so the frames come out in
   // the order of the list.
-  for (qsizetype i = dlg.m_arrFiles.size() - 1; i >= 0; --i) {
-    if (!doc->InsertFramesFromFile(at, dlg.m_arrFiles[i].toStdString(), before == 0))
+  for (qsizetype i = files.size() - 1; i >= 0; --i) {
+    if (!doc->InsertFramesFromFile(at, files[i].toStdString(), before == 0))
       AfxMessageBox(IDS_INSERT_OPEN_FAILED, MB_OK);
   }
   RefreshLayout(FALSE);

@@ -5,7 +5,7 @@
 // the selection cannot be used.
 
 #include "dialogs/palette_dlg.h"
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/framework/ui_services.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"

@@ -3,7 +3,7 @@
 // in move-image mode), Ctrl+Z flips between undo and redo, and the frame page's combo chooses
 // the current frame.
 
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/ui/virtual_keys.h"
 #include "view/view.h"
 

@@ -2,13 +2,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "app/main_frame.h"
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/rect.h"
-#include "platform/ui/property_bar.h"
 #include "platform/ui/win_app.h"
 #include "preview/dialog/preview_dlg.h"
 #include "view/view.h"
+#include "view/view_host.h"
 
 CGifViewerView::CGifViewerView()
     : m_hCursorCrop(Qt::CrossCursor),
@@ -52,11 +51,10 @@ void CGifViewerView::OnInitialUpdate() {
 }
 
 void CGifViewerView::FindPropertyPages() {
-  CWinApp* app = AfxGetApp();
-  auto* main = app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
-  if (!main || !main->m_wndPropBar) return;
-  m_pFramePage = main->m_wndPropBar->GetPage(0);
-  m_pAnimPage = main->m_wndPropBar->GetPage(1);
+  CViewHost* host = GetViewHost();
+  if (!host) return;
+  m_pFramePage = host->GetPropertyPage(0);
+  m_pAnimPage = host->GetPropertyPage(1);
 }
 
 void CGifViewerView::WatchActivation() {

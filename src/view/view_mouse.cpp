@@ -3,22 +3,17 @@
 
 #include <algorithm>
 
-#include "app/main_frame.h"
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/rect.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/win_app.h"
 #include "view/view.h"
+#include "view/view_host.h"
 
 namespace {
 
 bool SamePoint(POINT a, POINT b) {
   return a.x == b.x && a.y == b.y;
-}
-
-CMainFrame* MainFrame() {
-  CWinApp* app = AfxGetApp();
-  return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
 }
 
 // The window point in logical view coordinates.
@@ -40,12 +35,12 @@ void CGifViewerView::SetCursorKind(int nKind) {
 }
 
 void CGifViewerView::SetStatusPosition(int nFrame, POINT ptTile) {
-  if (CMainFrame* main = MainFrame())
-    main->SetStatusPosition(nFrame, ptTile.x * 100 / m_nZoom, ptTile.y * 100 / m_nZoom);
+  if (CViewHost* host = GetViewHost())
+    host->SetStatusPosition(nFrame, ptTile.x * 100 / m_nZoom, ptTile.y * 100 / m_nZoom);
 }
 
 void CGifViewerView::ClearStatusPosition() {
-  if (CMainFrame* main = MainFrame()) main->ClearStatusPosition();
+  if (CViewHost* host = GetViewHost()) host->ClearStatusPosition();
 }
 
 void CGifViewerView::DrawBandInTiles(HDC hdc) {

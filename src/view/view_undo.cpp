@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/ui/profile.h"
 #include "preview/dialog/preview_dlg.h"
 #include "res/command_ids.h"

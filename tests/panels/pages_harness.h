@@ -13,7 +13,7 @@
 
 #include "panels/anim_prop_page.h"
 #include "panels/frame_prop_page.h"
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "view/view_harness.h"
 
 namespace pagesharness {

@@ -6,7 +6,7 @@
 #include <QAction>
 #include <QTest>
 
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/ui/popup_menu.h"
 #include "res/command_ids.h"
 #include "view_harness.h"

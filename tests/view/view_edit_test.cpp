@@ -5,10 +5,9 @@
 
 #include <filesystem>
 
-#include "dialogs/insert_frames_dlg.h"
 #include "dialogs/palette_dlg.h"
 #include "image/dib.h"
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
 #include "support/test_support.h"
@@ -274,10 +273,9 @@ TEST(FrameCommands, InsertPutsTheFilesInListOrderBeforeTheSelectionAndUndoesThem
 
   ViewHarness h(4, 4, {1, 2, 3, 4, 5});
   Select(h, {3});
-  h.view->m_runInsertDlg = [&](CInsertFramesDlg& dlg) {
-    dlg.m_arrFiles = {QString::fromStdString(a), QString::fromStdString(dir.file("none.gif")),
-                      QString::fromStdString(b)};
-    return IDOK;
+  h.view->m_chooseInsertFiles = [&] {
+    return QStringList{QString::fromStdString(a), QString::fromStdString(dir.file("none.gif")),
+                       QString::fromStdString(b)};
   };
   h.Run(ID_FRAME_INSERT);
   const int added = static_cast<int>(fromA) + 1;
@@ -298,9 +296,9 @@ TEST(FrameCommands, InsertPutsTheFilesInListOrderBeforeTheSelectionAndUndoesThem
 
 TEST(FrameCommands, InsertIntoAnEmptyDocumentSizesTheCanvas) {
   ViewHarness h(4, 4, {});
-  h.view->m_runInsertDlg = [](CInsertFramesDlg& dlg) {
-    dlg.m_arrFiles = {QString::fromStdString((testsupport::TestDataDir() / "sample.gif").string())};
-    return IDOK;
+  h.view->m_chooseInsertFiles = [] {
+    return QStringList{
+        QString::fromStdString((testsupport::TestDataDir() / "sample.gif").string())};
   };
   h.doc.m_nScreenWidth = 0;
   h.doc.m_nScreenHeight = 0;

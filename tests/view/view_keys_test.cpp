@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "res/command_ids.h"
 #include "view_harness.h"
 

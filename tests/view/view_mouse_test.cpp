@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "preview/dialog/preview_dlg.h"
 #include "res/command_ids.h"
 #include "support/test_support.h"

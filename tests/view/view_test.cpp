@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QWheelEvent>
 
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "preview/dialog/preview_dlg.h"
 #include "res/command_ids.h"
 #include "view_harness.h"

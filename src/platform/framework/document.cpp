@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "platform/file/file.h"
+#include "platform/framework/std_ids.h"
 #include "platform/framework/ui_services.h"
-#include "res/string_ids.h"
 
 namespace {
 // Positions are 1-based indices disguised as cookies, so null can end a walk.

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "res/string_table.h"
+#include "platform/framework/string_resource.h"
 
 namespace {
 CConsoleUiServices g_consoleServices;

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/framework/std_ids.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/ui_tables.h"
-#include "res/command_ids.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QMdiArea>
 
+#include "platform/framework/std_ids.h"
 #include "platform/framework/ui_services.h"
 #include "platform/ui/strings.h"
 #include "platform/ui/view_wnd.h"
-#include "res/command_ids.h"
 
 namespace {
 

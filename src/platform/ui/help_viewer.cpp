@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/framework/std_ids.h"
 #include "platform/ui/strings.h"
-#include "res/string_ids.h"
 
 namespace {
 

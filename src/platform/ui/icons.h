@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Images and cursors drawn for this program. Commands prefer the desktop theme's icon; where the
-// theme has none, the 16 x 15 toolbar image painted here is used.
+// theme has none, the 16 x 15 toolbar image the program's tables paint is used.
 
 #include <QCursor>
 #include <QIcon>
@@ -18,8 +18,6 @@ QIcon CommandIcon(const COMMANDDEF& def);
 // disabled form of a grey image looks almost enabled).
 QIcon ToolIcon(const QPixmap& normal);
 QPixmap GreyedToolImage(const QPixmap& normal);
-// The painted toolbar image of a command; a null pixmap when the program has none.
-QPixmap DrawToolImage(unsigned id);
 // The program's icon at size × size pixels; the same shapes as the scalable icon installed
 // for the desktop (src/desktop/org.ludra.Torvane2.svg).
 QImage DrawApplicationIcon(int size);

@@ -8,8 +8,8 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "platform/framework/std_ids.h"
 #include "platform/ui/command_manager.h"
-#include "res/command_ids.h"
 
 namespace {
 

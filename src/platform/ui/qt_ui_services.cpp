@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 
+#include "platform/framework/std_ids.h"
 #include "platform/ui/strings.h"
-#include "res/string_ids.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/ui_tables.h"
 
+#include <QPixmap>
 #include <algorithm>
 
 namespace {
@@ -22,4 +23,8 @@ const COMMANDDEF* UiFindCommand(UINT id) {
   auto it = std::find_if(commands.begin(), commands.end(),
                          [id](const COMMANDDEF& c) { return c.nID == id; });
   return it == commands.end() ? nullptr : &*it;
+}
+
+QPixmap UiDrawToolImage(unsigned id) {
+  return g_tables.pfnDrawToolImage ? g_tables.pfnDrawToolImage(id) : QPixmap();
 }

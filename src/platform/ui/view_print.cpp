@@ -6,11 +6,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "platform/framework/std_ids.h"
 #include "platform/framework/ui_services.h"
 #include "platform/ui/painter_surface.h"
 #include "platform/ui/view_wnd.h"
 #include "platform/ui/win_app.h"
-#include "res/string_ids.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/view_wnd.h"
 
-#include "res/command_ids.h"
+#include "platform/framework/std_ids.h"
 
 CViewWnd::CViewWnd() {
   Attach(this);

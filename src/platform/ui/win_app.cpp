@@ -5,8 +5,8 @@
 #include <QPrinter>
 #include <cassert>
 
+#include "platform/framework/std_ids.h"
 #include "platform/ui/mdi_frame.h"
-#include "res/command_ids.h"
 
 namespace {
 CWinApp* g_pApp = nullptr;

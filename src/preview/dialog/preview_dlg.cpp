@@ -15,7 +15,7 @@
 #include <QToolBar>
 #include <cstdio>
 
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/strings.h"
 #include "preview/dialog/preview_icons.h"

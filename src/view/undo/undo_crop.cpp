@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/framework/ui_services.h"
 #include "res/string_ids.h"
 #include "view/undo/undo_strip.h"

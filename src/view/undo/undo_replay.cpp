@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "image/dib.h"
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "platform/framework/ui_services.h"
 #include "res/string_ids.h"
 #include "view/strip/frames_block.h"

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "preview/dialog/preview_dlg.h"
 #include "res/command_ids.h"
 #include "view/view_harness.h"

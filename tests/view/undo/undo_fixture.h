@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "panels/messages.h"
+#include "platform/framework/private_messages.h"
 #include "view/strip/strip_fixture.h"
 #include "view/undo/undo_strip.h"
 
