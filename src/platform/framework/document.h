@@ -25,7 +25,12 @@ class CDocument {
   virtual void SetTitle(const std::string& title);
 
   virtual BOOL IsModified() { return m_bModified; }
-  virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+  virtual void SetModifiedFlag(BOOL bModified = TRUE) {
+    m_bModified = bModified;
+    if (bModified) ++m_nChangeCount;
+  }
+  // Grows with every change that marks the document modified: equal counts, same content.
+  unsigned GetChangeCount() const { return m_nChangeCount; }
 
   // A view is attached to at most one document; adding it here detaches it from any other.
   void AddView(CView* pView);
@@ -57,6 +62,7 @@ class CDocument {
   std::string m_strPathName;
   std::string m_strTitle;
   BOOL m_bModified = FALSE;
+  unsigned m_nChangeCount = 0;
   std::vector<CView*> m_viewList;
 };
 
