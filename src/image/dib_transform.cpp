@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class Op { kRotate90, kRotate180, kRotate270, kFlipVert, kFlipHorz };
+enum class Op { kCopy, kRotate90, kRotate180, kRotate270, kFlipVert, kFlipHorz };
 
 // Pixel values of any bit count as plain numbers; 16, 24 and 32 bits move as bytes.
 DWORD ReadValue(const BYTE* row, int x, int bits) {
@@ -54,8 +54,10 @@ POINT Destination(Op op, int x, int y, int w, int h) {
     case Op::kFlipVert:
       return {x, h - 1 - y};
     case Op::kFlipHorz:
-    default:
       return {w - 1 - x, y};
+    case Op::kCopy:
+    default:
+      return {x, y};
   }
 }
 
@@ -145,4 +147,8 @@ HDIB FlipDIB(int mode, HDIB hDIB) {
     default:
       return nullptr;
   }
+}
+
+HDIB CopyDIBUncompressed(HDIB hDIB) {
+  return Transform(Op::kCopy, hDIB);
 }

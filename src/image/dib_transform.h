@@ -13,3 +13,6 @@
 HDIB RotateDIB(int angle, HDIB hDIB);
 // Mode 0 turns the image upside down, mode 1 mirrors it; null for other modes.
 HDIB FlipDIB(int mode, HDIB hDIB);
+// The same picture as a new uncompressed HDIB, pixel values and table kept (RLE images come
+// back as 8-bit rows), for readers that take no RLE; null as above.
+HDIB CopyDIBUncompressed(HDIB hDIB);

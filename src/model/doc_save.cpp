@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the animation and single frames.
 
+#include <string>
 #include <vector>
 
 #include "gif/gif_writer.h"
@@ -9,6 +10,7 @@
 #include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
 #include "res/string_ids.h"
+#include "res/string_table.h"
 
 namespace {
 bool LiesInsideCanvas(const CGifFrame& f, LONG nCanvasWidth, LONG nCanvasHeight) {
@@ -28,24 +30,36 @@ BOOL CGifViewerDoc::CanSaveDocument() {
   return FALSE;
 }
 
+BOOL CGifViewerDoc::ClipFramesOutsideCanvas() {
+  std::vector<int> outside;
+  for (int i = 0; i < GetFrameCount(); ++i) {
+    if (!LiesInsideCanvas(*m_frameList[i], m_nScreenWidth, m_nScreenHeight)) outside.push_back(i);
+  }
+  if (outside.empty()) return TRUE;
+  // One question for the whole save: asking per frame cut the document before the user had
+  // agreed to the save as a whole, and a later No left it damaged with nothing written.
+  const std::string text = FormatStringResource(
+      IDS_ASK_CLIP_FRAMES_COUNT, {std::to_string(outside.size()), std::to_string(m_nScreenWidth),
+                                  std::to_string(m_nScreenHeight)});
+  if (AfxMessageBox(text, MB_YESNO, IDS_ASK_CLIP_FRAMES) != IDYES) return FALSE;
+  POSITION pos = GetFirstViewPosition();
+  auto* pClipper = pos ? dynamic_cast<CFrameCanvasClipper*>(GetNextView(pos)) : nullptr;
+  // Without a view nobody can cut the images; the frames are written as they are.
+  return pClipper ? pClipper->ClipFramesToCanvas(outside) : TRUE;
+}
+
 BOOL CGifViewerDoc::OnSaveDocument(const char* lpszPathName) {
   CWaitCursor wait;
   if (!CanSaveDocument()) return FALSE;
   int nLoopValue = LoopValueFromSettings(GetLoopSettings());
 
-  POSITION pos = GetFirstViewPosition();
-  auto* pClipper = pos ? dynamic_cast<CFrameCanvasClipper*>(GetNextView(pos)) : nullptr;
+  if (!ClipFramesOutsideCanvas()) return FALSE;
 
   std::vector<HDIB> images;
   std::vector<int> transIndices, delays, disposals;
   std::vector<POINT> positions;
-  for (int i = 0; i < GetFrameCount(); ++i) {
-    if (!LiesInsideCanvas(*m_frameList[i], m_nScreenWidth, m_nScreenHeight)) {
-      if (AfxMessageBox(IDS_ASK_CLIP_FRAMES, MB_YESNO) != IDYES) return FALSE;
-      // Without a view nobody can cut the image; the frame is written as it is.
-      if (pClipper) pClipper->ClipFrameToCanvas(i);
-    }
-    const CGifFrame& f = *m_frameList[i];
+  for (const CGifFrame* pFrame : m_frameList) {
+    const CGifFrame& f = *pFrame;
     images.push_back(f.m_hDIB);
     transIndices.push_back(TransIndexToWrite(f));
     delays.push_back(f.m_nDelay);
@@ -77,4 +91,9 @@ BOOL CGifViewerDoc::WriteFrameFile(const std::string& path, CGifFrame* pFrame) {
   }
   if (ext == "gif") return WriteGifImage(pFrame->m_hDIB, TransIndexToWrite(*pFrame), true, path);
   return FALSE;
+}
+
+bool CGifViewerDoc::IsFrameFileType(const std::string& path) {
+  const std::string ext = GetFileExtension(path);
+  return ext == "gif" || ext == "bmp";
 }

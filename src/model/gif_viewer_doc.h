@@ -13,11 +13,13 @@
 // Frame pointers that do not own their frames, unless a caller says so.
 using CFramePtrArray = std::vector<CGifFrame*>;
 
-// Implemented by the view that can cut a frame's image to the canvas; the document asks its
+// Implemented by the view that can cut frame images to the canvas; the document asks its
 // first view for it when saving frames that stick out.
 class CFrameCanvasClipper {
  public:
-  virtual void ClipFrameToCanvas(int nFrame) = 0;
+  // Cuts every listed frame (ascending indices) to the canvas as one undoable step. FALSE,
+  // after telling the user, when some image cannot be cut: nothing changes then.
+  virtual BOOL ClipFramesToCanvas(const std::vector<int>& frames) = 0;
 
  protected:
   ~CFrameCanvasClipper() = default;
@@ -49,7 +51,8 @@ class CGifViewerDoc : public CDocument {
   BOOL OnNewDocument() override;
   // Refuses files that give no frames or a canvas without width or height (string 59142).
   BOOL OnOpenDocument(const char* lpszPathName) override;
-  // Writes the whole animation as GIF; asks before frames outside the canvas are cut.
+  // Writes the whole animation as GIF. Frames outside the canvas are cut first, after one
+  // question for all of them; No changes nothing and writes nothing.
   BOOL OnSaveDocument(const char* lpszPathName) override;
   // An animation without frames cannot be saved (string 57357).
   BOOL CanSaveDocument() override;
@@ -97,6 +100,8 @@ class CGifViewerDoc : public CDocument {
   BOOL SaveFrame(int nIndex, const std::string& path);
   // "gif" or "bmp" by the extension, any case; anything else fails.
   BOOL WriteFrameFile(const std::string& path, CGifFrame* pFrame);
+  // Whether WriteFrameFile can write a file of that name's type.
+  static bool IsFrameFileType(const std::string& path);
 
   LoopSettings GetLoopSettings() const { return {m_bRepeat, m_bLoopForever, m_nRepeatCount}; }
   void SetLoopSettings(const LoopSettings& settings);
@@ -114,4 +119,6 @@ class CGifViewerDoc : public CDocument {
   BOOL LoadGifFrames(const std::string& path, CFramePtrArray& arr, int* pWidth, int* pHeight,
                      int* pLoopCount);
   BOOL LoadBmpFrame(const std::string& path, CFramePtrArray& arr, int* pWidth, int* pHeight);
+  // Asks once and cuts every frame outside the canvas; FALSE when the save must stop.
+  BOOL ClipFramesOutsideCanvas();
 };

@@ -16,6 +16,21 @@ constexpr UINT IDS_SAVE_FRAME_FAILED = 57355;
 constexpr UINT IDS_SAVE_FRAME_TITLE = 57356;
 constexpr UINT IDS_SAVE_NO_FRAMES = 57357;
 constexpr UINT IDS_BAD_FRAMES_BLOCK = 57370;
+// The clip question with the count of frames and the canvas size (%1, %2, %3); it is asked
+// under the id IDS_ASK_CLIP_FRAMES, whose answer scripts and the CLI key on.
+constexpr UINT IDS_ASK_CLIP_FRAMES_COUNT = 57380;
+// A frame whose image cannot be read was not copied (%1: its number); nothing was cut.
+constexpr UINT IDS_COPY_FRAME_UNREADABLE = 57381;
+constexpr UINT IDS_CLIPBOARD_UNAVAILABLE = 57382;
+// Saving several frames: into one folder? (%1 count, %2 the first name); the folder dialog's
+// title; replace the files already there? (%1 folder, %2 count, %3 the first); a write that
+// failed (%1 file, %2 frames written, %3 of how many).
+constexpr UINT IDS_SAVE_FRAMES_TO_FOLDER = 57383;
+constexpr UINT IDS_SAVE_FRAMES_FOLDER_TITLE = 57384;
+constexpr UINT IDS_SAVE_FRAMES_REPLACE = 57385;
+constexpr UINT IDS_SAVE_FRAMES_FOLDER_FAILED = 57386;
+// A frame file name of a type that cannot be written (%1: the name).
+constexpr UINT IDS_SAVE_FRAME_EXTENSION = 57387;
 constexpr UINT IDS_FILE_FILTER = 57638;
 constexpr UINT IDS_INSERT_FRAMES_TITLE = 57639;
 constexpr UINT IDS_INSERT_OPEN_FAILED = 57645;

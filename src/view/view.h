@@ -78,12 +78,17 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void OnFrameMoveDown();
   void OnFrameInsert();
   void OnFrameSave();
+  // One frame through the save dialog, proposing the name; false when cancelled.
+  bool SaveFrameAs(int nIndex, QString name);
+  // Every listed frame into one chosen folder under its proposed name, as GIF.
+  void SaveFramesToFolder(const std::vector<int>& frames, const QString& start);
   void OnToolsTransform(FrameTransform t);
   void OnToolsEditPalette();
   void OnToolsSelectTransparent();
 
   // Clipboard and drag-and-drop.
-  void OnEditCopy();
+  // False, after saying why, when the frames could not be put on the clipboard.
+  bool OnEditCopy();
   void OnEditCut();
   void OnEditPaste();
   // A drag of the selected frames out of the view, until it is dropped or cancelled.
@@ -109,6 +114,8 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   std::function<int(CPaletteDlg&)> m_runPaletteDlg;
   // Asks for the path of one saved frame, proposing a name; empty when cancelled.
   std::function<QString(const QString& proposed)> m_promptFramePath;
+  // The folder that several selected frames are saved into; empty when cancelled.
+  std::function<QString(const QString& start)> m_promptFrameFolder;
   // The three one-shot mouse modes; at most one is on.
   void OnToolsCropImage();
   void OnToolsCropCanvas();

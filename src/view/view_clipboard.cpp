@@ -10,6 +10,7 @@
 #include "platform/ui/clipboard.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
+#include "res/string_table.h"
 #include "view/strip/frames_block.h"
 #include "view/view.h"
 
@@ -44,21 +45,33 @@ void CGifViewerView::FinishFrameListEdit() {
   GetDocument()->SetModifiedFlag();
 }
 
-void CGifViewerView::OnEditCopy() {
+bool CGifViewerView::OnEditCopy() {
   const std::vector<int> sel = GetSelIndices();
-  if (sel.empty()) return;
-  const std::vector<std::uint8_t> block = BuildFramesBlock(*GetDocument(), sel);
-  if (block.empty()) {
-    AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
+  if (sel.empty()) return false;
+  int unusable = -1;
+  const std::vector<std::uint8_t> block = BuildFramesBlock(*GetDocument(), sel, &unusable);
   // The first selected frame also goes as a picture, for other programs.
-  SetClipboardFrames(ToBytes(block), GetDocument()->GetFrame(sel.front())->m_hDIB);
+  const CUncompressedImage picture(GetDocument()->GetFrame(sel.front())->m_hDIB);
+  if (unusable >= 0) {
+    AfxMessageBox(FormatStringResource(IDS_COPY_FRAME_UNREADABLE, {std::to_string(unusable + 1)}),
+                  MB_OK | MB_ICONEXCLAMATION, IDS_COPY_FRAME_UNREADABLE);
+    return false;
+  }
+  if (block.empty() || !picture.get()) {
+    AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (!SetClipboardFrames(ToBytes(block), picture.get())) {
+    AfxMessageBox(IDS_CLIPBOARD_UNAVAILABLE, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
 }
 
 void CGifViewerView::OnEditCut() {
   if (m_nSelCount == 0) return;
-  OnEditCopy();
+  // Only what is safely on the clipboard may go from the document.
+  if (!OnEditCopy()) return;
   OnFrameDelete();
   NotifyFramePage(WM_FRAMEPAGE_REFRESH, 0);
 }

@@ -11,9 +11,14 @@
 #include "platform/ui/strings.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
+#include "res/string_table.h"
+#include "view/strip/frame_edit.h"
 #include "view/view.h"
 
 namespace {
+// Frames saved into a folder are written as GIF, the editor's own format.
+constexpr const char* kFolderFrameSuffix = ".gif";
+
 CGifViewerView::InsertFilesPrompt& InsertPrompt() {
   static CGifViewerView::InsertFilesPrompt prompt;
   return prompt;
@@ -32,6 +37,9 @@ void CGifViewerView::AddFrameCommandHandlers() {
   m_promptFramePath = [](const QString& proposed) {
     return PromptSaveFileName(LoadStringText(IDS_SAVE_FRAME_TITLE), proposed,
                               LoadStringText(IDS_FILE_FILTER));
+  };
+  m_promptFrameFolder = [](const QString& start) {
+    return PromptFolder(LoadStringText(IDS_SAVE_FRAMES_FOLDER_TITLE), start);
   };
 
   OnCommand(ID_FRAME_DELETE, [this] { OnFrameDelete(); });
@@ -128,15 +136,75 @@ void CGifViewerView::OnFrameInsert() {
 }
 
 void CGifViewerView::OnFrameSave() {
+  const std::vector<int> sel = GetSelIndices();
+  if (sel.empty()) return;
   // Frames are offered beside the animation they come from, not in the working folder.
   const std::string& docPath = GetDocument()->GetPathName();
   const QDir folder = QFileInfo(QString::fromStdString(docPath)).dir();
-  for (int index : GetSelIndices()) {
+  if (sel.size() > 1) {
+    const int answer = AfxMessageBox(
+        FormatStringResource(
+            IDS_SAVE_FRAMES_TO_FOLDER,
+            {std::to_string(sel.size()), ProposedFrameFileName(sel.front()) + kFolderFrameSuffix}),
+        MB_YESNOCANCEL | MB_ICONQUESTION, IDS_SAVE_FRAMES_TO_FOLDER);
+    if (answer == IDCANCEL) return;
+    if (answer == IDYES) {
+      SaveFramesToFolder(sel, docPath.empty() ? QDir::currentPath() : folder.path());
+      return;
+    }
+  }
+  for (int index : sel) {
     QString name = QString::fromStdString(ProposedFrameFileName(index));
     if (!docPath.empty()) name = folder.filePath(name);
+    // Cancel ends the whole command, not just this frame's dialog.
+    if (!SaveFrameAs(index, name)) return;
+  }
+}
+
+bool CGifViewerView::SaveFrameAs(int nIndex, QString name) {
+  for (;;) {
     const QString path = m_promptFramePath(name);
-    if (path.isEmpty()) continue;
-    if (!GetDocument()->SaveFrame(index, path.toStdString()))
-      AfxMessageBox(IDS_SAVE_FRAME_FAILED, MB_OK);
+    if (path.isEmpty()) return false;
+    const std::string file = path.toStdString();
+    if (!CGifViewerDoc::IsFrameFileType(file)) {
+      AfxMessageBox(FormatStringResource(IDS_SAVE_FRAME_EXTENSION,
+                                         {QFileInfo(path).fileName().toStdString()}),
+                    MB_OK | MB_ICONEXCLAMATION, IDS_SAVE_FRAME_EXTENSION);
+      name = path;  // back to the dialog with the name kept
+      continue;
+    }
+    if (!GetDocument()->SaveFrame(nIndex, file)) AfxMessageBox(IDS_SAVE_FRAME_FAILED, MB_OK);
+    return true;
+  }
+}
+
+void CGifViewerView::SaveFramesToFolder(const std::vector<int>& frames, const QString& start) {
+  const QString chosen = m_promptFrameFolder(start);
+  if (chosen.isEmpty()) return;
+  const QDir dir(chosen);
+  std::vector<QString> paths;
+  int existing = 0;
+  QString firstExisting;
+  for (int index : frames) {
+    paths.push_back(
+        dir.filePath(QString::fromStdString(ProposedFrameFileName(index) + kFolderFrameSuffix)));
+    if (!QFileInfo::exists(paths.back())) continue;
+    if (existing++ == 0) firstExisting = QFileInfo(paths.back()).fileName();
+  }
+  // One question for all, so that a folder of earlier frames is not 500 questions.
+  if (existing > 0 &&
+      AfxMessageBox(FormatStringResource(IDS_SAVE_FRAMES_REPLACE,
+                                         {QDir::toNativeSeparators(chosen).toStdString(),
+                                          std::to_string(existing), firstExisting.toStdString()}),
+                    MB_YESNO | MB_ICONQUESTION, IDS_SAVE_FRAMES_REPLACE) != IDYES)
+    return;
+  CWaitCursor wait;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (GetDocument()->SaveFrame(frames[i], paths[i].toStdString())) continue;
+    AfxMessageBox(FormatStringResource(IDS_SAVE_FRAMES_FOLDER_FAILED,
+                                       {QDir::toNativeSeparators(paths[i]).toStdString(),
+                                        std::to_string(i), std::to_string(frames.size())}),
+                  MB_OK | MB_ICONEXCLAMATION, IDS_SAVE_FRAMES_FOLDER_FAILED);
+    return;
   }
 }

@@ -163,6 +163,26 @@ TEST_F(AppTest, SaveWritesTheFileBackAndSaveAsRenamesTheWindow) {
       << "a literal & in the name is no mnemonic";
 }
 
+TEST_F(AppTest, SaveAsWithAnotherImageExtensionSaysGifAndAsksAgainWithTheNameKept) {
+  const QString a = Write("a.gif", apptest::SmallGif(4, 2, 3));
+  ASSERT_NE(m_app->OpenDocumentFile(a), nullptr);
+  std::vector<QString> proposed;
+  const QString typed = QString::fromStdString(m_dir.file("saved.bmp"));
+  m_app->GetDocTemplate()->SetSavePathPrompt([&](const QString& name, const QString&) {
+    proposed.push_back(name);
+    return proposed.size() == 1 ? typed : QString::fromStdString(m_dir.file("saved.gif"));
+  });
+  ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
+  ASSERT_EQ(proposed.size(), 2u);
+  EXPECT_EQ(proposed[1], typed) << "the dialog comes back with the name as typed";
+  ASSERT_EQ(m_services->Messages().size(), 1u);
+  EXPECT_NE(m_services->Messages()[0].text.find("GIF"), std::string::npos);
+  EXPECT_NE(m_services->Messages()[0].text.find("saved.bmp"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("saved.bmp.gif")));
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("saved.bmp")));
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("saved.gif")));
+}
+
 // A document read from a BMP file is written as GIF; saving it under the .bmp name would leave
 // a file that no longer opens, so Save asks for a GIF name and leaves the BMP alone.
 TEST_F(AppTest, SavingABmpDocumentAsksForAGifName) {

@@ -35,13 +35,18 @@ std::string WriteFile(const TempDir& dir, const char* name, const Bytes& bytes) 
 class ClipRecorder : public CView, public CFrameCanvasClipper {
  public:
   // Enough of the view's cut for the writer: the 1x1 test frames only need moving inside.
-  void ClipFrameToCanvas(int nFrame) override {
-    clipped.push_back(nFrame);
+  BOOL ClipFramesToCanvas(const std::vector<int>& frames) override {
+    clipped = frames;
+    if (!succeed) return FALSE;
     auto* doc = static_cast<CGifViewerDoc*>(GetDocument());
-    doc->m_frameList[nFrame]->m_nLeft = 0;
-    doc->m_frameList[nFrame]->m_nTop = 0;
+    for (int i : frames) {
+      doc->m_frameList[i]->m_nLeft = 0;
+      doc->m_frameList[i]->m_nTop = 0;
+    }
+    return TRUE;
   }
   std::vector<int> clipped;
+  bool succeed = true;
 };
 
 TEST(DocFilesTest, LoopCountSurvivesOpenAndSave) {
@@ -225,14 +230,27 @@ TEST(DocFilesTest, SaveAsksOncePerFrameOutsideTheCanvas) {
     EXPECT_TRUE(doc.IsModified());
     EXPECT_FALSE(std::filesystem::exists(out));
   }
+  {
+    // A cut that cannot be made (no memory) stops the save before anything is written.
+    ScriptedUiServices ui;
+    ui.Answer({IDYES});
+    CGifViewerDoc doc;
+    ClipRecorder view;
+    view.succeed = false;
+    doc.AddView(&view);
+    open(doc);
+    EXPECT_FALSE(doc.OnSaveDocument(out.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(doc.IsModified());
+  }
   ScriptedUiServices ui;
-  ui.Answer({IDYES, IDYES});
+  ui.Answer({IDYES});
   CGifViewerDoc doc;
   ClipRecorder view;
   doc.AddView(&view);
   open(doc);
   EXPECT_TRUE(doc.OnSaveDocument(out.c_str()));
-  EXPECT_EQ(ui.MessageIds(), (std::vector<UINT>{IDS_ASK_CLIP_FRAMES, IDS_ASK_CLIP_FRAMES}));
+  EXPECT_EQ(ui.MessageIds(), std::vector<UINT>{IDS_ASK_CLIP_FRAMES}) << "one question for all";
   EXPECT_EQ(view.clipped, (std::vector<int>{1, 2}));
   EXPECT_FALSE(doc.IsModified());
 }

@@ -16,7 +16,10 @@
 #include <QTest>
 #include <QUrl>
 #include <cstring>
+#include <tuple>
 
+#include "image/dib.h"
+#include "image/dib_fixtures.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/virtual_keys.h"
 #include "res/command_ids.h"
@@ -156,6 +159,52 @@ TEST(Clipboard, CutCopiesThenDeletesAsOneUndoStep) {
   EXPECT_EQ(h.Order(), (std::vector<CGifFrame*>{before[0], before[2], before[4]}));
   h.Run(ID_EDIT_UNDO);
   EXPECT_EQ(h.doc.GetFrameCount(), 5);
+}
+
+TEST(Clipboard, AnRleFrameIsCopiedAsPlainRowsAndPastesBackWithItsPixels) {
+  ClipHarness h(2, 2, 2);
+  // RLE8 2 x 2: bottom row "3 7", top row "7 7", as a frame inserted from an RLE BMP keeps it.
+  CGifFrame* f = h.doc.GetFrame(1);
+  GlobalFree(f->SetImage(
+      dibfixtures::ToHdib(dibfixtures::PackedDib({.width = 2,
+                                                  .height = 2,
+                                                  .bitCount = 8,
+                                                  .compression = BI_RLE8,
+                                                  .clrUsed = 8,
+                                                  .sizeImage = 0,
+                                                  .masks = {},
+                                                  .table = std::vector<std::uint32_t>(8, 0x102030),
+                                                  .pixels = {1, 3, 1, 7, 0, 0, 2, 7, 0, 1}}))));
+  f->m_nWidth = f->m_nHeight = 2;
+  h.Select({1});
+  h.Run(ID_EDIT_CUT);
+  EXPECT_TRUE(h.services.MessageIds().empty());
+  ASSERT_EQ(h.doc.GetFrameCount(), 1);
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
+  h.Run(ID_EDIT_PASTE);
+  ASSERT_EQ(h.doc.GetFrameCount(), 2) << "the block on the clipboard is one a paste takes";
+  const CGifFrame* back = h.doc.GetFrame(0);
+  for (auto [x, y, want] : {std::tuple{0, 0, 7}, {1, 0, 7}, {0, 1, 3}, {1, 1, 7}}) {
+    BYTE v = 0;
+    ASSERT_TRUE(GetDIBPixel(back->m_hDIB, y, x, &v));
+    EXPECT_EQ(v, want) << x << "," << y;
+  }
+}
+
+TEST(Clipboard, ACutWhoseCopyFailsSaysWhichFrameAndDeletesNothing) {
+  ClipHarness h(3);
+  const std::vector<CGifFrame*> before = h.Order();
+  SetClipboardFrames(QByteArray("kept"), nullptr);
+  const QByteArray kept = GetClipboardFrames();
+  GlobalFree(h.doc.GetFrame(2)->SetImage(GlobalAlloc(GHND, 40)));  // a header of zeros
+  h.Select({0, 2});
+  h.Run(ID_EDIT_CUT);
+  EXPECT_EQ(h.services.MessageIds(), std::vector<UINT>{IDS_COPY_FRAME_UNREADABLE});
+  EXPECT_NE(h.services.Messages()[0].text.find("第 3 帧"), std::string::npos);
+  EXPECT_EQ(h.Order(), before);
+  EXPECT_FALSE(h.doc.IsModified());
+  EXPECT_FALSE(h.view->m_bCanUndo);
+  EXPECT_EQ(GetClipboardFrames(), kept);
 }
 
 TEST(Clipboard, ADamagedBlockIsRefusedWhole) {

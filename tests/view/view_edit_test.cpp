@@ -127,6 +127,34 @@ TEST(FrameCommands, RotateSwapsTheSizeTellsThePageAndUndoGivesBackTheSameBlock) 
   }
 }
 
+TEST(FrameCommands, SavingRotatedFramesAsksOnceClipsAsOneStepAndUndoGivesThemBack) {
+  testsupport::TempDir dir;
+  ViewHarness h(160, 120, {1, 2, 3});
+  h.Run(ID_FRAME_SELECT_ALL);
+  h.Run(ID_TOOLS_ROTATE_90);
+  ASSERT_EQ(h.doc.GetFrame(0)->m_nHeight, 160);
+  h.services.Answer({IDYES});
+  const std::string path = dir.file("rotated.gif");
+  ASSERT_TRUE(h.doc.OnSaveDocument(path.c_str()));
+  EXPECT_EQ(h.services.MessageIds(), std::vector<UINT>{IDS_ASK_CLIP_FRAMES});
+  EXPECT_NE(h.services.Messages()[0].text.find("3 个帧"), std::string::npos);
+  EXPECT_NE(h.services.Messages()[0].text.find("160 x 120"), std::string::npos);
+
+  CGifViewerDoc saved;
+  ASSERT_TRUE(saved.OnOpenDocument(path.c_str()));
+  ASSERT_EQ(saved.GetFrameCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(saved.GetFrame(i)->m_nWidth, 120) << i;
+    EXPECT_EQ(saved.GetFrame(i)->m_nHeight, 120) << i;
+  }
+  h.Run(ID_EDIT_UNDO);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(h.doc.GetFrame(i)->m_nWidth, 120) << i;
+    EXPECT_EQ(h.doc.GetFrame(i)->m_nHeight, 160) << i;
+  }
+  EXPECT_TRUE(h.doc.IsModified());
+}
+
 TEST(FrameCommands, AFrameThatCannotBeUsedEndsTheTransformWithUndoCoveringTheOthers) {
   ViewHarness h(4, 4, {1, 2, 3});
   GlobalFree(h.doc.GetFrame(1)->SetImage(GlobalAlloc(GHND, 40)));  // a header of zeros: no image
@@ -227,7 +255,7 @@ TEST(FrameCommands, SelectTransparentFindsTheColourInEachFramesOwnPalette) {
   EXPECT_TRUE(pickMode);
 }
 
-TEST(FrameCommands, SaveFrameProposesNumberedNamesAndReportsAFailedWrite) {
+TEST(FrameCommands, SaveFrameOneByOneNamesTheWritableTypesAndCancelEndsTheCommand) {
   testsupport::TempDir dir;
   ViewHarness h(4, 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
   Select(h, {0, 4, 9});
@@ -238,20 +266,87 @@ TEST(FrameCommands, SaveFrameProposesNumberedNamesAndReportsAFailedWrite) {
     if (proposed.size() == 2) return QString::fromStdString(dir.file("second.png"));
     return QString();  // cancelled
   };
+  h.services.Answer({IDNO});  // not into one folder
   h.doc.SetModifiedFlag(FALSE);
   h.Run(ID_FRAME_SAVE);
-  EXPECT_EQ(proposed, (std::vector<QString>{"Frame001", "Frame005", "Frame010"}));
+  // The unsupported name comes back to the dialog, and Cancel there ends the command: frame
+  // 10 is never asked for.
+  EXPECT_EQ(proposed, (std::vector<QString>{"Frame001", "Frame005",
+                                            QString::fromStdString(dir.file("second.png"))}));
   EXPECT_TRUE(std::filesystem::exists(dir.file("first.GIF")));
-  EXPECT_EQ(h.services.MessageIds(), std::vector<UINT>{IDS_SAVE_FRAME_FAILED});
+  EXPECT_EQ(h.services.MessageIds(),
+            (std::vector<UINT>{IDS_SAVE_FRAMES_TO_FOLDER, IDS_SAVE_FRAME_EXTENSION}));
+  const std::string& why = h.services.Messages()[1].text;
+  EXPECT_NE(why.find("second.png"), std::string::npos) << why;
+  EXPECT_NE(why.find(".gif"), std::string::npos) << why;
+  EXPECT_NE(why.find(".bmp"), std::string::npos) << why;
   EXPECT_FALSE(h.doc.IsModified());
   EXPECT_FALSE(h.view->m_bCanUndo);
 
-  // A document read from a file proposes its frames beside it, not in the working folder.
+  // A document read from a file proposes its frames beside it, not in the working folder; a
+  // single frame asks no folder question, and a failed write is reported.
   h.doc.SetPathName(dir.file("anim.gif"));
   proposed.clear();
+  h.services.ClearMessages();
   Select(h, {1});
+  h.view->m_promptFramePath = [&](const QString& name) {
+    proposed.push_back(name);
+    return QString::fromStdString(dir.file("no-such-folder/f.gif"));
+  };
   h.Run(ID_FRAME_SAVE);
   EXPECT_EQ(proposed, (std::vector<QString>{QString::fromStdString(dir.file("Frame002"))}));
+  EXPECT_EQ(h.services.MessageIds(), std::vector<UINT>{IDS_SAVE_FRAME_FAILED});
+
+  // Cancel of the folder question ends the command before any dialog.
+  proposed.clear();
+  h.services.ClearMessages();
+  Select(h, {1, 2});
+  h.services.Answer({IDCANCEL});
+  h.Run(ID_FRAME_SAVE);
+  EXPECT_TRUE(proposed.empty());
+}
+
+TEST(FrameCommands, SaveFramesIntoAFolderWritesNumberedGifsAndAsksOnceBeforeReplacing) {
+  testsupport::TempDir dir;
+  ViewHarness h(4, 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  Select(h, {0, 4, 9});
+  std::vector<QString> starts;
+  h.view->m_promptFrameFolder = [&](const QString& start) {
+    starts.push_back(start);
+    return QString::fromStdString(dir.path().string());
+  };
+  h.view->m_promptFramePath = [](const QString&) {
+    ADD_FAILURE() << "no file dialog in folder mode";
+    return QString();
+  };
+  h.services.Answer({IDYES});
+  h.Run(ID_FRAME_SAVE);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(h.services.MessageIds(), std::vector<UINT>{IDS_SAVE_FRAMES_TO_FOLDER});
+  for (auto [name, fill] :
+       {std::pair{"Frame001.gif", 0}, {"Frame005.gif", 4}, {"Frame010.gif", 9}}) {
+    CGifViewerDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(dir.file(name).c_str())) << name;
+    BYTE v = 255;
+    GetDIBPixel(back.GetFrame(0)->m_hDIB, 0, 0, &v);
+    EXPECT_EQ(v, fill) << name;
+  }
+
+  // Again, with two of the files there: one question; No writes nothing.
+  std::filesystem::remove(dir.file("Frame005.gif"));
+  const auto stamp = std::filesystem::last_write_time(dir.file("Frame001.gif"));
+  h.services.ClearMessages();
+  h.services.Answer({IDYES, IDNO});
+  h.Run(ID_FRAME_SAVE);
+  EXPECT_EQ(h.services.MessageIds(),
+            (std::vector<UINT>{IDS_SAVE_FRAMES_TO_FOLDER, IDS_SAVE_FRAMES_REPLACE}));
+  EXPECT_NE(h.services.Messages()[1].text.find("2 个"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("Frame005.gif")));
+  EXPECT_EQ(std::filesystem::last_write_time(dir.file("Frame001.gif")), stamp);
+  // Yes replaces them all.
+  h.services.Answer({IDYES, IDYES});
+  h.Run(ID_FRAME_SAVE);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("Frame005.gif")));
 }
 
 TEST(FrameCommands, InsertPutsTheFilesInListOrderBeforeTheSelectionAndUndoesThemTogether) {

@@ -89,9 +89,9 @@ HDIB ImageToDib(const QImage& source) {
   return dib;
 }
 
-void SetClipboardFrames(const QByteArray& block, HDIB hDIB) {
+bool SetClipboardFrames(const QByteArray& block, HDIB hDIB) {
   QClipboard* clipboard = QApplication::clipboard();
-  if (!clipboard) return;
+  if (!clipboard) return false;
   auto* data = new QMimeData;
   data->setData(kFramesMimeType, block);
   if (hDIB) {
@@ -99,6 +99,7 @@ void SetClipboardFrames(const QByteArray& block, HDIB hDIB) {
     if (!image.isNull()) data->setImageData(image);
   }
   clipboard->setMimeData(data);
+  return true;
 }
 
 QByteArray GetClipboardFrames() {

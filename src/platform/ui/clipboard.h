@@ -19,8 +19,8 @@ extern const char* const kFramesMimeType;
 enum : unsigned { DROPEFFECT_NONE = 0, DROPEFFECT_COPY = 1, DROPEFFECT_MOVE = 2 };
 
 // Replaces the clipboard's content by a frames block and, when hDIB is given, that packed DIB
-// as an image (PNG, BMP and the other image types Qt offers).
-void SetClipboardFrames(const QByteArray& block, HDIB hDIB);
+// as an image (PNG, BMP and the other image types Qt offers). False when there is no clipboard.
+bool SetClipboardFrames(const QByteArray& block, HDIB hDIB);
 // The frames block on the clipboard, or an empty array.
 QByteArray GetClipboardFrames();
 // An image on the clipboard as a new packed DIB: 8 bits with its table for an indexed image,

@@ -16,6 +16,19 @@ namespace {
 // The framework's own question; the program's string table does not carry it.
 const char* const kAskToSave = "是否保存对 %1 的更改？";
 
+// A name with another image type's extension: adding ".gif" to it would give "x.bmp.gif".
+const char* const kAnimationIsGif =
+    "动画只能保存为 GIF 文件，不能保存为“%1”。\n\n请使用以 .gif 结尾的文件名。";
+
+bool IsOtherImageSuffix(const QString& suffix) {
+  static const char* const kImageSuffixes[] = {"bmp", "dib",  "png", "jpg", "jpeg", "webp",
+                                               "tif", "tiff", "ico", "tga", "ppm",  "pgm",
+                                               "pbm", "pnm",  "xpm", "xbm", "apng", "avif"};
+  for (const char* known : kImageSuffixes)
+    if (suffix == QLatin1String(known)) return true;
+  return false;
+}
+
 enum DocString { kWindowTitle, kDocName, kFileNewName, kFilterName, kFilterExt };
 
 QString CanonicalPath(const QString& path) {
@@ -214,10 +227,21 @@ bool CMultiDocTemplate::DoSave(CDocument* doc, QString path) {
                                   : QFileInfo(proposed).absolutePath() + '/' +
                                         QFileInfo(proposed).completeBaseName();
     proposed += GetDocString(kFilterExt);
-    path = m_savePrompt(proposed, GetDocString(kFilterName));
-    if (path.isEmpty()) return false;
-    if (QFileInfo(path).suffix().toLower() != QLatin1String("gif"))
-      path += GetDocString(kFilterExt);
+    for (;;) {
+      path = m_savePrompt(proposed, GetDocString(kFilterName));
+      if (path.isEmpty()) return false;
+      const QString suffix = QFileInfo(path).suffix().toLower();
+      if (suffix == QLatin1String("gif")) break;
+      if (!IsOtherImageSuffix(suffix)) {
+        path += GetDocString(kFilterExt);
+        break;
+      }
+      // Back to the dialog with the name kept, so only the extension needs changing.
+      AfxMessageBox(
+          QString::fromUtf8(kAnimationIsGif).arg(QFileInfo(path).fileName()).toStdString(),
+          MB_OK | MB_ICONEXCLAMATION);
+      proposed = path;
+    }
   }
   const QString full = QFileInfo(path).absoluteFilePath();
   if (!doc->OnSaveDocument(full.toUtf8().constData())) return false;

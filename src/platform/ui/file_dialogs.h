@@ -18,3 +18,6 @@ QString FilterSuffix(const QString& nameFilter);
 // extension takes the chosen filter's (as the proposed names are offered without one); any
 // extension the user typed is kept as it is.
 QString PromptSaveFileName(const QString& title, const QString& proposed, const QString& filter);
+
+// The folder dialog (not the desktop's own), starting in the given folder; empty when cancelled.
+QString PromptFolder(const QString& title, const QString& start);

@@ -3,8 +3,10 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "image/dib.h"
+#include "image/dib_transform.h"
 #include "platform/memory/memory_budget.h"
 
 namespace {
@@ -42,60 +44,73 @@ std::vector<const CGifFrame*> FramesAt(const CGifViewerDoc& doc, int nCount, con
   return frames;
 }
 
-std::size_t BlockSizeFor(const std::vector<const CGifFrame*>& frames) {
-  std::size_t size = kFramesHeaderSize;
-  for (const CGifFrame* f : frames) size += kFrameRecordHeadSize + GlobalSize(f->m_hDIB);
-  return size;
+// An image the block's reader will take back, so that a copy never hands on what no paste can
+// use.
+bool IsReadableImage(HDIB hDIB) {
+  CGlobalLock lock(hDIB);
+  if (!lock) return false;
+  LONG w = 0, h = 0;
+  return IsPackedDibInside({lock.as<const std::uint8_t>(), GlobalSize(hDIB)}, &w, &h);
 }
 
 }  // namespace
 
-HGLOBAL AllocFramesBlock(const CGifViewerDoc& doc, int nCount, const int* pIndices) {
-  const std::vector<const CGifFrame*> frames = FramesAt(doc, nCount, pIndices);
-  if (nCount <= 0 || frames.empty()) return nullptr;
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, BlockSizeFor(frames));
-  CGlobalLock lock(h);
-  if (!lock) {
-    if (h) GlobalFree(h);
-    return nullptr;
-  }
-  auto* p = lock.as<std::uint8_t>();
-  std::memset(p, 0, kFramesHeaderSize);
-  PutLong(p, nCount);
-  PutLong(p + 4, doc.m_nScreenHeight);
-  PutLong(p + 8, doc.m_nScreenWidth);
-  return h;
+CUncompressedImage::CUncompressedImage(HDIB hDIB) : m_hDIB(hDIB) {
+  bool compressed = false;
+  if (CGlobalLock lock(hDIB); lock && GlobalSize(hDIB) >= sizeof(BITMAPINFOHEADER))
+    compressed = lock.as<BITMAPINFOHEADER>()->biCompression != BI_RGB;
+  if (!compressed) return;
+  m_hDIB = CopyDIBUncompressed(hDIB);
+  m_bOwned = m_hDIB != nullptr;
 }
 
-void FillFramesBlock(HGLOBAL hBlock, const CGifViewerDoc& doc, int nCount, const int* pIndices) {
-  const std::vector<const CGifFrame*> frames = FramesAt(doc, nCount, pIndices);
-  CGlobalLock lock(hBlock);
-  if (!lock || frames.empty() || GlobalSize(hBlock) < BlockSizeFor(frames)) return;
-  std::uint8_t* p = lock.as<std::uint8_t>() + kFramesHeaderSize;
-  for (const CGifFrame* f : frames) {
-    const std::size_t s = GlobalSize(f->m_hDIB);
+CUncompressedImage::~CUncompressedImage() {
+  if (m_bOwned) GlobalFree(m_hDIB);
+}
+
+CUncompressedImage::CUncompressedImage(CUncompressedImage&& other) noexcept
+    : m_hDIB(std::exchange(other.m_hDIB, nullptr)),
+      m_bOwned(std::exchange(other.m_bOwned, false)) {}
+
+std::vector<std::uint8_t> BuildFramesBlock(const CGifViewerDoc& doc, std::span<const int> indices,
+                                           int* pUnusable) {
+  if (pUnusable) *pUnusable = -1;
+  const int n = static_cast<int>(indices.size());
+  const std::vector<const CGifFrame*> frames = FramesAt(doc, n, indices.data());
+  if (n <= 0 || frames.empty()) return {};
+  // Readers take plain rows only, so an RLE image travels expanded; one that cannot be
+  // expanded fails the whole block rather than travel as something no paste accepts.
+  std::vector<CUncompressedImage> images;
+  images.reserve(frames.size());
+  std::size_t size = kFramesHeaderSize;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    images.emplace_back(frames[i]->m_hDIB);
+    if (!IsReadableImage(images.back().get())) {
+      if (pUnusable) *pUnusable = indices[i];
+      return {};
+    }
+    size += kFrameRecordHeadSize + GlobalSize(images.back().get());
+  }
+  if (!FitsMemoryBudget(size)) return {};
+  std::vector<std::uint8_t> bytes(size);
+  std::uint8_t* p = bytes.data();
+  PutLong(p, n);
+  PutLong(p + 4, doc.m_nScreenHeight);
+  PutLong(p + 8, doc.m_nScreenWidth);
+  p += kFramesHeaderSize;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const CGifFrame* f = frames[i];
+    const HDIB image = images[i].get();
+    const std::size_t s = GlobalSize(image);
     const LONG fields[] = {f->m_nHeight,     f->m_nWidth,       f->m_nLeft,
                            f->m_nTop,        f->m_nDelay,       f->m_nDisposal,
                            f->m_nTransIndex, f->m_bTransparent, static_cast<LONG>(s)};
     for (std::size_t k = 0; k < std::size(fields); ++k) PutLong(p + 4 * k, fields[k]);
     p += kFrameRecordHeadSize;
-    CGlobalLock image(f->m_hDIB);
-    if (s != 0 && image) std::memcpy(p, image.get(), s);
+    CGlobalLock lock(image);
+    if (s != 0 && lock) std::memcpy(p, lock.get(), s);
     p += s;
   }
-}
-
-std::vector<std::uint8_t> BuildFramesBlock(const CGifViewerDoc& doc, std::span<const int> indices) {
-  const int n = static_cast<int>(indices.size());
-  HGLOBAL h = AllocFramesBlock(doc, n, indices.data());
-  if (!h) return {};
-  FillFramesBlock(h, doc, n, indices.data());
-  std::vector<std::uint8_t> bytes;
-  if (CGlobalLock lock(h); lock) {
-    const auto* p = lock.as<std::uint8_t>();
-    bytes.assign(p, p + GlobalSize(h));
-  }
-  GlobalFree(h);
   return bytes;
 }
 

@@ -23,13 +23,29 @@
 constexpr std::size_t kFramesHeaderSize = 28;
 constexpr std::size_t kFrameRecordHeadSize = 36;
 
-// A block for the frames at the given indices: the header for nCount frames and the
-// document's canvas; FillFramesBlock then writes the records. Null when the memory cannot be
-// had or an index names no frame.
-HGLOBAL AllocFramesBlock(const CGifViewerDoc& doc, int nCount, const int* pIndices);
-void FillFramesBlock(HGLOBAL hBlock, const CGifViewerDoc& doc, int nCount, const int* pIndices);
-// Both in one, as bytes; empty on failure.
-std::vector<std::uint8_t> BuildFramesBlock(const CGifViewerDoc& doc, std::span<const int> indices);
+// A block for the frames at the given indices, the document's canvas in its header. Empty
+// when memory cannot be had, an index names no frame, or a frame's image cannot be read
+// (*pUnusable, when given, then names that frame; -1 otherwise).
+std::vector<std::uint8_t> BuildFramesBlock(const CGifViewerDoc& doc, std::span<const int> indices,
+                                           int* pUnusable = nullptr);
+
+// An image as a frames block or another program takes it: the block itself when it is
+// uncompressed, or an expanded copy of an RLE image (same pixel values and table) that lives
+// as long as this object. get() is null when an RLE image cannot be expanded.
+class CUncompressedImage {
+ public:
+  explicit CUncompressedImage(HDIB hDIB);
+  ~CUncompressedImage();
+  CUncompressedImage(CUncompressedImage&& other) noexcept;
+  CUncompressedImage(const CUncompressedImage&) = delete;
+  CUncompressedImage& operator=(const CUncompressedImage&) = delete;
+  CUncompressedImage& operator=(CUncompressedImage&&) = delete;
+  HDIB get() const { return m_hDIB; }
+
+ private:
+  HDIB m_hDIB;
+  bool m_bOwned = false;
+};
 
 struct FRAMESBLOCKRECORD {
   LONG nHeight = 0;

@@ -24,23 +24,26 @@ bool CUndoStrip::PrepareCuts(HDC hdc, const std::vector<int>& frames, const RECT
   return true;
 }
 
-BOOL CUndoStrip::CropSelectionToBand(HDC hdc, const RECT& rcBand) {
-  const std::vector<int> sel = GetSelIndices();
+BOOL CUndoStrip::CropFramesToBand(HDC hdc, const std::vector<int>& frames, const RECT& rcBand) {
   std::vector<FRAMECUT> cuts;
-  if (!PrepareCuts(hdc, sel, rcBand, cuts)) return FALSE;
-  if (!PushUndo(UNDO_CROP, static_cast<int>(sel.size()), sel.data())) {
+  if (!PrepareCuts(hdc, frames, rcBand, cuts)) return FALSE;
+  if (!PushUndo(UNDO_CROP, static_cast<int>(frames.size()), frames.data())) {
     for (FRAMECUT& c : cuts) GlobalFree(c.hDIB);
     return FALSE;
   }
-  for (std::size_t i = 0; i < sel.size(); ++i) {
+  for (std::size_t i = 0; i < frames.size(); ++i) {
     // The old image now belongs to the crop's undo record.
-    ApplyFrameCut(sel[i], cuts[i]);
-    if (hdc) DrawTile(hdc, sel[i]);
+    ApplyFrameCut(frames[i], cuts[i]);
+    if (hdc) DrawTile(hdc, frames[i]);
   }
   NotifyFramePage(WM_FRAMEPAGE_REFRESH, 0);
   GetStripDocument()->SetModifiedFlag();
   NotifyPreview(WM_PREVIEW_SETTING, PREVIEW_SET_REPAINT, 0);
   return TRUE;
+}
+
+BOOL CUndoStrip::CropSelectionToBand(HDC hdc, const RECT& rcBand) {
+  return CropFramesToBand(hdc, GetSelIndices(), rcBand);
 }
 
 BOOL CUndoStrip::CutCanvasToBand(HDC hdc, const RECT& rcBand) {
@@ -75,31 +78,11 @@ BOOL CUndoStrip::CutCanvasToBand(HDC hdc, const RECT& rcBand) {
   return TRUE;
 }
 
-void CUndoStrip::ClipFrameToCanvas(int nFrame) {
+BOOL CUndoStrip::ClipFramesToCanvas(const std::vector<int>& frames) {
   CGifViewerDoc* doc = GetStripDocument();
   const RECT canvas{0, 0, doc->m_nScreenWidth, doc->m_nScreenHeight};
-  FRAMECUT cut;
   HDC hdc = GetStripDC();
-  const BOOL ok = PrepareFrameCut(hdc, nFrame, canvas, &cut);
+  const BOOL ok = CropFramesToBand(hdc, frames, canvas);
   if (hdc) ReleaseStripDC(hdc);
-  if (!ok) return;
-  HDIB fresh = cut.hDIB;
-  HDIB old = ApplyFrameCut(nFrame, cut);
-  // A step whose records share the frames' images refers to the old one as the frame's
-  // image: it must follow the frame to the new one, or it would later hand on a freed block.
-  const CGifFrame& f = *doc->GetFrame(nFrame);
-  for (auto [list, shared] : {std::pair{&m_arrUndo, m_bUndoShared}, {&m_arrRedo, m_bRedoShared}}) {
-    if (!shared) continue;
-    for (UNDORECORD* rec : *list) {
-      if (!UndoKindSharesImage(rec->nKind) || rec->hDIB != old) continue;
-      rec->hDIB = fresh;
-      if (rec->nKind == UNDO_CROP) SaveFrameValues(*rec, f);
-      if (rec->nKind == UNDO_TRANSFORM) {
-        rec->nWidth = f.m_nWidth;
-        rec->nHeight = f.m_nHeight;
-      }
-    }
-  }
-  GlobalFree(old);
-  NotifyFramePage(WM_FRAMEPAGE_REFRESH, 0);
+  return ok;
 }

@@ -52,9 +52,8 @@ class CUndoStrip : public CFrameStrip, public CFrameCanvasClipper {
   BOOL CropSelectionToBand(HDC hdc, const RECT& rcBand);
   // The canvas and every frame: the band's corner becomes the canvas origin.
   BOOL CutCanvasToBand(HDC hdc, const RECT& rcBand);
-  // For saving: cuts a frame that sticks out to the canvas, without an undo step and without
-  // touching the modified flag. An image that cannot be cut is left as it is.
-  void ClipFrameToCanvas(int nFrame) override;
+  // For saving: the listed frames cut to the canvas, one crop step like the mouse's crop.
+  BOOL ClipFramesToCanvas(const std::vector<int>& frames) override;
 
   std::vector<UNDORECORD*> m_arrUndo;  // owned
   std::vector<UNDORECORD*> m_arrRedo;  // owned
@@ -113,6 +112,8 @@ class CUndoStrip : public CFrameStrip, public CFrameCanvasClipper {
   void ReplayRecord(Replay& replay, UNDORECORD& rec, int i, UNDORECORD* out);
   void FinishReplay(Replay& replay, const std::vector<UNDORECORD*>& list, bool bUndo);
   void NotifyPages(LONG nKind);
+  // The listed frames' images, each cut to the band and redrawn, as one crop step.
+  BOOL CropFramesToBand(HDC hdc, const std::vector<int>& frames, const RECT& rcBand);
   // Cuts for every listed frame, or none (and the user told) when one cannot be had.
   bool PrepareCuts(HDC hdc, const std::vector<int>& frames, const RECT& rcBand,
                    std::vector<FRAMECUT>& cuts);

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gif/gif_reader.h"
 #include "image/dib.h"
 #include "res/string_ids.h"
+#include "res/string_table.h"
 #include "support/scripted_ui_services.h"
 #include "support/test_support.h"
 #include "undo_fixture.h"
@@ -222,7 +224,7 @@ TEST(CropStep, CuttingTheCanvasEitherWayGivesTheSameResultAndUndoes) {
   EXPECT_EQ(results[0], (std::vector<Placed>{{0, 0, 2, 2}, {1, 1, 4, 4}, {0, 0, 1, 1}}));
 }
 
-TEST(ClipToCanvas, CutsWhatSticksOutAndMakesNoUndoStep) {
+TEST(ClipToCanvas, CutsWhatSticksOutAsOneCropStepThatUndoes) {
   struct Case {
     const char* name;
     POINT offset;
@@ -234,31 +236,20 @@ TEST(ClipToCanvas, CutsWhatSticksOutAndMakesNoUndoStep) {
       {"wholly outside", {7, 1}, {0, 0, 1, 1}},
   };
   for (const Case& c : cases) {
-    PatternStrip s(5, 4, 4, 4, {c.offset});
-    s.ClipFrameToCanvas(0);
+    PatternStrip s(5, 4, 4, 4, {c.offset, {0, 0}, c.offset});
+    ASSERT_TRUE(s.ClipFramesToCanvas({0, 2})) << c.name;
     EXPECT_EQ(PlaceOf(s.doc.GetFrame(0)), c.placed) << c.name;
-    EXPECT_FALSE(s.m_bCanUndo) << c.name;
-    EXPECT_FALSE(s.doc.IsModified()) << c.name;
+    EXPECT_EQ(PlaceOf(s.doc.GetFrame(2)), c.placed) << c.name;
+    EXPECT_TRUE(s.doc.IsModified()) << c.name;
     EXPECT_EQ(s.To(kFramePage), (std::vector<Sent>{{kFramePage, WM_FRAMEPAGE_REFRESH, 0, 0}}));
-  }
-}
-
-TEST(ClipToCanvas, AStepSharingTheClippedImageFollowsTheFrame) {
-  const std::size_t baseline = GlobalMemoryInUse();
-  {
-    PatternStrip s(6, 6, 4, 4, {{4, 4}});
-    s.SelectTile(0);
-    ASSERT_TRUE(s.CropSelectionToBand(s.surface.dc(), RECT{4, 4, 5, 5}));
-    s.OnEditUndo();  // the frame holds its old image again, which the undo step shares
-    s.ClipFrameToCanvas(0);
-    EXPECT_EQ(PlaceOf(s.doc.GetFrame(0)), (Placed{4, 4, 2, 2}));
-    s.OnEditRedo();
-    EXPECT_EQ(PlaceOf(s.doc.GetFrame(0)), (Placed{4, 4, 1, 1}));
     s.OnEditUndo();
-    EXPECT_EQ(PlaceOf(s.doc.GetFrame(0)), (Placed{4, 4, 2, 2}));
-    EXPECT_EQ(Pixels(s.doc.GetFrame(0)->m_hDIB), (std::vector<std::vector<int>>{{0, 1}, {10, 11}}));
+    for (int i : {0, 2}) {
+      EXPECT_EQ(PlaceOf(s.doc.GetFrame(i)), (Placed{c.offset.x, c.offset.y, 4, 4})) << c.name;
+    }
+    s.OnEditRedo();
+    EXPECT_EQ(PlaceOf(s.doc.GetFrame(2)), c.placed) << c.name;
+    EXPECT_EQ(PlaceOf(s.doc.GetFrame(1)), (Placed{0, 0, 4, 4})) << c.name;
   }
-  EXPECT_EQ(GlobalMemoryInUse(), baseline);
 }
 
 // The strip as the document's view, which it asks to cut frames when saving.
@@ -266,15 +257,20 @@ struct ViewedStrip : CView, PatternStrip {
   using PatternStrip::PatternStrip;
 };
 
-TEST(ClipToCanvas, ASaveAnsweredYesWritesClippedFrames) {
+TEST(ClipToCanvas, ASaveAsksOnceAndYesWritesClippedFramesThatUndoGivesBack) {
   testsupport::TempDir dir;
   testsupport::ScriptedUiServices ui;
   ViewedStrip s(6, 5, 4, 4, {{-2, 1}, {1, 1}, {4, 3}});
   s.doc.AddView(&s);
-  ui.Answer({IDYES, IDYES});
+  ui.Answer({IDYES});
   const std::string path = dir.file("clipped.gif");
   ASSERT_TRUE(s.doc.OnSaveDocument(path.c_str()));
-  EXPECT_EQ(ui.MessageIds(), (std::vector<UINT>{IDS_ASK_CLIP_FRAMES, IDS_ASK_CLIP_FRAMES}));
+  ASSERT_EQ(ui.MessageIds(), (std::vector<UINT>{IDS_ASK_CLIP_FRAMES}));
+  const std::string& text = ui.Messages()[0].text;
+  EXPECT_NE(text.find("2 个帧"), std::string::npos) << text;
+  EXPECT_NE(text.find("6 x 5"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind(LoadStringResource(IDS_ASK_CLIP_FRAMES).substr(0, 30), 0), 0u) << text;
+  EXPECT_FALSE(s.doc.IsModified());
 
   GIFREADRESULT read;
   ASSERT_TRUE(ReadGifFile(path, &read));
@@ -288,6 +284,28 @@ TEST(ClipToCanvas, ASaveAnsweredYesWritesClippedFrames) {
         << i;
   }
   EXPECT_EQ(Pixels(read.images[0].hDIB)[0], (std::vector<int>{2, 3}));
+
+  s.OnEditUndo();
+  EXPECT_EQ(PlaceOf(s.doc.GetFrame(0)), (Placed{-2, 1, 4, 4}));
+  EXPECT_EQ(PlaceOf(s.doc.GetFrame(2)), (Placed{4, 3, 4, 4}));
+  EXPECT_TRUE(s.doc.IsModified());
+}
+
+TEST(ClipToCanvas, ASaveAnsweredNoChangesNothingAndWritesNothing) {
+  testsupport::TempDir dir;
+  testsupport::ScriptedUiServices ui;
+  ViewedStrip s(6, 5, 4, 4, {{-2, 1}, {1, 1}, {4, 3}});
+  s.doc.AddView(&s);
+  s.doc.SetModifiedFlag();
+  ui.Answer({IDNO});
+  const std::string path = dir.file("never.gif");
+  EXPECT_FALSE(s.doc.OnSaveDocument(path.c_str()));
+  EXPECT_EQ(ui.MessageIds(), (std::vector<UINT>{IDS_ASK_CLIP_FRAMES}));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(PlaceOf(s.doc.GetFrame(0)), (Placed{-2, 1, 4, 4}));
+  EXPECT_EQ(PlaceOf(s.doc.GetFrame(2)), (Placed{4, 3, 4, 4}));
+  EXPECT_FALSE(s.m_bCanUndo);
+  EXPECT_TRUE(s.doc.IsModified());
 }
 
 }  // namespace
