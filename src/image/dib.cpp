@@ -45,11 +45,24 @@ bool ValidEncoding(WORD bitCount, DWORD compression) {
   }
 }
 
-// The header as a 40-byte one, from a 12- or 40-byte header at the file's position.
-bool ReadInfoHeader(CFile& file, BITMAPINFOHEADER* bi, bool* core) {
+// Sizes of the headers that extend the 40-byte one: V2 (masks), V3 (alpha mask), V4, V5.
+constexpr DWORD kV2HeaderBytes = 52, kV3HeaderBytes = 56, kV4HeaderBytes = 108,
+                kV5HeaderBytes = 124;
+
+bool ExtendedHeaderSize(DWORD size) {
+  return size == kV2HeaderBytes || size == kV3HeaderBytes || size == kV4HeaderBytes ||
+         size == kV5HeaderBytes;
+}
+
+// The header as a 40-byte one, from a 12-, 40-byte or extended header at the file's position.
+// An extended header brings its colour masks (red, green, blue, alpha) inside it; they are
+// kept in `masks` when it has them.
+bool ReadInfoHeader(CFile& file, BITMAPINFOHEADER* bi, bool* core, DWORD masks[4],
+                    bool* headerMasks) {
   DWORD size;
   if (!ReadExactly(file, &size, sizeof size)) return false;
   *core = size == sizeof(BITMAPCOREHEADER);
+  *headerMasks = false;
   if (*core) {
     BITMAPCOREHEADER bc{};
     bc.bcSize = size;
@@ -63,16 +76,40 @@ bool ReadInfoHeader(CFile& file, BITMAPINFOHEADER* bi, bool* core) {
     bi->biClrUsed = bi->biClrImportant = DIBNumColors(&bc);
     return true;
   }
-  // Larger headers (108, 124 bytes) and anything else are not read.
-  if (size != kInfoHeaderBytes) return false;
-  bi->biSize = size;
-  return ReadExactly(file, reinterpret_cast<BYTE*>(bi) + 4, kInfoHeaderBytes - 4);
+  if (size != kInfoHeaderBytes && !ExtendedHeaderSize(size)) return false;
+  if (!ReadExactly(file, reinterpret_cast<BYTE*>(bi) + 4, kInfoHeaderBytes - 4)) return false;
+  bi->biSize = kInfoHeaderBytes;
+  if (size == kInfoHeaderBytes) return true;
+  BYTE rest[kV5HeaderBytes - kInfoHeaderBytes];
+  if (!ReadExactly(file, rest, size - kInfoHeaderBytes)) return false;
+  const std::size_t maskCount = size == kV2HeaderBytes ? 3 : 4;
+  masks[3] = 0;
+  std::memcpy(masks, rest, maskCount * sizeof(DWORD));
+  *headerMasks = true;
+  return true;
+}
+
+// Turns rows stored top-down into the bottom-up order of a packed DIB.
+void FlipRows(BYTE* rows, std::size_t stride, std::size_t height) {
+  std::vector<BYTE> tmp(stride);
+  for (std::size_t y = 0; y < height / 2; ++y) {
+    BYTE* a = rows + y * stride;
+    BYTE* b = rows + (height - 1 - y) * stride;
+    std::memcpy(tmp.data(), a, stride);
+    std::memcpy(a, b, stride);
+    std::memcpy(b, tmp.data(), stride);
+  }
 }
 
 }  // namespace
 
 HDIB ReadDIBFile(CFile& file, HPALETTE* palette) {
+  return ReadDIBFileEx(file, palette, nullptr);
+}
+
+HDIB ReadDIBFileEx(CFile& file, HPALETTE* palette, DWORD* alphaMask) {
   if (palette) *palette = nullptr;
+  if (alphaMask) *alphaMask = 0;
   const std::int64_t start = file.GetPosition();
   if (start < 0) return nullptr;
   BITMAPFILEHEADER bf;
@@ -85,10 +122,15 @@ HDIB ReadDIBFile(CFile& file, HPALETTE* palette) {
   }
 
   BITMAPINFOHEADER bi{};
-  bool core = false;
-  if (!ReadInfoHeader(file, &bi, &core)) return nullptr;
-  // Bottom-up rows only: a negative height (top-down) is refused with the other unreadable
-  // headers.
+  bool core = false, headerMasks = false;
+  DWORD headerMask[4] = {};
+  if (!ReadInfoHeader(file, &bi, &core, headerMask, &headerMasks)) return nullptr;
+  // A negative height stores the rows top-down; run-length streams are always bottom-up.
+  const bool topDown = !core && bi.biHeight < 0 && bi.biHeight != INT32_MIN;
+  if (topDown) {
+    if (bi.biCompression == BI_RLE8 || bi.biCompression == BI_RLE4) return nullptr;
+    bi.biHeight = -bi.biHeight;
+  }
   if (bi.biWidth <= 0 || bi.biHeight <= 0) return nullptr;
   if (!ValidEncoding(bi.biBitCount, bi.biCompression)) return nullptr;
   if (bi.biClrUsed == 0) bi.biClrUsed = DIBNumColors(&bi);
@@ -99,13 +141,16 @@ HDIB ReadDIBFile(CFile& file, HPALETTE* palette) {
   const std::size_t pixelOffset = kInfoHeaderBytes + masks + colors * sizeof(RGBQUAD);
   HDIB hDIB = GlobalAlloc(GHND, pixelOffset);
   if (!hDIB) return nullptr;
-  bool ok;
+  bool ok = true;
   {
     CGlobalLock lock(hDIB);
     BYTE* p = lock.as<BYTE>();
     std::memcpy(p, &bi, sizeof bi);
     BYTE* table = p + kInfoHeaderBytes + masks;
-    ok = ReadExactly(file, p + kInfoHeaderBytes, masks);
+    if (headerMasks)
+      std::memcpy(p + kInfoHeaderBytes, headerMask, masks);
+    else
+      ok = ReadExactly(file, p + kInfoHeaderBytes, masks);
     if (ok && core) {
       ok = ReadExactly(file, table, colors * sizeof(RGBTRIPLE));
       // Widen in place from the last entry down, so no triple is overwritten before it moves.
@@ -153,12 +198,17 @@ HDIB ReadDIBFile(CFile& file, HPALETTE* palette) {
     CGlobalLock lock(hDIB);
     // A file that ends early leaves the remaining pixels zero.
     ok = ReadUpTo(file, lock.as<BYTE>() + pixelOffset, imageSize) >= 0;
+    if (ok && topDown)
+      FlipRows(lock.as<BYTE>() + pixelOffset,
+               DibRowBytes(static_cast<std::uint64_t>(bi.biWidth), bi.biBitCount),
+               static_cast<std::size_t>(bi.biHeight));
   }
   if (!ok) {
     if (hPal) DeleteObject(hPal);
     GlobalFree(hDIB);
     return nullptr;
   }
+  if (alphaMask && bi.biCompression == BI_BITFIELDS) *alphaMask = headerMask[3];
   if (palette)
     *palette = hPal;
   else

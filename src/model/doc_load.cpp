@@ -2,11 +2,14 @@
 // Opening files into frames.
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "gif/gif_reader.h"
 #include "image/dib.h"
 #include "image/normalize.h"
 #include "model/gif_viewer_doc.h"
+#include "model/picture_frames.h"
 #include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
 #include "res/string_ids.h"
@@ -24,7 +27,32 @@ BOOL CGifViewerDoc::LoadFramesFromFile(const std::string& path, CFramePtrArray& 
   std::string ext = GetFileExtension(path);
   if (ext == "gif") return LoadGifFrames(path, arr, pWidth, pHeight, pLoopCount);
   if (ext == "bmp") return LoadBmpFrame(path, arr, pWidth, pHeight);
-  return FALSE;
+  const ImageFormat format = DetectImageFormat(path);
+  if (format == ImageFormat::kGif) return LoadGifFrames(path, arr, pWidth, pHeight, pLoopCount);
+  if (format == ImageFormat::kBmp) return LoadBmpFrame(path, arr, pWidth, pHeight);
+  m_strLoadReason.clear();
+  if (format == ImageFormat::kUnknown) return FALSE;
+  return LoadPictureFrames(path, format, arr, pWidth, pHeight, pLoopCount);
+}
+
+BOOL CGifViewerDoc::LoadPictureFrames(const std::string& path, ImageFormat format,
+                                      CFramePtrArray& arr, int* pWidth, int* pHeight,
+                                      int* pLoopCount) {
+  const std::size_t first = arr.size();
+  // A video's colours are reduced as part of importing it; the user already chose to.
+  CFramesFromPictures sink(arr, format != ImageFormat::kVideo, m_pictureProgress);
+  const FormatResult result = ReadPictures(path, format, m_videoOptions, sink);
+  if (!result) {
+    DeleteFrames(arr, first);
+    if (!sink.Declined() && result.status != FormatStatus::kCancelled)
+      m_strLoadReason = result.reason;
+    return FALSE;
+  }
+  *pWidth = sink.Info().width;
+  *pHeight = sink.Info().height;
+  if (sink.Info().frameCount != 1 || format == ImageFormat::kApng)
+    *pLoopCount = sink.Info().loopCount;
+  return TRUE;
 }
 
 BOOL CGifViewerDoc::LoadGifFrames(const std::string& path, CFramePtrArray& arr, int* pWidth,
@@ -82,10 +110,12 @@ BOOL CGifViewerDoc::LoadBmpFrame(const std::string& path, CFramePtrArray& arr, i
   CFile file;
   if (!file.Open(path, CFile::modeRead)) return FALSE;
   HPALETTE hReadPalette = nullptr;
-  HDIB hDIB = ReadDIBFile(file, &hReadPalette);
+  DWORD alphaMask = 0;
+  HDIB hDIB = ReadDIBFileEx(file, &hReadPalette, &alphaMask);
   // The frame builds its palette from its final image below.
   if (hReadPalette) DeleteObject(hReadPalette);
   if (!hDIB) return FALSE;
+  if (alphaMask) return LoadBmpWithAlpha(hDIB, alphaMask, arr, pWidth, pHeight);
 
   hDIB = ReduceDeepDIB(hDIB);
   if (!hDIB) return FALSE;
@@ -110,6 +140,41 @@ BOOL CGifViewerDoc::LoadBmpFrame(const std::string& path, CFramePtrArray& arr, i
   return TRUE;
 }
 
+BOOL CGifViewerDoc::LoadBmpWithAlpha(HDIB hDIB, DWORD alphaMask, CFramePtrArray& arr, int* pWidth,
+                                     int* pHeight) {
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  bool ok;
+  {
+    CGlobalLock lock(hDIB);
+    ok = lock && BitFieldDibToRgba(lock.get(), GlobalSize(hDIB), alphaMask, &rgba);
+    if (ok) {
+      w = lock.as<BITMAPINFOHEADER>()->biWidth;
+      h = lock.as<BITMAPINFOHEADER>()->biHeight;
+    }
+  }
+  GlobalFree(hDIB);
+  if (!ok) return FALSE;
+  // Writers that leave the alpha channel unused fill it with zeros: such a picture is opaque.
+  bool anyAlpha = false;
+  for (std::size_t i = 3; i < rgba.size() && !anyAlpha; i += 4) anyAlpha = rgba[i] != 0;
+  if (!anyAlpha)
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  const std::size_t first = arr.size();
+  CFramesFromPictures sink(arr, true);
+  PictureStreamInfo info;
+  info.width = w;
+  info.height = h;
+  info.frameCount = 1;
+  if (!sink.Begin(info) || !sink.Picture(rgba.data(), -1)) {
+    DeleteFrames(arr, first);
+    return FALSE;
+  }
+  *pWidth = w;
+  *pHeight = h;
+  return TRUE;
+}
+
 BOOL CGifViewerDoc::OnOpenDocument(const char* lpszPathName) {
   if (!CDocument::OnOpenDocument(lpszPathName)) return FALSE;
   DeleteContents();
@@ -129,8 +194,9 @@ BOOL CGifViewerDoc::OnOpenDocument(const char* lpszPathName) {
     return TRUE;
   }
   // Several files may fail in one go: the name tells the boxes apart.
-  AfxMessageBox(LoadStringResource(IDS_OPEN_FAILED) + "\n\n" + lpszPathName, MB_OK,
-                IDS_OPEN_FAILED);
+  std::string text = LoadStringResource(IDS_OPEN_FAILED) + "\n\n" + lpszPathName;
+  if (!m_strLoadReason.empty()) text += "\n" + m_strLoadReason;
+  AfxMessageBox(text, MB_OK, IDS_OPEN_FAILED);
   DeleteFrames(loaded, 0);
   return FALSE;
 }

@@ -4,11 +4,17 @@
 // and the loop settings. The view, the pages, the preview, the clipboard and undo call its
 // operations and also read and write the public members directly.
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "formats/picture_stream.h"
 #include "model/gif_frame.h"
 #include "platform/framework/document.h"
+
+// Called as pictures of another format arrive: the count so far and the expected total (-1
+// unknown); false cancels the read.
+using PictureProgress = std::function<bool(int done, int expected)>;
 
 // Frame pointers that do not own their frames, unless a caller says so.
 using CFramePtrArray = std::vector<CGifFrame*>;
@@ -65,8 +71,10 @@ class CGifViewerDoc : public CDocument {
   // Appends frames first..last (stopping at the end of the list) without handing them over.
   void GetFrameRange(int nFirst, int nLast, CFramePtrArray& arr) const;
 
-  // Reads a GIF or BMP file into new frames appended to arr (which then owns them) and reports
-  // the canvas size and loop count; a BMP leaves *pLoopCount alone. Changes nothing of the
+  // Reads a GIF or BMP file (by its extension) or a PNG, APNG, JPEG, WebP or video (by its
+  // contents) into new frames appended to arr (which then owns them) and reports the canvas size
+  // and loop count; a still image leaves *pLoopCount alone. A video is sampled as
+  // m_videoOptions say. Changes nothing of the
   // document. On failure arr is as it was.
   BOOL LoadFramesFromFile(const std::string& path, CFramePtrArray& arr, int* pWidth, int* pHeight,
                           int* pLoopCount);
@@ -106,6 +114,12 @@ class CGifViewerDoc : public CDocument {
   LoopSettings GetLoopSettings() const { return {m_bRepeat, m_bLoopForever, m_nRepeatCount}; }
   void SetLoopSettings(const LoopSettings& settings);
 
+  // How a video is sampled when one is read, and where the progress of a long read goes.
+  VideoOptions m_videoOptions;
+  PictureProgress m_pictureProgress;
+  // Why the last read of another format failed, in its library's words; empty when none.
+  std::string m_strLoadReason;
+
   std::vector<CGifFrame*> m_frameList;  // owned
   LONG m_nScreenWidth = 0;
   LONG m_nScreenHeight = 0;
@@ -119,6 +133,10 @@ class CGifViewerDoc : public CDocument {
   BOOL LoadGifFrames(const std::string& path, CFramePtrArray& arr, int* pWidth, int* pHeight,
                      int* pLoopCount);
   BOOL LoadBmpFrame(const std::string& path, CFramePtrArray& arr, int* pWidth, int* pHeight);
+  // A bit-field BMP with an alpha channel: its transparent pixels become transparent.
+  BOOL LoadBmpWithAlpha(HDIB hDIB, DWORD alphaMask, CFramePtrArray& arr, int* pWidth, int* pHeight);
+  BOOL LoadPictureFrames(const std::string& path, ImageFormat format, CFramePtrArray& arr,
+                         int* pWidth, int* pHeight, int* pLoopCount);
   // Asks once and cuts every frame outside the canvas; FALSE when the save must stop.
   BOOL ClipFramesOutsideCanvas();
 };

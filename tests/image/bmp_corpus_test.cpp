@@ -109,13 +109,6 @@ DWORD HeaderSize(const fs::path& path) {
   return size;
 }
 
-LONG Height(const fs::path& path) {
-  testsupport::Bytes b = testsupport::ReadFileBytes(path.string());
-  LONG h = 0;
-  if (b.size() >= 26) std::memcpy(&h, b.data() + 22, 4);
-  return h;
-}
-
 }  // namespace
 
 TEST(BmpSuite, GoodFilesGiveTheirReferencePixels) {
@@ -127,18 +120,23 @@ TEST(BmpSuite, GoodFilesGiveTheirReferencePixels) {
   const fs::path refs = testsupport::CorpusDir() / "bmp/bmpsuite/reference";
   // Files drawn by a shared rendering, as the suite's index names them.
   const std::map<std::string, std::string> shared = {
-      {"pal1wb", "pal1"},      {"pal4rle", "pal4"},           {"pal8-0", "pal8"},
-      {"pal8rle", "pal8"},     {"pal8os2", "pal8"},           {"pal8nonsquare", "pal8nonsquare-e"},
-      {"rgb16bfdef", "rgb16"}, {"rgb16-565pal", "rgb16-565"}, {"rgb24pal", "rgb24"},
-      {"rgb32", "rgb24"},      {"rgb32bf", "rgb24"},          {"rgb32bfdef", "rgb24"}};
+      {"pal1wb", "pal1"},      {"pal4rle", "pal4"},
+      {"pal8-0", "pal8"},      {"pal8rle", "pal8"},
+      {"pal8os2", "pal8"},     {"pal8nonsquare", "pal8nonsquare-e"},
+      {"rgb16bfdef", "rgb16"}, {"rgb16-565pal", "rgb16-565"},
+      {"rgb24pal", "rgb24"},   {"rgb32", "rgb24"},
+      {"rgb32bf", "rgb24"},    {"rgb32bfdef", "rgb24"},
+      {"pal8topdown", "pal8"}, {"pal8v4", "pal8"},
+      {"pal8v5", "pal8"}};
   int compared = 0;
   for (const fs::path& f : files) {
     const std::string name = f.stem().string();
-    const bool covered = (HeaderSize(f) == 12 || HeaderSize(f) == 40) && Height(f) > 0;
+    const DWORD header = HeaderSize(f);
+    const bool covered = header == 12 || header == 40 || header == 108 || header == 124;
     int bitCount = 0;
     Picture got = ReadAndConvert(f, &bitCount);
     if (!covered) {
-      // Larger headers and top-down rows are outside the reading rules.
+      // Other header sizes are outside the reading rules.
       EXPECT_TRUE(got.rgb.empty()) << name << " should be refused";
       continue;
     }

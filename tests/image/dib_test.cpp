@@ -151,6 +151,47 @@ TEST(ReadDIBFile, BitFieldMasksReachTheConversion) {
   GlobalFree(converted);
 }
 
+// V4/V5 headers carry their masks inside; top-down rows come back bottom-up; the block is the
+// same 40-byte DIB a plain bit-field file gives, and the alpha mask is reported beside it.
+TEST(ReadDIBFile, ExtendedHeadersAndTopDownRowsBecomeThePlainDib) {
+  const DibSpec plain{.width = 1,
+                      .height = 2,
+                      .bitCount = 32,
+                      .compression = 3,
+                      .sizeImage = 8,
+                      .masks = {0x00FF0000, 0x0000FF00, 0x000000FF},
+                      .pixels = {1, 2, 3, 0x80, 4, 5, 6, 0}};
+  for (std::uint32_t headerSize : {56u, 108u, 124u}) {
+    for (bool topDown : {false, true}) {
+      testsupport::ByteBuilder b;
+      b.u32(headerSize).u32(1).u32(static_cast<std::uint32_t>(topDown ? -2 : 2));
+      b.u16(1).u16(32).u32(3).u32(8).u32(0).u32(0).u32(0).u32(0);
+      b.u32(0x00FF0000).u32(0x0000FF00).u32(0x000000FF).u32(0xFF000000);
+      b.bytes(Bytes(headerSize - 56, 0));
+      const Bytes rows = topDown ? Bytes{4, 5, 6, 0, 1, 2, 3, 0x80} : plain.pixels;
+      b.bytes(rows);
+      TempDir dir;
+      ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("v.bmp"), b.take()));
+      CFile f;
+      ASSERT_TRUE(f.Open(dir.file("v.bmp"), CFile::modeRead));
+      DWORD alpha = 1;
+      HDIB h = ReadDIBFileEx(f, nullptr, &alpha);
+      ASSERT_NE(h, nullptr) << headerSize << " " << topDown;
+      {
+        CGlobalLock lock(h);
+        Bytes block(lock.as<BYTE>(), lock.as<BYTE>() + GlobalSize(h));
+        EXPECT_EQ(block, PackedDib(plain)) << headerSize << " " << topDown;
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(BitFieldDibToRgba(lock.get(), GlobalSize(h), alpha, &rgba));
+        // Top row first: the second stored (bottom-up) row.
+        EXPECT_EQ(rgba, (std::vector<std::uint8_t>{6, 5, 4, 0, 3, 2, 1, 0x80}));
+      }
+      EXPECT_EQ(alpha, 0xFF000000u);
+      GlobalFree(h);
+    }
+  }
+}
+
 TEST(ReadDIBFile, SizesComeFromTheRowsNotFromTheHeader) {
   // Uncompressed rows get their full size whatever the header says; missing bytes are zero.
   DibSpec lying = kPal8;
@@ -179,10 +220,10 @@ TEST(ReadDIBFile, SizesComeFromTheRowsNotFromTheHeader) {
 }
 
 TEST(ReadDIBFile, RefusesUnreadableHeaders) {
-  auto v4 = [] {
+  auto v4 = [](BYTE size) {
     Bytes b = PackedDib(kPal8);
-    b[0] = 108;
-    b.insert(b.begin() + 40, 68, 0);
+    b[0] = size;
+    b.insert(b.begin() + 40, size - 40, 0);
     return b;
   };
   auto truncated = [](Bytes b, std::size_t n) {
@@ -193,9 +234,9 @@ TEST(ReadDIBFile, RefusesUnreadableHeaders) {
     const char* what;
     Bytes file;
   } cases[] = {
-      {"108-byte header", v4()},
-      {"negative height (top-down)",
-       PackedDib({.height = -2, .clrUsed = 1, .table = {0}, .pixels = {0, 0, 0, 0}})},
+      {"64-byte header", v4(64)},
+      {"top-down run-length rows",
+       PackedDib({.height = -2, .compression = 1, .clrUsed = 1, .table = {0}, .pixels = {0, 1}})},
       {"width 0", PackedDib({.width = 0, .clrUsed = 1, .table = {0}})},
       {"bit count 2", PackedDib({.bitCount = 2, .table = {0, 0, 0, 0}, .pixels = {0, 0, 0, 0}})},
       {"more than 256 colours",

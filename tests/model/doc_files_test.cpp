@@ -123,7 +123,8 @@ TEST(DocFilesTest, OpenRefusesWhatGivesNoCanvas) {
   const Case cases[] = {
       {"zero.gif", MakeGif(0, 4, -1, {{}})},
       {"broken.gif", Bytes{'G', 'I', 'F', '8', '9', 'a'}},
-      {"picture.png", MakeGif(2, 2, -1, {{}})},  // the extension decides, not the content
+      // No signature of any readable format: the name alone proves nothing.
+      {"picture.png", Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}},
   };
   for (const Case& c : cases) {
     ScriptedUiServices ui;

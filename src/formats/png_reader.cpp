@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// PNG and APNG. libpng reads still PNGs of every kind; Debian's libpng knows nothing of APNG,
+// so each animation frame is cut out of the chunk stream into a small PNG of its own (the
+// file's IHDR with the frame's size, the chunks before the image data, the frame's data as one
+// IDAT) and decoded by libpng like any other.
+
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <vector>
+
+#include "formats/format_limits.h"
+#include "formats/picture_stream.h"
+#include "formats/rgba_canvas.h"
+
+namespace {
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t kChunkOverhead = 12;  // length, type, CRC
+constexpr std::size_t kIhdrBytes = 13;
+constexpr std::size_t kActlBytes = 8;
+constexpr std::size_t kFctlBytes = 26;
+constexpr std::size_t kSequenceBytes = 4;
+constexpr std::uint8_t kDisposeNone = 0, kDisposeBackground = 1, kDisposePrevious = 2;
+constexpr std::uint8_t kBlendOver = 1;
+
+struct Chunk {
+  const std::uint8_t* type;
+  const std::uint8_t* data;
+  std::uint32_t length;
+  bool Is(const char* t) const { return !std::memcmp(type, t, 4); }
+};
+
+struct FrameControl {
+  std::uint32_t width, height, x, y;
+  std::uint16_t delayNum, delayDen;
+  std::uint8_t dispose, blend;
+};
+
+void PutBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  const std::uint8_t b[4] = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                             static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+  out.insert(out.end(), b, b + 4);
+}
+
+void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data,
+              std::size_t length) {
+  PutBe32(out, static_cast<std::uint32_t>(length));
+  const std::size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (length) out.insert(out.end(), data, data + length);
+  uLong crc = crc32(0, out.data() + typeAt, static_cast<uInt>(4 + length));
+  PutBe32(out, static_cast<std::uint32_t>(crc));
+}
+
+// Decodes one complete PNG held in memory to RGBA of exactly width x height.
+FormatResult DecodePng(const std::uint8_t* data, std::size_t size, std::uint32_t width,
+                       std::uint32_t height, std::vector<std::uint8_t>* rgba) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) {
+    FormatResult r = FormatFailure(FormatStatus::kDamaged, image.message);
+    png_image_free(&image);
+    return r;
+  }
+  if (image.width != width || image.height != height) {
+    png_image_free(&image);
+    return FormatFailure(FormatStatus::kDamaged, "frame size differs from its header");
+  }
+  image.format = PNG_FORMAT_RGBA;
+  rgba->resize(std::size_t{width} * height * 4);
+  if (!png_image_finish_read(&image, nullptr, rgba->data(), 0, nullptr)) {
+    FormatResult r = FormatFailure(FormatStatus::kDamaged, image.message);
+    png_image_free(&image);
+    return r;
+  }
+  return {};
+}
+
+class CApngReader {
+ public:
+  CApngReader(const std::uint8_t* data, std::size_t size, CPictureSink& sink)
+      : m_data(data), m_size(size), m_sink(sink) {}
+
+  FormatResult Run();
+
+ private:
+  FormatResult NextChunk(Chunk* chunk);
+  FormatResult ReadFrameControl(const Chunk& c, FrameControl* fc) const;
+  FormatResult FinishFrame();
+
+  const std::uint8_t* m_data;
+  std::size_t m_size;
+  std::size_t m_at = sizeof kSignature;
+  CPictureSink& m_sink;
+
+  std::uint8_t m_ihdr[kIhdrBytes]{};
+  std::uint32_t m_width = 0, m_height = 0;
+  std::vector<std::uint8_t> m_header;  // the chunks every frame's PNG repeats, after IHDR
+  bool m_haveFrame = false;
+  FrameControl m_fc{};
+  std::vector<std::uint8_t> m_frameData;
+  int m_framesDone = 0;
+  std::vector<std::uint8_t> m_png, m_pixels;
+  CRgbaCanvas m_canvas;
+};
+
+FormatResult CApngReader::NextChunk(Chunk* chunk) {
+  if (m_size - m_at < kChunkOverhead)
+    return FormatFailure(FormatStatus::kDamaged, "file ends inside a chunk");
+  const std::uint32_t length = ReadBe32(m_data + m_at);
+  if (length > m_size - m_at - kChunkOverhead)
+    return FormatFailure(FormatStatus::kDamaged, "file ends inside a chunk");
+  const std::uint8_t* type = m_data + m_at + 4;
+  const std::uint32_t stored = ReadBe32(type + 4 + length);
+  if (crc32(0, type, 4 + length) != stored)
+    return FormatFailure(FormatStatus::kDamaged, "CRC error in a chunk");
+  *chunk = Chunk{type, type + 4, length};
+  m_at += kChunkOverhead + length;
+  return {};
+}
+
+FormatResult CApngReader::ReadFrameControl(const Chunk& c, FrameControl* fc) const {
+  if (c.length != kFctlBytes) return FormatFailure(FormatStatus::kDamaged, "bad fcTL chunk");
+  const std::uint8_t* p = c.data + kSequenceBytes;
+  *fc = FrameControl{ReadBe32(p),      ReadBe32(p + 4),  ReadBe32(p + 8), ReadBe32(p + 12),
+                     ReadBe16(p + 16), ReadBe16(p + 18), p[20],           p[21]};
+  if (fc->width == 0 || fc->height == 0 || fc->x > m_width || fc->y > m_height ||
+      fc->width > m_width - fc->x || fc->height > m_height - fc->y || fc->dispose > 2 ||
+      fc->blend > 1)
+    return FormatFailure(FormatStatus::kDamaged, "fcTL frame outside the canvas");
+  return {};
+}
+
+FormatResult CApngReader::FinishFrame() {
+  if (!m_haveFrame) return {};
+  m_haveFrame = false;
+  if (m_frameData.empty()) return FormatFailure(FormatStatus::kDamaged, "frame without image data");
+  m_png.assign(kSignature, kSignature + sizeof kSignature);
+  std::uint8_t ihdr[kIhdrBytes];
+  std::memcpy(ihdr, m_ihdr, sizeof ihdr);
+  for (int i = 0; i < 4; ++i) {
+    ihdr[i] = static_cast<std::uint8_t>(m_fc.width >> (24 - 8 * i));
+    ihdr[4 + i] = static_cast<std::uint8_t>(m_fc.height >> (24 - 8 * i));
+  }
+  PutChunk(m_png, "IHDR", ihdr, sizeof ihdr);
+  m_png.insert(m_png.end(), m_header.begin(), m_header.end());
+  PutChunk(m_png, "IDAT", m_frameData.data(), m_frameData.size());
+  PutChunk(m_png, "IEND", nullptr, 0);
+  m_frameData.clear();
+  if (FormatResult r = DecodePng(m_png.data(), m_png.size(), m_fc.width, m_fc.height, &m_pixels);
+      !r)
+    return r;
+
+  // "Previous" on the first frame means "background": there is nothing earlier to go back to.
+  const std::uint8_t dispose =
+      m_framesDone == 0 && m_fc.dispose == kDisposePrevious ? kDisposeBackground : m_fc.dispose;
+  const CanvasRect rect{static_cast<int>(m_fc.x), static_cast<int>(m_fc.y),
+                        static_cast<int>(m_fc.width), static_cast<int>(m_fc.height)};
+  if (dispose == kDisposePrevious) m_canvas.SaveRect(rect);
+  m_canvas.Draw(rect, m_pixels.data(), m_fc.blend == kBlendOver);
+  if (!m_sink.Picture(m_canvas.Pixels(), DelayFromFraction(m_fc.delayNum, m_fc.delayDen)))
+    return FormatFailure(FormatStatus::kCancelled, "cancelled");
+  if (dispose == kDisposeBackground) m_canvas.ClearRect(rect);
+  if (dispose == kDisposePrevious) m_canvas.RestoreRect(rect);
+  (void)kDisposeNone;
+  ++m_framesDone;
+  return {};
+}
+
+FormatResult CApngReader::Run() {
+  Chunk c{};
+  if (FormatResult r = NextChunk(&c); !r) return r;
+  if (!c.Is("IHDR") || c.length != kIhdrBytes)
+    return FormatFailure(FormatStatus::kDamaged, "IHDR chunk missing");
+  std::memcpy(m_ihdr, c.data, kIhdrBytes);
+  m_width = ReadBe32(c.data);
+  m_height = ReadBe32(c.data + 4);
+  if (m_width == 0 || m_height == 0 || m_width > 0x7FFFFFFF || m_height > 0x7FFFFFFF)
+    return FormatFailure(FormatStatus::kDamaged, "bad image size");
+
+  bool seenData = false, seenActl = false;
+  std::uint32_t frameCount = 0, plays = 0;
+  for (;;) {
+    if (FormatResult r = NextChunk(&c); !r) return r;
+    if (c.Is("IEND")) break;
+    if (c.Is("acTL")) {
+      if (c.length != kActlBytes || seenData || seenActl)
+        return FormatFailure(FormatStatus::kDamaged, "bad acTL chunk");
+      seenActl = true;
+      frameCount = ReadBe32(c.data);
+      plays = ReadBe32(c.data + 4);
+      if (frameCount == 0) return FormatFailure(FormatStatus::kDamaged, "acTL with no frames");
+    } else if (c.Is("fcTL")) {
+      if (!seenActl) return FormatFailure(FormatStatus::kDamaged, "fcTL before acTL");
+      if (FormatResult r = FinishFrame(); !r) return r;
+      if (static_cast<std::uint32_t>(m_framesDone) >= frameCount)
+        return FormatFailure(FormatStatus::kDamaged, "more frames than acTL counts");
+      if (FormatResult r = ReadFrameControl(c, &m_fc); !r) return r;
+      m_haveFrame = true;
+    } else if (c.Is("IDAT") || c.Is("fdAT")) {
+      const bool fd = c.Is("fdAT");
+      if (!seenData) {
+        seenData = true;
+        if (!seenActl) return FormatFailure(FormatStatus::kDamaged, "no acTL");
+        if (!PicturesFitBudget(static_cast<int>(m_width), static_cast<int>(m_height), frameCount))
+          return FormatFailure(FormatStatus::kTooLarge, "image too large");
+        if (!m_canvas.Reset(static_cast<int>(m_width), static_cast<int>(m_height)))
+          return FormatFailure(FormatStatus::kTooLarge, "out of memory");
+        PictureStreamInfo info;
+        info.width = static_cast<int>(m_width);
+        info.height = static_cast<int>(m_height);
+        info.frameCount = static_cast<int>(frameCount > 0x7FFFFFFF ? 0x7FFFFFFF : frameCount);
+        info.loopCount = LoopCountFromPlays(plays);
+        if (!m_sink.Begin(info)) return FormatFailure(FormatStatus::kCancelled, "cancelled");
+      }
+      if (fd && c.length < kSequenceBytes)
+        return FormatFailure(FormatStatus::kDamaged, "bad fdAT chunk");
+      // An IDAT with no fcTL before it is the default image, shown only by viewers without
+      // APNG; an fdAT outside a frame is damage.
+      if (!m_haveFrame) {
+        if (fd) return FormatFailure(FormatStatus::kDamaged, "fdAT outside a frame");
+        continue;
+      }
+      const std::size_t skip = fd ? kSequenceBytes : 0;
+      m_frameData.insert(m_frameData.end(), c.data + skip, c.data + c.length);
+    } else if (!seenData) {
+      m_header.insert(m_header.end(), c.type - 4, c.data + c.length + 4);
+    }
+  }
+  if (FormatResult r = FinishFrame(); !r) return r;
+  if (m_framesDone == 0) return FormatFailure(FormatStatus::kDamaged, "no frames");
+  return {};
+}
+}  // namespace
+
+FormatResult ReadPngPictures(const std::uint8_t* data, std::size_t size, CPictureSink& sink) {
+  if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature))
+    return FormatFailure(FormatStatus::kDamaged, "not a PNG file");
+  if (DetectImageFormatFromBytes(data, size) == ImageFormat::kApng)
+    return CApngReader(data, size, sink).Run();
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) {
+    FormatResult r = FormatFailure(FormatStatus::kDamaged, image.message);
+    png_image_free(&image);
+    return r;
+  }
+  const std::uint32_t w = image.width, h = image.height;
+  png_image_free(&image);
+  if (w > 0x7FFFFFFF || h > 0x7FFFFFFF ||
+      !PicturesFitBudget(static_cast<int>(w), static_cast<int>(h), 1))
+    return FormatFailure(FormatStatus::kTooLarge, "image too large");
+  std::vector<std::uint8_t> rgba;
+  if (FormatResult r = DecodePng(data, size, w, h, &rgba); !r) return r;
+  PictureStreamInfo info;
+  info.width = static_cast<int>(w);
+  info.height = static_cast<int>(h);
+  info.frameCount = 1;
+  if (!sink.Begin(info) || !sink.Picture(rgba.data(), -1))
+    return FormatFailure(FormatStatus::kCancelled, "cancelled");
+  return {};
+}
