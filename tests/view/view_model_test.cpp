@@ -143,9 +143,9 @@ class Session {
       }
       case 6:
       case 7:
-        return Undo(log);
+        return Walk(log, true);
       case 8:
-        return Redo(log);
+        return Walk(log, false);
       default:
         return SaveAndReopen(log);
     }
@@ -191,27 +191,18 @@ class Session {
     m_model = std::move(next);
   }
 
-  bool Undo(std::string& log) {
-    log += " undo";
-    if (m_h->State(ID_EDIT_UNDO).m_bEnabled != !m_undo.empty())
-      return Fail(log, "undo offered wrongly");
-    if (m_undo.empty()) return true;
-    m_h->Run(ID_EDIT_UNDO);
-    m_redo.push_back(std::move(m_model));
-    m_model = std::move(m_undo.back());
-    m_undo.pop_back();
-    return Same(log);
-  }
-
-  bool Redo(std::string& log) {
-    log += " redo";
-    if (m_h->State(ID_EDIT_REDO).m_bEnabled != !m_redo.empty())
-      return Fail(log, "redo offered wrongly");
-    if (m_redo.empty()) return true;
-    m_h->Run(ID_EDIT_REDO);
-    m_undo.push_back(std::move(m_model));
-    m_model = std::move(m_redo.back());
-    m_redo.pop_back();
+  // Undo or redo in the document and the model alike.
+  bool Walk(std::string& log, bool undo) {
+    log += undo ? " undo" : " redo";
+    std::vector<Model>& from = undo ? m_undo : m_redo;
+    std::vector<Model>& to = undo ? m_redo : m_undo;
+    const UINT id = undo ? ID_EDIT_UNDO : ID_EDIT_REDO;
+    if (m_h->State(id).m_bEnabled != !from.empty()) return Fail(log, "offered wrongly");
+    if (from.empty()) return true;
+    m_h->Run(id);
+    to.push_back(std::move(m_model));
+    m_model = std::move(from.back());
+    from.pop_back();
     return Same(log);
   }
 
