@@ -2,6 +2,7 @@
 #include "app/about_dlg.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -10,16 +11,16 @@
 #include "platform/ui/icons.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("关于 Ludra Torvane"));
+  m_texts.Title(this, QT_TR_NOOP("关于 Ludra Torvane"));
   auto* icon = new QLabel(this);
   icon->setPixmap(ApplicationIcon().pixmap(32, 32));
   auto* name = new QLabel(QStringLiteral("Ludra Torvane 2.0"), this);
-  auto* notice = new QLabel(QStringLiteral("GIF 动画编辑器。\n"
-                                           "本程序按“原样”提供，不附带任何明示或暗示的担保。\n"
-                                           "使用者自行承担使用本程序的风险。"),
-                            this);
+  auto* notice =
+      m_texts.Text(new QLabel(this), QT_TR_NOOP("GIF 动画编辑器。\n"
+                                                "本程序按“原样”提供，不附带任何明示或暗示的担保。\n"
+                                                "使用者自行承担使用本程序的风险。"));
   notice->setWordWrap(true);
-  auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+  auto* ok = m_texts.Text(new QPushButton(this), QT_TR_NOOP("确定(&O)"));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -32,4 +33,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   top->addWidget(ok, 0, Qt::AlignTop);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+}
+
+void CAboutDlg::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) m_texts.Retranslate();
+  QDialog::changeEvent(event);
 }

@@ -4,9 +4,17 @@
 
 #include <QDialog>
 
+#include "platform/ui/ui_texts.h"
+
 class CAboutDlg : public QDialog {
   Q_OBJECT
 
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  CUiTexts m_texts{this};
 };

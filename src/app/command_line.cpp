@@ -10,6 +10,7 @@
 
 #include "app/gif_viewer_app.h"
 #include "platform/framework/ui_services.h"
+#include "platform/ui/translations.h"
 #include "platform/ui/view_wnd.h"
 #include "res/string_ids.h"
 
@@ -68,7 +69,7 @@ std::unique_ptr<QPrinter> ChoosePrinter(const CCommandLineInfo& cmd) {
 
 QString CommandLineUsage() {
   return QStringLiteral(
-      "usage: ludra-torvane [--open FILE...]\n"
+      "usage: ludra-torvane [--lang zh|en] [--open FILE...]\n"
       "       ludra-torvane --print FILE | /p FILE\n"
       "       ludra-torvane --print-to PRINTER|OUT.pdf FILE | /pt FILE PRINTER|OUT.pdf\n");
 }
@@ -104,6 +105,13 @@ CCommandLineInfo ParseCommandLine(const QStringList& args) {
       cmd.m_nShellCommand = CCommandLineInfo::FilePrintTo;
       cmd.m_strPrinterName = args[++i];
       cmd.m_strFileName = args[++i];
+    } else if (a == QStringLiteral("--lang")) {
+      if (i + 1 >= args.size() || !IsInterfaceLanguage(args[i + 1])) {
+        cmd.m_nShellCommand = CCommandLineInfo::Usage;
+        cmd.m_strError = QStringLiteral("--lang needs zh or en");
+        return cmd;
+      }
+      cmd.m_strLanguage = args[++i];
     } else if (a == QStringLiteral("--open")) {
       cmd.m_nShellCommand = CCommandLineInfo::FileOpen;
       // Everything after --open is a file, so names that start with a dash still open.

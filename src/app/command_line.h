@@ -7,6 +7,7 @@
 //                                          print FILE on PRINTER; a PRINTER ending in ".pdf"
 //                                          is a PDF file written instead
 //   --open FILE...                         open every FILE (what a desktop's "open with" runs)
+//   --lang zh|en                           the interface language of this run (before --open)
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@ struct CCommandLineInfo {
   QString m_strFileName;     // the file to print
   QString m_strPrinterName;  // FilePrintTo's printer or PDF file
   QStringList m_openFiles;   // FileOpen's files in order
+  QString m_strLanguage;     // --lang's code, empty when not given
   QString m_strError;        // set when the line cannot be used; the program exits with 2
 };
 

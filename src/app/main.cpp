@@ -41,7 +41,10 @@ int main(int argc, char** argv) {
     return cmd.m_strError.isEmpty() ? 0 : 2;
   }
   InstallAppTables();
-  InstallQtTranslations(&qtApp);
+  // The saved choice may name a language a later version dropped; the default then holds.
+  if (!SetInterfaceLanguage(cmd.m_strLanguage.isEmpty() ? SavedInterfaceLanguage()
+                                                        : cmd.m_strLanguage))
+    SetInterfaceLanguage(InterfaceLanguages().front().code);
   InstallRasterHost();
   CQtUiServices services;
 

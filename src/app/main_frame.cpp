@@ -2,6 +2,7 @@
 #include "app/main_frame.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMdiArea>
@@ -25,6 +26,7 @@
 #include "platform/ui/recent_file_list.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/strings.h"
+#include "platform/ui/translations.h"
 #include "platform/ui/win_app.h"
 #include "res/command_ids.h"
 #include "res/command_table.h"
@@ -37,6 +39,13 @@ const QString kPropBarVisible = QStringLiteral("PropBarVisible");
 // The tab control of the property bar, in dialog units.
 constexpr int kPropTabWidthDlu = 120;
 constexpr int kPropTabHeightDlu = 205;
+
+// The menu bar's titles in order: file, edit, frame, view, tools, window, help.
+constexpr const char* kMenuTitles[] = {
+    QT_TRANSLATE_NOOP("CMainFrame", "文件(&F)"), QT_TRANSLATE_NOOP("CMainFrame", "编辑(&E)"),
+    QT_TRANSLATE_NOOP("CMainFrame", "帧(&R)"),   QT_TRANSLATE_NOOP("CMainFrame", "查看(&V)"),
+    QT_TRANSLATE_NOOP("CMainFrame", "工具(&T)"), QT_TRANSLATE_NOOP("CMainFrame", "窗口(&W)"),
+    QT_TRANSLATE_NOOP("CMainFrame", "帮助(&H)")};
 }  // namespace
 
 CMainFrame::CMainFrame() : m_pFramePage(new CFramePropPage), m_pAnimPage(new CAnimPropPage) {
@@ -109,7 +118,6 @@ void CMainFrame::CreateToolBar() {
   m_wndToolBar = new QToolBar(this);
   m_wndToolBar->setObjectName(QStringLiteral("ToolBar59392"));
   m_wndToolBar->setProperty("ctrlId", static_cast<int>(ID_VIEW_TOOLBAR));
-  m_wndToolBar->setWindowTitle(QStringLiteral("工具栏"));
   m_wndToolBar->setIconSize(QSize(kToolImageWidth, kToolImageHeight));
   m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
   m_wndToolBar->setMovable(true);
@@ -147,23 +155,25 @@ void CMainFrame::AddCommands(QMenu* menu, std::initializer_list<unsigned> ids) {
 
 void CMainFrame::CreateMenus() {
   QMenuBar* bar = menuBar();
-  m_pFileMenu = bar->addMenu(QStringLiteral("文件(&F)"));
-  QMenu* edit = bar->addMenu(QStringLiteral("编辑(&E)"));
+  for (std::size_t i = 0; i < std::size(kMenuTitles); ++i) m_menus.append(bar->addMenu(QString()));
+  m_pFileMenu = m_menus[0];
+  QMenu* edit = m_menus[1];
   AddCommands(edit, {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
                      ID_FRAME_SELECT_ALL});
-  QMenu* frame = bar->addMenu(QStringLiteral("帧(&R)"));
+  QMenu* frame = m_menus[2];
   AddCommands(frame, {ID_FRAME_INSERT, ID_FRAME_SAVE, ID_FRAME_DELETE, 0, ID_FRAME_MOVE_UP,
                       ID_FRAME_MOVE_DOWN});
-  m_pViewMenu = bar->addMenu(QStringLiteral("查看(&V)"));
-  QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
+  m_pViewMenu = m_menus[3];
+  QMenu* tools = m_menus[4];
   AddCommands(
       tools, {ID_TOOLS_CROP_IMAGE, ID_TOOLS_MOVE_IMAGE, ID_TOOLS_CROP_CANVAS, 0, ID_TOOLS_ROTATE_90,
               ID_TOOLS_ROTATE_180, ID_TOOLS_ROTATE_270, ID_TOOLS_FLIP_VERT, ID_TOOLS_FLIP_HORZ, 0,
               ID_TOOLS_EDIT_PALETTE, ID_TOOLS_SELECT_TRANSPARENT});
-  m_pWindowMenu = bar->addMenu(QStringLiteral("窗口(&W)"));
-  QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
+  m_pWindowMenu = m_menus[5];
+  QMenu* help = m_menus[6];
   AddCommands(help, {ID_HELP_FINDER, 0, ID_APP_ABOUT});
   m_documentMenus = {edit, frame, tools, m_pWindowMenu};
+  CreateLanguageMenu();
 
   // Keys without a menu item still need an action to reach the routing.
   for (unsigned id : {ID_HELP, ID_CONTEXT_HELP, ID_NEXT_PANE, ID_PREV_PANE})
@@ -172,6 +182,38 @@ void CMainFrame::CreateMenus() {
   connect(m_pFileMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateMenus);
   for (QMenu* menu : bar->findChildren<QMenu*>())
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { GetCommands()->UpdateMenu(menu); });
+  RetranslateUi();
+}
+
+void CMainFrame::CreateLanguageMenu() {
+  m_pLanguageMenu = new QMenu(this);
+  auto* group = new QActionGroup(m_pLanguageMenu);
+  for (const CInterfaceLanguage& language : InterfaceLanguages()) {
+    // Each language is named in itself, so a reader finds it whatever the current one is.
+    QAction* action = m_pLanguageMenu->addAction(QString::fromUtf8(language.nativeName));
+    action->setCheckable(true);
+    action->setData(QString::fromLatin1(language.code));
+    group->addAction(action);
+    connect(action, &QAction::triggered, this, [code = QString::fromLatin1(language.code)] {
+      if (SetInterfaceLanguage(code)) SaveInterfaceLanguage(code);
+    });
+  }
+}
+
+void CMainFrame::RetranslateUi() {
+  for (int i = 0; i < m_menus.size(); ++i) m_menus[i]->setTitle(tr(kMenuTitles[i]));
+  m_pLanguageMenu->setTitle(tr("语言 / Language(&L)"));
+  for (QAction* action : m_pLanguageMenu->actions())
+    action->setChecked(action->data().toString() == CurrentInterfaceLanguage());
+  m_wndToolBar->setWindowTitle(tr("工具栏"));
+  m_wndStatusBar->SetIdleText(LoadStringText(AFX_IDS_IDLEMESSAGE));
+  m_wndPropBar->setWindowTitle(LoadStringText(IDS_PROPERTIES));
+  QTabWidget* tabs = m_wndPropBar->GetTabControl();
+  if (tabs->count() == 2) {
+    tabs->setTabText(0, LoadStringText(IDS_FRAME));
+    tabs->setTabText(1, LoadStringText(IDS_ANIMATION));
+  }
+  UpdateFrameTitle();
 }
 
 void CMainFrame::AddRecentFiles(QMenu* menu) {
@@ -212,7 +254,9 @@ void CMainFrame::UpdateMenus() {
     AddCommands(m_pViewMenu,
                 {0, ID_VIEW_PREVIEW, 0, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ACTUAL_SIZE, 0,
                  ID_VIEW_TILE_HORZ, ID_VIEW_TILE_VERT, 0, ID_VIEW_HIDE_TRANSPARENT_MENU});
-  AddCommands(m_pViewMenu, {0, ID_VIEW_OPTIONS});
+  m_pViewMenu->addSeparator();
+  m_pViewMenu->addMenu(m_pLanguageMenu);
+  AddCommands(m_pViewMenu, {ID_VIEW_OPTIONS});
 
   m_pWindowMenu->clear();
   AddCommands(m_pWindowMenu, {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE});
@@ -254,6 +298,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 
 void CMainFrame::changeEvent(QEvent* event) {
   CMDIFrameWnd::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange && m_pLanguageMenu) RetranslateUi();
   // A main window that started minimised shows its bar when it is restored.
   if (event->type() == QEvent::WindowStateChange && m_bPropBarWanted) ShowFloatingBars();
 }

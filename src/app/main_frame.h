@@ -77,9 +77,14 @@ class CMainFrame : public CMDIFrameWnd, public CViewHost {
   BOOL ShowPage(CWnd* page);
   BOOL HidePage(CWnd* page);
   void UpdateFrameTitle();
+  void CreateLanguageMenu();
+  // Sets the window's own texts again in the interface language.
+  void RetranslateUi();
 
   bool m_bPropBarWanted = false;  // visible in the loaded layout, not yet shown
   QList<QMenu*> m_documentMenus;  // shown only while a document window is open
+  QList<QMenu*> m_menus;          // the menu bar's, in the order of their titles
+  QMenu* m_pLanguageMenu = nullptr;
   QMenu* m_pFileMenu = nullptr;
   QMenu* m_pWindowMenu = nullptr;
   QMenu* m_pViewMenu = nullptr;

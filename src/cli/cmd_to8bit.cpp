@@ -1,17 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "cli/colour_args.h"
 #include "cli/commands.h"
 #include "image/dib.h"
 #include "image/normalize.h"
 
+namespace {
+int Usage() {
+  std::fprintf(stderr, "usage: torvane-cli to8bit %s IN.bmp OUT.bmp\n", kColourUsage);
+  return 2;
+}
+}  // namespace
+
 int RunTo8Bit(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: torvane-cli to8bit IN.bmp OUT.bmp\n");
-    return 2;
+  QUANTIZEOPTIONS options;
+  std::vector<std::string> files;
+  for (int i = 0; i < argc; ++i) {
+    switch (ParseColourArg("to8bit", argc, argv, &i, &options, false)) {
+      case EColourArg::kTaken:
+        continue;
+      case EColourArg::kBad:
+        return Usage();
+      case EColourArg::kNotColour:
+        break;
+    }
+    if (argv[i][0] == '-' && argv[i][1]) return Usage();
+    files.push_back(argv[i]);
   }
-  const std::string in = argv[0], out = argv[1];
+  if (files.size() != 2) return Usage();
+  const std::string in = files[0], out = files[1];
   CFile file;
   if (!file.Open(in, CFile::modeRead)) {
     std::fprintf(stderr, "torvane-cli to8bit: cannot open %s\n", in.c_str());
@@ -25,7 +45,7 @@ int RunTo8Bit(int argc, char** argv) {
   HDIB converted;
   {
     CGlobalLock lock(source);
-    converted = ConvertTo8Bit(lock.get(), GlobalSize(source));
+    converted = ConvertTo8Bit(lock.get(), GlobalSize(source), options);
   }
   GlobalFree(source);
   if (!converted) {

@@ -16,7 +16,9 @@ struct Command {
 
 const Command kCommands[] = {
     {"info", RunInfo, "info [--json] [--hash] FILE"},
-    {"to8bit", RunTo8Bit, "to8bit IN.bmp OUT.bmp"},
+    {"to8bit", RunTo8Bit,
+     "to8bit [--colors N] [--dither none|floyd-steinberg|ordered] [--quality normal|high] "
+     "IN.bmp OUT.bmp"},
     {"regif", RunRegif, "regif IN.gif OUT.gif"},
     {"render", RunRender, "render IN.gif OUTDIR [--background RRGGBB]"},
     {"convert", RunConvert,

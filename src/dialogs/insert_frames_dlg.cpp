@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/insert_frames_dlg.h"
 
+#include <QEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "dialogs/open_file_dlg.h"
 #include "platform/framework/ui_services.h"
@@ -14,16 +17,10 @@
 
 namespace {
 
-// Template 142 in dialog units.
+// The template's size and spacing, in dialog units: a list on the left, the buttons in a column
+// on the right, OK and Cancel at its foot.
 constexpr int kTemplateWidth = 242, kTemplateHeight = 172;
-constexpr DLURECT kLabelDu{7, 9, 100, 10};
-constexpr DLURECT kListDu{7, 23, 171, 142};
-constexpr DLURECT kAddDu{185, 23, 50, 14};
-constexpr DLURECT kRemoveDu{185, 41, 50, 14};
-constexpr DLURECT kUpDu{185, 65, 50, 14};
-constexpr DLURECT kDownDu{185, 83, 50, 14};
-constexpr DLURECT kOkDu{185, 133, 50, 14};
-constexpr DLURECT kCancelDu{185, 151, 50, 14};
+constexpr int kMarginDu = 7, kButtonWidthDu = 50, kButtonGapDu = 4, kGroupGapDu = 10;
 
 constexpr DWORD kHelpContext = kHelpContextBase + 142;
 
@@ -34,7 +31,7 @@ int RunAddDialog(COpenFileDlg& dlg) {
 }  // namespace
 
 CInsertFramesDlg::CInsertFramesDlg(QWidget* pParent) : QDialog(pParent), m_addPrompt(RunAddDialog) {
-  setWindowTitle(QStringLiteral("插入帧"));
+  m_texts.Title(this, QT_TR_NOOP("插入帧"));
   SetHelpContext(this, kHelpContext);
   BuildControls();
 }
@@ -42,31 +39,48 @@ CInsertFramesDlg::CInsertFramesDlg(QWidget* pParent) : QDialog(pParent), m_addPr
 CInsertFramesDlg::~CInsertFramesDlg() = default;
 
 void CInsertFramesDlg::BuildControls() {
-  auto px = [this](const DLURECT& r) { return DluRectToPixels(this, r); };
-  setFixedSize(DluToPixelsX(this, kTemplateWidth), DluToPixelsY(this, kTemplateHeight));
-  auto* label = new QLabel(QStringLiteral("插入文件:"), this);
-  label->setGeometry(px(kLabelDu));
+  auto* label = m_texts.Text(new QLabel(this), QT_TR_NOOP("插入文件:"));
   m_pList = new QListWidget(this);
   m_pList->setObjectName(QStringLiteral("list%1").arg(IDC_INSERT_LIST));
-  m_pList->setGeometry(px(kListDu));
   m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_pList->setSortingEnabled(false);
   m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   label->setBuddy(m_pList);
 
-  auto button = [&](const char* text, const DLURECT& r) {
-    auto* b = new QPushButton(QString::fromUtf8(text), this);
-    b->setGeometry(px(r));
+  auto button = [&](const char* text) {
+    auto* b = m_texts.Text(new QPushButton(this), text);
+    b->setMinimumWidth(DluToPixelsX(this, kButtonWidthDu));
     b->setAutoDefault(false);
     return b;
   };
-  m_pAdd = button("添加(&A)...", kAddDu);
-  m_pRemove = button("删除(&R)", kRemoveDu);
-  m_pUp = button("上移(&U)", kUpDu);
-  m_pDown = button("下移(&D)", kDownDu);
-  m_pOK = button("确定(&O)", kOkDu);
+  m_pAdd = button(QT_TR_NOOP("添加(&A)..."));
+  m_pRemove = button(QT_TR_NOOP("删除(&R)"));
+  m_pUp = button(QT_TR_NOOP("上移(&U)"));
+  m_pDown = button(QT_TR_NOOP("下移(&D)"));
+  m_pOK = button(QT_TR_NOOP("确定(&O)"));
   m_pOK->setDefault(true);
-  m_pCancel = button("取消", kCancelDu);
+  m_pCancel = button(QT_TR_NOOP("取消"));
+
+  auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(DluToPixelsY(this, kButtonGapDu));
+  buttons->addWidget(m_pAdd);
+  buttons->addWidget(m_pRemove);
+  buttons->addSpacing(DluToPixelsY(this, kGroupGapDu));
+  buttons->addWidget(m_pUp);
+  buttons->addWidget(m_pDown);
+  buttons->addStretch(1);
+  buttons->addWidget(m_pOK);
+  buttons->addWidget(m_pCancel);
+  auto* grid = new QGridLayout(this);
+  const int margin = DluToPixelsX(this, kMarginDu);
+  grid->setContentsMargins(margin, margin, margin, margin);
+  grid->setHorizontalSpacing(margin);
+  grid->addWidget(label, 0, 0);
+  grid->addWidget(m_pList, 1, 0);
+  grid->addLayout(buttons, 1, 1);
+  grid->setColumnStretch(0, 1);
+  grid->setRowStretch(1, 1);
+  resize(DialogUnitsToPixels(this, QSize(kTemplateWidth, kTemplateHeight)).expandedTo(sizeHint()));
 
   connect(m_pAdd, &QPushButton::clicked, this, [this] { OnAdd(); });
   connect(m_pRemove, &QPushButton::clicked, this, [this] { OnRemove(); });
@@ -75,6 +89,11 @@ void CInsertFramesDlg::BuildControls() {
   connect(m_pOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_pList, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+}
+
+void CInsertFramesDlg::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) m_texts.Retranslate();
+  QDialog::changeEvent(event);
 }
 
 BOOL CInsertFramesDlg::OnInitDialog() {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/framework/framework_types.h"
+#include "platform/ui/ui_texts.h"
 
 class COpenFileDlg;
 class QListWidget;
@@ -23,6 +24,8 @@ enum : int {
 };
 
 class CInsertFramesDlg : public QDialog {
+  Q_OBJECT
+
  public:
   // Runs the Add dialog, already set up, and returns IDOK or IDCANCEL.
   using AddPrompt = std::function<int(COpenFileDlg& dlg)>;
@@ -59,12 +62,16 @@ class CInsertFramesDlg : public QDialog {
   QPushButton* m_pOK = nullptr;
   QPushButton* m_pCancel = nullptr;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   void BuildControls();
   std::vector<int> GetSelIndices() const;
   void SwapItems(int a, int b);
   void SelectRange(int first, int last);
 
+  CUiTexts m_texts{this};
   AddPrompt m_addPrompt;
   bool m_bInitialised = false;
 };

@@ -27,7 +27,7 @@ namespace {
 
 constexpr UINT kPreviewTimer = 0;
 constexpr int kMaxPathCopy = 1026;
-const char* const kPreviewCaption = "图像预览";
+const char* const kPreviewCaption = QT_TRANSLATE_NOOP("COpenFileDlg", "图像预览");
 
 // Template 146 in dialog units: the pane, and the preview button inside it.
 constexpr int kPaneHeightDlu = 104;
@@ -291,7 +291,7 @@ void COpenFileDlg::DrawPreview(HDC hdc) {
   } else {
     SetBkColor(hdc, GetSysColor(COLOR_BTNFACE));
     SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
-    const QByteArray caption = QByteArray(kPreviewCaption);
+    const QByteArray caption = tr(kPreviewCaption).toUtf8();
     DrawText(hdc, caption.constData(), -1, &frame, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
 }

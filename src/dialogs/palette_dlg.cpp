@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -94,12 +95,27 @@ CPaletteDlg::CPaletteDlg(CGifFrame* pFrame, UINT nIDTitle, BOOL bPickMode, QWidg
       CPaletteDlgCore(pFrame, bPickMode),
       m_hPickCursor(LoadProgramCursor(IDC_PICK_COLOR)),
       m_strTitle(LoadStringText(nIDTitle)),
+      m_nIDTitle(nIDTitle),
       m_colorPrompt(AskColor) {
   Attach(this);
   m_strIndex = QString::number(m_nSelIndex);
   setMouseTracking(true);
   SetHelpContext(this, kHelpContextBase + kEditHelpId);
   BuildControls();
+}
+
+void CPaletteDlg::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) {
+    m_texts.Retranslate();
+    m_strTitle = LoadStringText(m_nIDTitle);
+    if (m_bInitialised) setWindowTitle(m_strTitle);
+    if (m_wndZoomBar)
+      for (QAction* action : m_wndZoomBar->actions()) {
+        action->setText(LoadStringText(action->data().toUInt()));
+        action->setToolTip(action->text());
+      }
+  }
+  QDialog::changeEvent(event);
 }
 
 CPaletteDlg::~CPaletteDlg() {
@@ -117,11 +133,11 @@ void CPaletteDlg::BuildControls() {
   m_pGridHolder->setGeometry(px(kGridDu));
   m_pGridHolder->hide();
 
-  m_pIndexLabel = new QLabel(QStringLiteral("颜色:"), this);
+  m_pIndexLabel = m_texts.Text(new QLabel(this), QT_TR_NOOP("颜色:"));
   m_pIndexLabel->setGeometry(px(kLabelDu));
   m_pIndex = new QLabel(this);
   m_pIndex->setGeometry(px(kIndexDu));
-  m_pChange = new QPushButton(QStringLiteral("更改颜色(&C)"), this);
+  m_pChange = m_texts.Text(new QPushButton(this), QT_TR_NOOP("更改颜色(&C)"));
   m_pChange->setGeometry(px(kChangeDu));
   m_pChange->setAutoDefault(false);
   m_pLine = new QFrame(this);
@@ -129,10 +145,10 @@ void CPaletteDlg::BuildControls() {
   QRect line = px(kLineDu);
   line.setHeight(std::max(2, line.height()));
   m_pLine->setGeometry(line);
-  m_pOK = new QPushButton(QStringLiteral("确定(&O)"), this);
+  m_pOK = m_texts.Text(new QPushButton(this), QT_TR_NOOP("确定(&O)"));
   m_pOK->setGeometry(px(kOkDu));
   m_pOK->setDefault(true);
-  m_pCancel = new QPushButton(QStringLiteral("取消"), this);
+  m_pCancel = m_texts.Text(new QPushButton(this), QT_TR_NOOP("取消"));
   m_pCancel->setGeometry(px(kCancelDu));
   m_pCancel->setAutoDefault(false);
 

@@ -11,6 +11,7 @@
 
 #include "dialogs/image_canvas.h"
 #include "dialogs/logic/palette_core.h"
+#include "platform/ui/ui_texts.h"
 #include "platform/ui/wnd.h"
 
 class QLabel;
@@ -32,6 +33,8 @@ enum : int {
 enum : UINT { ID_PAL_ZOOM_IN = 57346, ID_PAL_ZOOM_OUT = 57347, ID_PAL_ZOOM_ACTUAL = 57348 };
 
 class CPaletteDlg : public QDialog, public CWnd, public CPaletteDlgCore {
+  Q_OBJECT
+
  public:
   // Asks for a colour starting from the given one; false when the user cancels.
   using ColorPrompt = std::function<bool(COLORREF initial, COLORREF* chosen)>;
@@ -87,6 +90,7 @@ class CPaletteDlg : public QDialog, public CWnd, public CPaletteDlgCore {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void reject() override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildControls();
@@ -94,6 +98,8 @@ class CPaletteDlg : public QDialog, public CWnd, public CPaletteDlgCore {
   void ApplyLayout(const PALETTELAYOUT& layout);
   void CentreOnOwner();
 
+  UINT m_nIDTitle;
+  CUiTexts m_texts{this};
   ColorPrompt m_colorPrompt;
   bool m_bInitialised = false;
 };

@@ -6,7 +6,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
+#include "image/colour_reduce.h"
 #include "image/dib.h"
 #include "image/quantize.h"
 #include "image/rle.h"
@@ -176,8 +179,30 @@ const BYTE* ReadRow24(const void* context, int y, BYTE*) {
   return rows.pixels + rows.srcRow * static_cast<std::size_t>(y);
 }
 
+// The chosen reduction of 24-bit rows (as stored, bottom-up) into `out`; -1 when memory ran out.
+int ReduceWithOptions(const BYTE* bgr, std::size_t stride, const BITMAPINFOHEADER& bi,
+                      const QUANTIZEOPTIONS& options, BITMAPINFOHEADER* out) {
+  const REMAPSOURCE src{bgr, stride, bi.biWidth, bi.biHeight, true};
+  return ReduceColours(src, options, OutputRows(out), Stride8(bi.biWidth),
+                       reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(out) + kHeaderBytes));
+}
+
+// Every row through `read` into one packed block, for the reductions that visit pixels more
+// than twice or out of order.
+std::unique_ptr<BYTE[]> GatherRows(QuantizeRowReader read, const void* context, LONG width,
+                                   LONG height, std::size_t stride) {
+  std::unique_ptr<BYTE[]> rows(new (std::nothrow) BYTE[stride * static_cast<std::size_t>(height)]);
+  if (!rows) return rows;
+  for (LONG y = 0; y < height; ++y) {
+    BYTE* d = rows.get() + stride * static_cast<std::size_t>(y);
+    const BYTE* s = read(context, y, d);
+    if (s != d) std::memcpy(d, s, static_cast<std::size_t>(width) * 3);
+  }
+  return rows;
+}
+
 BITMAPINFOHEADER* NormalizeTrueColor(const BITMAPINFOHEADER& bi, const BYTE* dib, std::size_t size,
-                                     const Source& pixels) {
+                                     const Source& pixels, const QUANTIZEOPTIONS& options) {
   const std::size_t height = static_cast<std::size_t>(bi.biHeight);
   const std::size_t srcRow = DibRowBytes(bi.biWidth, bi.biBitCount);
   if (pixels.size() / srcRow < height) return nullptr;
@@ -213,11 +238,49 @@ BITMAPINFOHEADER* NormalizeTrueColor(const BITMAPINFOHEADER& bi, const BYTE* dib
 
   BITMAPINFOHEADER* out = AllocOutput(bi, 0);
   int colors = -1;
-  if (out) {
+  if (out && !options.IsOctreeDefault()) {
+    if (read == ReadRow24) {
+      colors = ReduceWithOptions(pixels.begin, srcRow, bi, options, out);
+    } else {
+      const std::size_t stride = static_cast<std::size_t>(bi.biWidth) * 3;
+      std::unique_ptr<BYTE[]> rows = GatherRows(read, context, bi.biWidth, bi.biHeight, stride);
+      if (rows) colors = ReduceWithOptions(rows.get(), stride, bi, options, out);
+    }
+  } else if (out) {
     colors =
         QuantizeOctreeRows(read, context, OutputRows(out),
                            reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(out) + kHeaderBytes),
                            bi.biWidth, bi.biHeight, kMaxTableColors);
+  }
+  if (colors < 0) {
+    ProcessHeapFree(out);
+    return nullptr;
+  }
+  out->biClrUsed = static_cast<DWORD>(colors);
+  return out;
+}
+
+// An indexed result with more colours than the options allow, reduced through its colours.
+BITMAPINFOHEADER* ReduceIndexed(BITMAPINFOHEADER* out, const QUANTIZEOPTIONS& options) {
+  if (!out || options.IsOctreeDefault() || out->biClrUsed <= static_cast<DWORD>(options.nColors) ||
+      out->biWidth == 0 || out->biHeight == 0)
+    return out;
+  const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<BYTE*>(out) + kHeaderBytes);
+  const std::size_t width = static_cast<std::size_t>(out->biWidth);
+  const std::size_t height = static_cast<std::size_t>(out->biHeight);
+  std::unique_ptr<BYTE[]> rows(new (std::nothrow) BYTE[width * 3 * height]);
+  int colors = -1;
+  if (rows) {
+    for (std::size_t y = 0; y < height; ++y) {
+      const BYTE* s = OutputRows(out) + Stride8(out->biWidth) * y;
+      BYTE* d = rows.get() + width * 3 * y;
+      for (std::size_t x = 0; x < width; ++x, d += 3) {
+        const RGBQUAD& c = table[s[x]];
+        d[0] = c.rgbBlue, d[1] = c.rgbGreen, d[2] = c.rgbRed;
+      }
+    }
+    const BITMAPINFOHEADER bi = *out;
+    colors = ReduceWithOptions(rows.get(), width * 3, bi, options, out);
   }
   if (colors < 0) {
     ProcessHeapFree(out);
@@ -233,29 +296,41 @@ std::uint64_t OutputBytes(const BITMAPINFOHEADER& bi) {
 
 // What the conversion allocates besides its input: the 8-bit result and, for true colour, the
 // quantiser's scratch.
-std::uint64_t ConversionBytes(const BITMAPINFOHEADER& bi) {
+std::uint64_t ConversionBytes(const BITMAPINFOHEADER& bi, const QUANTIZEOPTIONS& options) {
   std::uint64_t bytes = OutputBytes(bi);
-  if (bi.biBitCount > 8) bytes += QuantizeScratchBytes(bi.biWidth, bi.biHeight);
-  return bytes;
+  if (options.IsOctreeDefault()) {
+    if (bi.biBitCount > 8) bytes += QuantizeScratchBytes(bi.biWidth, bi.biHeight);
+    return bytes;
+  }
+  // The packed copy of the pixels, then the search and the dithering.
+  const std::uint64_t pixels =
+      SaturatingMul(static_cast<DWORD>(bi.biWidth), static_cast<DWORD>(bi.biHeight));
+  return bytes + SaturatingMul(pixels, 3) + ReduceColoursBytes(bi.biWidth, bi.biHeight, options);
 }
 
 // The header of a packed DIB of `size` bytes, when it is one the conversion may take on;
 // `copied`: the result is copied once more, into a movable block.
-bool ReadConvertibleHeader(const void* dib, std::size_t size, bool copied, BITMAPINFOHEADER* bi) {
+bool ReadConvertibleHeader(const void* dib, std::size_t size, bool copied,
+                           const QUANTIZEOPTIONS& options, BITMAPINFOHEADER* bi) {
   if (!dib || size < kHeaderBytes) return false;
   std::memcpy(bi, dib, sizeof *bi);
   if (bi->biSize != kHeaderBytes) return false;
   // Top-down (negative height) images are not part of the packed DIBs this core handles.
   if (bi->biWidth < 0 || bi->biHeight < 0) return false;
   if (bi->biClrUsed > kMaxTableColors) return false;
-  return FitsMemoryBudget(ConversionBytes(*bi) + (copied ? OutputBytes(*bi) : 0));
+  return FitsMemoryBudget(ConversionBytes(*bi, options) + (copied ? OutputBytes(*bi) : 0));
 }
 
 }  // namespace
 
 BITMAPINFOHEADER* NormalizeTo8Bit(const void* dib, std::size_t size) {
+  return NormalizeTo8Bit(dib, size, QUANTIZEOPTIONS{});
+}
+
+BITMAPINFOHEADER* NormalizeTo8Bit(const void* dib, std::size_t size,
+                                  const QUANTIZEOPTIONS& options) {
   BITMAPINFOHEADER bi;
-  if (!ReadConvertibleHeader(dib, size, false, &bi)) return nullptr;
+  if (!ReadConvertibleHeader(dib, size, false, options, &bi)) return nullptr;
   const BYTE* bytes = static_cast<const BYTE*>(dib);
 
   // A colour table carried by a true-colour image is skipped like any other, so the pixels
@@ -269,7 +344,7 @@ BITMAPINFOHEADER* NormalizeTo8Bit(const void* dib, std::size_t size) {
     case 24:
     case 32:
       if (bi.biWidth == 0 || bi.biHeight == 0) return nullptr;  // nothing to quantise
-      return NormalizeTrueColor(bi, bytes, size, pixels);
+      return NormalizeTrueColor(bi, bytes, size, pixels, options);
     case 1:
     case 4:
     case 8:
@@ -280,15 +355,19 @@ BITMAPINFOHEADER* NormalizeTo8Bit(const void* dib, std::size_t size) {
   bool rle = (bi.biCompression == BI_RLE8 && bi.biBitCount == 8) ||
              (bi.biCompression == BI_RLE4 && bi.biBitCount == 4);
   if (bi.biCompression != BI_RGB && !rle) return nullptr;
-  return NormalizeIndexed(bi, bytes, pixels);
+  return ReduceIndexed(NormalizeIndexed(bi, bytes, pixels), options);
 }
 
 HDIB ConvertTo8Bit(const void* dib, std::size_t size) {
+  return ConvertTo8Bit(dib, size, QUANTIZEOPTIONS{});
+}
+
+HDIB ConvertTo8Bit(const void* dib, std::size_t size, const QUANTIZEOPTIONS& options) {
   BITMAPINFOHEADER bi;
-  if (!ReadConvertibleHeader(dib, size, true, &bi)) return nullptr;
+  if (!ReadConvertibleHeader(dib, size, true, options, &bi)) return nullptr;
   CScratchHeapScope scratch;
   if (!scratch) return nullptr;
-  BITMAPINFOHEADER* converted = NormalizeTo8Bit(dib, size);
+  BITMAPINFOHEADER* converted = NormalizeTo8Bit(dib, size, options);
   if (!converted) return nullptr;
   const std::size_t image =
       Stride8(converted->biWidth) * static_cast<std::size_t>(converted->biHeight);

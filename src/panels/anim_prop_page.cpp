@@ -34,23 +34,29 @@ CAnimPropPage::CAnimPropPage(QWidget* parent)
 
 void CAnimPropPage::BuildControls() {
   // The group box first, so that the controls inside it lie above it.
-  AddControl(IDC_ANIM_OPTIONS, new QGroupBox(QStringLiteral("选项"), this), {4, 75, 107, 77});
-  AddControl(IDC_ANIM_WIDTH_LABEL, new QLabel(QStringLiteral("宽度:"), this), {7, 11, 43, 8});
+  AddControl(IDC_ANIM_OPTIONS, m_texts.Text(new QGroupBox(this), QT_TR_NOOP("选项")),
+             {4, 75, 107, 77});
+  AddControl(IDC_ANIM_WIDTH_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("宽度:")),
+             {7, 11, 43, 8});
   m_pWidthEdit = AddEdit(IDC_ANIM_WIDTH, {73, 9, 38, 12}, false);
   m_pWidthSpin =
       AddUpDown(IDC_ANIM_WIDTH_SPIN, IDC_ANIM_WIDTH, {60, 9, 11, 10}, kSpinMin, kSpinMax);
-  AddControl(IDC_ANIM_HEIGHT_LABEL, new QLabel(QStringLiteral("高度:"), this), {7, 26, 43, 8});
+  AddControl(IDC_ANIM_HEIGHT_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("高度:")),
+             {7, 26, 43, 8});
   m_pHeightEdit = AddEdit(IDC_ANIM_HEIGHT, {73, 24, 38, 12}, false);
   m_pHeightSpin =
       AddUpDown(IDC_ANIM_HEIGHT_SPIN, IDC_ANIM_HEIGHT, {60, 23, 11, 9}, kSpinMin, kSpinMax);
-  AddControl(IDC_ANIM_FRAMES_LABEL, new QLabel(QStringLiteral("帧数:"), this), {7, 51, 54, 8});
+  AddControl(IDC_ANIM_FRAMES_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("帧数:")),
+             {7, 51, 54, 8});
   m_pFrameCountText = AddControl(IDC_ANIM_FRAME_COUNT, new QLabel(this), {73, 49, 38, 12});
   m_pFrameCountText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  m_pRepeatCheck =
-      AddControl(IDC_ANIM_REPEAT, new QCheckBox(QStringLiteral("重复"), this), {11, 92, 39, 10});
-  m_pLoopForeverCheck = AddControl(
-      IDC_ANIM_LOOP_FOREVER, new QCheckBox(QStringLiteral("始终循环"), this), {11, 110, 56, 10});
-  AddControl(IDC_ANIM_COUNT_LABEL, new QLabel(QStringLiteral("重复:"), this), {11, 130, 43, 8});
+  m_pRepeatCheck = AddControl(
+      IDC_ANIM_REPEAT, m_texts.Text(new QCheckBox(this), QT_TR_NOOP("重复")), {11, 92, 39, 10});
+  m_pLoopForeverCheck =
+      AddControl(IDC_ANIM_LOOP_FOREVER, m_texts.Text(new QCheckBox(this), QT_TR_NOOP("始终循环")),
+                 {11, 110, 56, 10});
+  AddControl(IDC_ANIM_COUNT_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("重复:")),
+             {11, 130, 43, 8});
   m_pCountEdit = AddEdit(IDC_ANIM_REPEAT_COUNT, {61, 128, 38, 12}, false);
   m_pCountSpin =
       AddUpDown(IDC_ANIM_COUNT_SPIN, IDC_ANIM_REPEAT_COUNT, {101, 128, 7, 13}, kSpinMin, kSpinMax);

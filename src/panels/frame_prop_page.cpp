@@ -49,35 +49,49 @@ CFramePropPage::CFramePropPage(QWidget* parent)
 }
 
 void CFramePropPage::BuildControls() {
-  AddControl(IDC_FRAME_LABEL, new QLabel(QStringLiteral("帧:"), this), {7, 3, 27, 8});
+  AddControl(IDC_FRAME_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("帧:")), {7, 3, 27, 8});
   m_pFrameCombo = AddControl(IDC_FRAME_COMBO, new QComboBox(this), {7, 15, 78, 12});
-  AddControl(IDC_FRAME_WIDTH_LABEL, new QLabel(QStringLiteral("宽度:"), this), {7, 40, 56, 8});
+  AddControl(IDC_FRAME_WIDTH_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("宽度:")),
+             {7, 40, 56, 8});
   m_pWidthText = AddControl(IDC_FRAME_WIDTH, new QLabel(this), {70, 37, 38, 12});
-  AddControl(IDC_FRAME_HEIGHT_LABEL, new QLabel(QStringLiteral("高度:"), this), {7, 54, 56, 8});
+  AddControl(IDC_FRAME_HEIGHT_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("高度:")),
+             {7, 54, 56, 8});
   m_pHeightText = AddControl(IDC_FRAME_HEIGHT, new QLabel(this), {70, 52, 38, 12});
-  AddControl(IDC_FRAME_LEFT_LABEL, new QLabel(QStringLiteral("左边距:"), this), {7, 75, 56, 8});
+  AddControl(IDC_FRAME_LEFT_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("左边距:")),
+             {7, 75, 56, 8});
   m_pLeftEdit = AddEdit(IDC_FRAME_LEFT, {70, 73, 38, 12}, true);
   m_pLeftSpin =
       AddUpDown(IDC_FRAME_LEFT_SPIN, IDC_FRAME_LEFT, {64, 73, 6, 12}, -kOffsetRange, kOffsetRange);
-  AddControl(IDC_FRAME_TOP_LABEL, new QLabel(QStringLiteral("上边距:"), this), {7, 90, 56, 8});
+  AddControl(IDC_FRAME_TOP_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("上边距:")),
+             {7, 90, 56, 8});
   m_pTopEdit = AddEdit(IDC_FRAME_TOP, {70, 88, 38, 12}, true);
   m_pTopSpin =
       AddUpDown(IDC_FRAME_TOP_SPIN, IDC_FRAME_TOP, {63, 87, 6, 12}, -kOffsetRange, kOffsetRange);
-  m_pTransparentCheck = AddControl(IDC_FRAME_TRANSPARENT,
-                                   new QCheckBox(QStringLiteral("透明:"), this), {7, 113, 56, 10});
+  m_pTransparentCheck =
+      AddControl(IDC_FRAME_TRANSPARENT, m_texts.Text(new QCheckBox(this), QT_TR_NOOP("透明:")),
+                 {7, 113, 56, 10});
   m_pTransIndexText = AddControl(IDC_FRAME_TRANS_INDEX, new QLabel(this), {70, 111, 24, 12});
   m_btnTransColor =
       AddControl(IDC_FRAME_TRANS_COLOR, new CColorSwatchButton(this), {95, 110, 13, 14});
-  m_btnTransColor->setToolTip(QStringLiteral("修改..."));
-  m_btnTransColor->setAccessibleName(QStringLiteral("修改..."));
-  AddControl(IDC_FRAME_DELAY_LABEL, new QLabel(QStringLiteral("延迟时间:"), this), {7, 128, 58, 8});
+  m_texts.Custom(m_btnTransColor, QT_TR_NOOP("修改..."), [this](const QString& text) {
+    m_btnTransColor->setToolTip(text);
+    m_btnTransColor->setAccessibleName(text);
+  });
+  AddControl(IDC_FRAME_DELAY_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("延迟时间:")),
+             {7, 128, 58, 8});
   m_pDelayEdit = AddEdit(IDC_FRAME_DELAY, {70, 126, 38, 12}, false);
   m_pDelaySpin =
       AddUpDown(IDC_FRAME_DELAY_SPIN, IDC_FRAME_DELAY, {80, 140, 7, 11}, 0, kDelaySpinMax);
-  AddControl(IDC_FRAME_DISPOSAL_LABEL, new QLabel(QStringLiteral("间隔:"), this), {7, 150, 58, 8});
+  AddControl(IDC_FRAME_DISPOSAL_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("间隔:")),
+             {7, 150, 58, 8});
   m_pDisposalCombo = AddControl(IDC_FRAME_DISPOSAL, new QComboBox(this), {7, 162, 101, 12});
-  m_pDisposalCombo->addItems({QStringLiteral("未定义"), QStringLiteral("保持现状"),
-                              QStringLiteral("背景"), QStringLiteral("上一帧")});
+  static const char* const kDisposals[kDisposalItems] = {
+      QT_TR_NOOP("未定义"), QT_TR_NOOP("保持现状"), QT_TR_NOOP("背景"), QT_TR_NOOP("上一帧")};
+  for (int i = 0; i < kDisposalItems; ++i) {
+    m_pDisposalCombo->addItem(QString());
+    m_texts.Custom(m_pDisposalCombo, kDisposals[i],
+                   [this, i](const QString& text) { m_pDisposalCombo->setItemText(i, text); });
+  }
   for (QLabel* text : {m_pWidthText, m_pHeightText, m_pTransIndexText})
     text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
@@ -214,11 +228,21 @@ void CFramePropPage::LoadFromSelection() {
 
 void CFramePropPage::FillFrameCombo(int nCount) {
   m_pFrameCombo->clear();
-  m_pFrameCombo->addItem(LoadStringText(IDS_UNDETERMINED));
-  m_pFrameCombo->addItem(LoadStringText(IDS_NO_SELECTION));
+  for (int i = 0; i < nCount + 2; ++i) m_pFrameCombo->addItem(QString());
+  SetFrameComboTexts();
+}
+
+void CFramePropPage::SetFrameComboTexts() {
+  m_pFrameCombo->setItemText(0, LoadStringText(IDS_UNDETERMINED));
+  m_pFrameCombo->setItemText(1, LoadStringText(IDS_NO_SELECTION));
   const QString format = LoadStringText(IDS_PREVIEW_FRAME);
-  for (int i = 1; i <= nCount; ++i)
-    m_pFrameCombo->addItem(QString(format).replace("%d", QString::number(i)));
+  for (int i = 2; i < m_pFrameCombo->count(); ++i)
+    m_pFrameCombo->setItemText(i, QString(format).replace("%d", QString::number(i - 1)));
+}
+
+void CFramePropPage::OnLanguageChange() {
+  // The frame choice's items only exist once a document filled them.
+  if (m_pFrameCombo->count() >= 2) SetFrameComboTexts();
 }
 
 void CFramePropPage::OnCommitEdit(int nId) {

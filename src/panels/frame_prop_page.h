@@ -106,6 +106,8 @@ class CFramePropPage : public CPropPage {
  private:
   void BuildControls();
   void FillFrameCombo(int nCount);
+  void SetFrameComboTexts();
+  void OnLanguageChange() override;
   void Detach();
   // Every field empty, no disposal, no transparency, "不选择" in the frame combo.
   void EmptyFields();

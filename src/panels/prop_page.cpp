@@ -133,6 +133,10 @@ void CPropPage::PlaceUpDown(const Item& upDown) {
 
 void CPropPage::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) Relayout();
+  if (event->type() == QEvent::LanguageChange) {
+    m_texts.Retranslate();
+    OnLanguageChange();
+  }
   QWidget::changeEvent(event);
 }
 

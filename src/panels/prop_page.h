@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/ui_texts.h"
 #include "platform/ui/wnd.h"
 
 class CGifViewerDoc;
@@ -66,6 +67,9 @@ class CPropPage : public QWidget, public CWnd {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // The page's fixed texts; what the page fills in itself it sets again in OnLanguageChange.
+  CUiTexts m_texts{this};
+  virtual void OnLanguageChange() {}
 
  private:
   void Place(int nId, QWidget* control, const DLURECT& rc);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/framework/translate.h"
+
 namespace {
 struct StringEntry {
   UINT id;
@@ -12,60 +14,72 @@ struct StringEntry {
 
 // Sorted by id. Command strings hold the status text, then "\n" and the tooltip.
 constexpr StringEntry kStrings[] = {
-    {128, "Ludra Torvane"},
-    {129, "\n未命名\nTorva\nGIF 文件 (*.gif)\n.gif\nTorva.Document\nGIF 动画"},
-    {32775, "将选定帧上移一步。\n上移"},
-    {57344, "Ludra Torvane 2"},
-    {57345, "按 F1 键查看帮助。"},
-    {57346, "放大"},
-    {57347, "缩小"},
-    {57348, "实际像素"},
-    {57350,
-     "在 Ludra Torvane 中使用的图像最多只能包含 256 色。\n\n你想将图像颜色缩减至 256 色或更少吗？"},
-    {57351, "属性"},
-    {57352, "帧"},
-    {57353, "动画"},
+    {128, QT_TRANSLATE_NOOP("StringTable", "Ludra Torvane")},
+    {129, QT_TRANSLATE_NOOP("StringTable",
+                            "\n未命名\nTorva\nGIF 文件 (*.gif)\n.gif\nTorva.Document\nGIF 动画")},
+    {32775, QT_TRANSLATE_NOOP("StringTable", "将选定帧上移一步。\n上移")},
+    {57344, QT_TRANSLATE_NOOP("StringTable", "Ludra Torvane 2")},
+    {57345, QT_TRANSLATE_NOOP("StringTable", "按 F1 键查看帮助。")},
+    {57346, QT_TRANSLATE_NOOP("StringTable", "放大")},
+    {57347, QT_TRANSLATE_NOOP("StringTable", "缩小")},
+    {57348, QT_TRANSLATE_NOOP("StringTable", "实际像素")},
+    {57350, QT_TRANSLATE_NOOP("StringTable",
+                              "在 Ludra Torvane 中使用的图像最多只能包含 256 "
+                              "色。\n\n你想将图像颜色缩减至 256 色或更少吗？")},
+    {57351, QT_TRANSLATE_NOOP("StringTable", "属性")},
+    {57352, QT_TRANSLATE_NOOP("StringTable", "帧")},
+    {57353, QT_TRANSLATE_NOOP("StringTable", "动画")},
     {57354,
-     "某些帧包含的图像超过了 Torvane "
-     "所允许的尺寸，如果你存盘，图像中的超出部分将丢失。\n\n你想继续吗？"},
-    {57355, "保存帧失败"},
-    {57356, "保存帧"},
-    {57357, "动画中没有帧，无法保存。"},
-    {57370, "剪贴板或拖放中的帧数据已损坏，未插入任何帧。"},
-    {57380,
-     "某些帧包含的图像超过了 Torvane "
-     "所允许的尺寸，如果你存盘，图像中的超出部分将丢失。\n\n共有 %1 个帧超出了 %2 x %3 "
-     "的画布。\n\n你想继续吗？"},
-    {57381, "第 %1 帧的图像已损坏或内存不足，无法复制到剪贴板。没有帧被复制或剪切。"},
-    {57382, "剪贴板不可用。没有帧被复制或剪切。"},
+     QT_TRANSLATE_NOOP("StringTable",
+                       "某些帧包含的图像超过了 Torvane "
+                       "所允许的尺寸，如果你存盘，图像中的超出部分将丢失。\n\n你想继续吗？")},
+    {57355, QT_TRANSLATE_NOOP("StringTable", "保存帧失败")},
+    {57356, QT_TRANSLATE_NOOP("StringTable", "保存帧")},
+    {57357, QT_TRANSLATE_NOOP("StringTable", "动画中没有帧，无法保存。")},
+    {57370, QT_TRANSLATE_NOOP("StringTable", "剪贴板或拖放中的帧数据已损坏，未插入任何帧。")},
+    {57380, QT_TRANSLATE_NOOP(
+                "StringTable",
+                "某些帧包含的图像超过了 Torvane "
+                "所允许的尺寸，如果你存盘，图像中的超出部分将丢失。\n\n共有 %1 个帧超出了 %2 x %3 "
+                "的画布。\n\n你想继续吗？")},
+    {57381,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "第 %1 帧的图像已损坏或内存不足，无法复制到剪贴板。没有帧被复制或剪切。")},
+    {57382, QT_TRANSLATE_NOOP("StringTable", "剪贴板不可用。没有帧被复制或剪切。")},
     {57383,
-     "已选择 %1 个帧。\n\n是否把它们全部保存到一个文件夹中（以帧号命名，如 "
-     "%2）？\n\n选择“否”则逐个选择文件名。"},
-    {57384, "选择保存帧的文件夹"},
-    {57385, "文件夹“%1”中已有 %2 个同名文件（如 %3）。\n\n是否替换它们？"},
-    {57386, "无法写入文件“%1”。已保存 %2 个帧（共 %3 个），其余的帧未保存。"},
-    {57387,
-     "无法把帧保存为“%1”：不支持这种文件类型。\n\n帧可以保存为 GIF 文件（.gif）或 BMP "
-     "文件（.bmp）。"},
-    {57638, "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|所有被支持的文件|*.gif;*.bmp||"},
-    {57639, "插入帧"},
-    {57645, "打开要插入的文件失败"},
-    {57646, "播放"},
-    {57647, "倒带"},
-    {57654, "停止"},
-    {57655, "上一帧"},
-    {57656, "下一帧"},
-    {57657, "转到尾帧"},
-    {57658, "帧 %d"},
-    {57660, "编辑调色板"},
-    {57662, "选择透明色"},
-    {57663, "不选择"},
-    {57666, "未知"},
-    {59142, "打开文件失败。"},
-    {59143, "保存动画失败。"},
-    {61697, "无法打开文档。"},
-    {61702, "无法启动打印作业。"},
-    {61710, "内存不足，无法完成此操作。"},
+     QT_TRANSLATE_NOOP("StringTable",
+                       "已选择 %1 个帧。\n\n是否把它们全部保存到一个文件夹中（以帧号命名，如 "
+                       "%2）？\n\n选择“否”则逐个选择文件名。")},
+    {57384, QT_TRANSLATE_NOOP("StringTable", "选择保存帧的文件夹")},
+    {57385, QT_TRANSLATE_NOOP("StringTable",
+                              "文件夹“%1”中已有 %2 个同名文件（如 %3）。\n\n是否替换它们？")},
+    {57386, QT_TRANSLATE_NOOP("StringTable",
+                              "无法写入文件“%1”。已保存 %2 个帧（共 %3 个），其余的帧未保存。")},
+    {57387, QT_TRANSLATE_NOOP(
+                "StringTable",
+                "无法把帧保存为“%1”：不支持这种文件类型。\n\n帧可以保存为 GIF 文件（.gif）或 BMP "
+                "文件（.bmp）。")},
+    {57638, QT_TRANSLATE_NOOP(
+                "StringTable",
+                "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|所有被支持的文件|*.gif;*.bmp||")},
+    {57639, QT_TRANSLATE_NOOP("StringTable", "插入帧")},
+    {57645, QT_TRANSLATE_NOOP("StringTable", "打开要插入的文件失败")},
+    {57646, QT_TRANSLATE_NOOP("StringTable", "播放")},
+    {57647, QT_TRANSLATE_NOOP("StringTable", "倒带")},
+    {57654, QT_TRANSLATE_NOOP("StringTable", "停止")},
+    {57655, QT_TRANSLATE_NOOP("StringTable", "上一帧")},
+    {57656, QT_TRANSLATE_NOOP("StringTable", "下一帧")},
+    {57657, QT_TRANSLATE_NOOP("StringTable", "转到尾帧")},
+    {57658, QT_TRANSLATE_NOOP("StringTable", "帧 %d")},
+    {57660, QT_TRANSLATE_NOOP("StringTable", "编辑调色板")},
+    {57662, QT_TRANSLATE_NOOP("StringTable", "选择透明色")},
+    {57663, QT_TRANSLATE_NOOP("StringTable", "不选择")},
+    {57666, QT_TRANSLATE_NOOP("StringTable", "未知")},
+    {59142, QT_TRANSLATE_NOOP("StringTable", "打开文件失败。")},
+    {59143, QT_TRANSLATE_NOOP("StringTable", "保存动画失败。")},
+    {61697, QT_TRANSLATE_NOOP("StringTable", "无法打开文档。")},
+    {61702, QT_TRANSLATE_NOOP("StringTable", "无法启动打印作业。")},
+    {61710, QT_TRANSLATE_NOOP("StringTable", "内存不足，无法完成此操作。")},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
@@ -82,6 +96,5 @@ const char* FindStringResource(UINT id) {
 }
 
 std::string LoadStringResource(UINT id) {
-  const char* text = FindStringResource(id);
-  return text ? text : std::string();
+  return TranslateText(kStringTableContext, FindStringResource(id));
 }

@@ -19,6 +19,7 @@ TEST(CommandLine, Forms) {
     QString file, printer;
     QStringList open;
     bool error;
+    QString lang = {};
   } cases[] = {
       {{}, C::FileNothing, {}, {}, {}, false},
       {{"a.gif", "b.gif"}, C::FileNothing, {}, {}, {}, false},  // bare names stay unopened
@@ -34,6 +35,10 @@ TEST(CommandLine, Forms) {
       {{"--frobnicate"}, C::Usage, {}, {}, {}, true},
       {{"--help"}, C::Usage, {}, {}, {}, false},
       {{"--dev-dialog", "palette", "a.gif"}, C::FileNothing, {}, {}, {}, false},
+      {{"--lang", "en", "--open", "a.gif"}, C::FileOpen, {}, {}, {"a.gif"}, false, "en"},
+      {{"--lang", "zh"}, C::FileNothing, {}, {}, {}, false, "zh"},
+      {{"--lang", "fr"}, C::Usage, {}, {}, {}, true},
+      {{"--lang"}, C::Usage, {}, {}, {}, true},
   };
   for (const auto& c : cases) {
     const C got = ParseCommandLine(c.args);
@@ -43,6 +48,7 @@ TEST(CommandLine, Forms) {
     EXPECT_EQ(got.m_strPrinterName, c.printer);
     EXPECT_EQ(got.m_openFiles, c.open);
     EXPECT_EQ(!got.m_strError.isEmpty(), c.error);
+    EXPECT_EQ(got.m_strLanguage, c.lang);
   }
 }
 

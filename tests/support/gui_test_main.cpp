@@ -10,6 +10,7 @@
 
 #include "app/app_tables.h"
 #include "platform/ui/raster_host.h"
+#include "platform/ui/translations.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profileDir.path());
   QApplication app(argc, argv);
   InstallAppTables();
+  if (!SetInterfaceLanguage(QStringLiteral("zh"))) return 1;
   InstallRasterHost();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

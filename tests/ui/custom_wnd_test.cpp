@@ -120,10 +120,15 @@ TEST(RasterHost, TextIsDrawnIntoRasterBitmaps) {
   DeleteDC(hdc);
 }
 
-TEST(Translations, QtsOwnButtonsSpeakChinese) {
-  ASSERT_TRUE(InstallQtTranslations(QCoreApplication::instance()))
+TEST(Translations, QtsOwnButtonsFollowTheInterfaceLanguage) {
+  ASSERT_TRUE(SetInterfaceLanguage(QStringLiteral("zh")));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"))
       << "qtbase_zh_CN.qm not found in Qt's translations folder";
-  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+  ASSERT_TRUE(SetInterfaceLanguage(QStringLiteral("en")));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  EXPECT_FALSE(SetInterfaceLanguage(QStringLiteral("xx")));
+  EXPECT_EQ(CurrentInterfaceLanguage(), QStringLiteral("en"));
+  ASSERT_TRUE(SetInterfaceLanguage(QStringLiteral("zh")));
 }
 
 }  // namespace

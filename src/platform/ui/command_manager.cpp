@@ -11,6 +11,7 @@
 
 #include "platform/framework/std_ids.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/strings.h"
 #include "platform/ui/ui_tables.h"
 
 namespace {
@@ -32,13 +33,12 @@ QList<QKeySequence> ParseKeys(const char* keys) {
 
 }  // namespace
 
-QString PromptStatusText(const char* prompt) {
-  return QString::fromUtf8(prompt).section('\n', 0, 0);
+QString PromptStatusText(const QString& prompt) {
+  return prompt.section('\n', 0, 0);
 }
 
-QString PromptTooltip(const char* prompt) {
-  const QString text = QString::fromUtf8(prompt);
-  return text.contains('\n') ? text.section('\n', 1, 1) : text;
+QString PromptTooltip(const QString& prompt) {
+  return prompt.contains('\n') ? prompt.section('\n', 1, 1) : prompt;
 }
 
 CCommandManager::CCommandManager(QWidget* owner, ChainProvider chain)
@@ -57,12 +57,8 @@ QAction* CCommandManager::Action(UINT id) {
   if (auto it = m_actions.find(id); it != m_actions.end()) return it->second;
   const COMMANDDEF* def = UiFindCommand(id);
   if (!def) return nullptr;
-  auto* action = new QAction(CommandIcon(*def), QString::fromUtf8(def->pszMenuText), m_pOwner);
-  // A prompt in the string table wins over the command table's own.
-  const char* resource = UiFindString(id);
-  const char* prompt = resource ? resource : def->pszPrompt;
-  action->setStatusTip(PromptStatusText(prompt));
-  action->setToolTip(PromptTooltip(prompt));
+  auto* action = new QAction(CommandIcon(*def), QString(), m_pOwner);
+  SetTexts(action, *def);
   action->setShortcuts(ParseKeys(def->pszKeys));
   // Shortcuts of the main window reach it from every document window and floating bar.
   action->setShortcutContext(Qt::ApplicationShortcut);
@@ -70,6 +66,21 @@ QAction* CCommandManager::Action(UINT id) {
   m_pOwner->addAction(action);
   m_actions[id] = action;
   return action;
+}
+
+void CCommandManager::SetTexts(QAction* action, const COMMANDDEF& def) {
+  action->setText(TranslateTableText(kCommandTableContext, def.pszMenuText));
+  // A prompt in the string table wins over the command table's own.
+  const char* resource = UiFindString(def.nID);
+  const QString prompt = resource ? TranslateTableText(kStringTableContext, resource)
+                                  : TranslateTableText(kCommandTableContext, def.pszPrompt);
+  action->setStatusTip(PromptStatusText(prompt));
+  action->setToolTip(PromptTooltip(prompt));
+}
+
+void CCommandManager::RetranslateActions() {
+  for (auto& [id, action] : m_actions)
+    if (const COMMANDDEF* def = UiFindCommand(id)) SetTexts(action, *def);
 }
 
 QAction* CCommandManager::CustomAction(UINT id, const QString& text) {
@@ -143,6 +154,8 @@ bool CCommandManager::RunKeypadShortcut(QWidget* receiver, const QKeyEvent& key)
 }
 
 bool CCommandManager::eventFilter(QObject* watched, QEvent* event) {
+  // Qt tells every window of a new interface language; the owner's notice stands for all.
+  if (event->type() == QEvent::LanguageChange && watched == m_pOwner) RetranslateActions();
   // F1 asks for help from every window; a shortcut could not reach modal dialogs and would
   // clash with the windows' own keys.
   if (event->type() == QEvent::KeyPress) {

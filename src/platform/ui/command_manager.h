@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/framework/command_def.h"
 #include "platform/ui/cmd_target.h"
 
 class QAction;
@@ -38,6 +39,9 @@ class CCommandManager : public QObject {
   void UpdateMenu(QMenu* menu);
   // Asks for UpdateAll once the pending events have been handled.
   void ScheduleIdleUpdate();
+  // Sets the table's texts of every action again in the interface language (done by itself
+  // when the language changes).
+  void RetranslateActions();
   // The widget F1 was pressed in while ID_HELP runs from the key, else the focus widget.
   QWidget* HelpSource() const;
 
@@ -46,6 +50,7 @@ class CCommandManager : public QObject {
 
  private:
   void Apply(QAction* action, const CCmdUI& state);
+  static void SetTexts(QAction* action, const COMMANDDEF& def);
   // Runs the command whose keypad shortcut the press names; false when none does or the
   // receiving widget takes the key as its own.
   bool RunKeypadShortcut(QWidget* receiver, const QKeyEvent& key);
@@ -58,5 +63,5 @@ class CCommandManager : public QObject {
 };
 
 // Splits a command prompt "status\ntooltip"; the tooltip falls back to the status text.
-QString PromptStatusText(const char* prompt);
-QString PromptTooltip(const char* prompt);
+QString PromptStatusText(const QString& prompt);
+QString PromptTooltip(const QString& prompt);

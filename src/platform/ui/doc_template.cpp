@@ -14,11 +14,12 @@
 namespace {
 
 // The framework's own question; the program's string table does not carry it.
-const char* const kAskToSave = "是否保存对 %1 的更改？";
+const char* const kAskToSave = QT_TRANSLATE_NOOP("CMultiDocTemplate", "是否保存对 %1 的更改？");
 
 // A name with another image type's extension: adding ".gif" to it would give "x.bmp.gif".
 const char* const kAnimationIsGif =
-    "动画只能保存为 GIF 文件，不能保存为“%1”。\n\n请使用以 .gif 结尾的文件名。";
+    QT_TRANSLATE_NOOP("CMultiDocTemplate",
+                      "动画只能保存为 GIF 文件，不能保存为“%1”。\n\n请使用以 .gif 结尾的文件名。");
 
 bool IsOtherImageSuffix(const QString& suffix) {
   static const char* const kImageSuffixes[] = {"bmp", "dib",  "png", "jpg", "jpeg", "webp",
@@ -199,7 +200,8 @@ void CMultiDocTemplate::OnFrameDestroyed(CDocFrame* frame) {
 bool CMultiDocTemplate::SaveModified(CDocument* doc) {
   if (!doc || !doc->IsModified()) return true;
   const QString name = QString::fromStdString(doc->GetTitle());
-  const std::string prompt = QString::fromUtf8(kAskToSave).arg(name).toStdString();
+  const std::string prompt =
+      QCoreApplication::translate("CMultiDocTemplate", kAskToSave).arg(name).toStdString();
   switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDYES:
       return DoFileSave(doc);
@@ -237,9 +239,10 @@ bool CMultiDocTemplate::DoSave(CDocument* doc, QString path) {
         break;
       }
       // Back to the dialog with the name kept, so only the extension needs changing.
-      AfxMessageBox(
-          QString::fromUtf8(kAnimationIsGif).arg(QFileInfo(path).fileName()).toStdString(),
-          MB_OK | MB_ICONEXCLAMATION);
+      AfxMessageBox(QCoreApplication::translate("CMultiDocTemplate", kAnimationIsGif)
+                        .arg(QFileInfo(path).fileName())
+                        .toStdString(),
+                    MB_OK | MB_ICONEXCLAMATION);
       proposed = path;
     }
   }

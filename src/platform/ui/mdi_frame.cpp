@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QStyle>
@@ -18,6 +19,16 @@ bool CascadeIsFull(QSize area, QPoint pos) {
   return area.width() - pos.x() < area.width() / 2 || area.height() - pos.y() < area.height() / 2;
 }
 
+// The items of Qt's window menu, as Qt's own translations know them.
+constexpr const char* kSystemMenuContext = "QMdiSubWindow";
+constexpr const char* kSystemMenuSources[] = {"&Restore",  "&Move",        "&Size", "Mi&nimize",
+                                              "Ma&ximize", "Stay on &Top", "&Close"};
+constexpr const char* kSourceProperty = "qtSourceText";
+
+QString QtMenuText(const char* source) {
+  return QCoreApplication::translate(kSystemMenuContext, source);
+}
+
 }  // namespace
 
 CMDIChildWnd::CMDIChildWnd() {
@@ -29,8 +40,20 @@ CMDIChildWnd::CMDIChildWnd() {
     for (QAction* action : menu->actions()) {
       QList<QKeySequence> keys = action->shortcuts();
       if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)) > 0) action->setShortcuts(keys);
+      // Qt names the window menu's items once; the sources let them follow a new language.
+      for (const char* source : kSystemMenuSources)
+        if (action->text() == QtMenuText(source)) action->setProperty(kSourceProperty, source);
     }
   }
+}
+
+void CMDIChildWnd::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange)
+    if (QMenu* menu = systemMenu())
+      for (QAction* action : menu->actions())
+        if (const QVariant source = action->property(kSourceProperty); source.isValid())
+          action->setText(QtMenuText(source.toByteArray().constData()));
+  QMdiSubWindow::changeEvent(event);
 }
 
 CMDIChildWnd::~CMDIChildWnd() = default;

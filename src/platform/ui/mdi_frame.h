@@ -30,6 +30,7 @@ class CMDIChildWnd : public QMdiSubWindow, public CWnd, public CCmdTarget {
   // Returning false keeps the window open (a cancelled save question).
   virtual bool CanCloseFrame() { return true; }
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 };
 
 class CMDIFrameWnd : public QMainWindow, public CWnd, public CCmdTarget {

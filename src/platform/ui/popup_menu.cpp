@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/popup_menu.h"
 
+#include "platform/ui/strings.h"
+
 namespace {
 PopupMenuRunner& Runner() {
   static PopupMenuRunner runner;
@@ -16,7 +18,7 @@ QMenu* CreateCommandMenu(std::span<const MENUITEMDEF> items, const CommandStateQ
       menu->addSeparator();
       continue;
     }
-    QAction* action = menu->addAction(QString::fromUtf8(item.pszText));
+    QAction* action = menu->addAction(TranslateTableText(kContextMenuContext, item.pszText));
     action->setData(item.nID);
     const CCmdUI state = query(item.nID);
     action->setEnabled(state.m_bEnabled);

@@ -23,3 +23,8 @@ QString CStatusBar::GetPaneText() const {
 void CStatusBar::OnMessageChanged(const QString& message) {
   if (message.isEmpty()) m_pPane->setText(m_strIdle);
 }
+
+void CStatusBar::SetIdleText(const QString& text) {
+  if (m_pPane->text() == m_strIdle) m_pPane->setText(text);
+  m_strIdle = text;
+}

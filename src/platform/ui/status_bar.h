@@ -19,6 +19,8 @@ class CStatusBar : public QStatusBar, public CWnd {
   // What the user sees: the prompt while one is shown, else the pane's text.
   QString GetPaneText() const;
   const QString& GetIdleText() const { return m_strIdle; }
+  // A pane showing the old idle text shows the new one.
+  void SetIdleText(const QString& text);
 
  private:
   void OnMessageChanged(const QString& message);

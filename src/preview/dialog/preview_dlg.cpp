@@ -87,7 +87,7 @@ constexpr ToolButton kToolButtons[] = {
 
 CPreviewDlg::CPreviewDlg(CGifViewerView* pParent) : QDialog(pParent) {
   Attach(this);
-  setWindowTitle(QStringLiteral("预览"));
+  m_texts.Title(this, QT_TR_NOOP("预览"));
   setModal(false);
   setAttribute(Qt::WA_DeleteOnClose, false);
   SetHelpContext(this, kPreviewHelpContext);
@@ -190,6 +190,15 @@ void CPreviewDlg::BuildControls() {
       connect(a, &QAction::triggered, this, [this, id] { OnToolCommand(id); });
     }
   }
+}
+
+void CPreviewDlg::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) {
+    m_texts.Retranslate();
+    for (QAction* a : m_wndPlayBar->actions())
+      if (!a->isSeparator()) a->setToolTip(LoadStringText(a->data().toUInt()));
+  }
+  QDialog::changeEvent(event);
 }
 
 QAction* CPreviewDlg::GetToolAction(UINT nID) const {

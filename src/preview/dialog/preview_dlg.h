@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include "platform/ui/custom_wnd.h"
+#include "platform/ui/ui_texts.h"
 #include "preview/engine/playback_engine.h"
 #include "preview/layout/preview_layout.h"
 
@@ -29,6 +30,8 @@ enum : int {
 };
 
 class CPreviewDlg : public QDialog, public CWnd, private CPlaybackHost {
+  Q_OBJECT
+
  public:
   explicit CPreviewDlg(CGifViewerView* pParent);
   ~CPreviewDlg() override;
@@ -81,6 +84,7 @@ class CPreviewDlg : public QDialog, public CWnd, private CPlaybackHost {
   void closeEvent(QCloseEvent* event) override;
   void reject() override { OnCancel(); }
   void accept() override { OnOK(); }
+  void changeEvent(QEvent* event) override;
 
  private:
   HDC GetClientDC() override;
@@ -94,5 +98,6 @@ class CPreviewDlg : public QDialog, public CWnd, private CPlaybackHost {
   void ShowCurrentFrame();
   void PaintImage(HDC hdc);
 
+  CUiTexts m_texts{this};
   bool m_bClosing = false;
 };

@@ -2,7 +2,7 @@
 #include "preview/engine/playback_engine.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
 #include "image/dib_draw.h"
 #include "platform/gdi/scoped.h"
@@ -141,8 +141,10 @@ void CPlaybackEngine::ShowFrame(HDC hdcTarget, const RECT& rcDest) {
   ComposeFrame(hdcTarget, rcDest, m_arrFrames[m_nPlayFrame]);
   if (!m_pHost) return;
   m_pHost->SetSliderPos(m_nPlayFrame);
-  char label[64];
-  std::snprintf(label, sizeof label, FindStringResource(IDS_PREVIEW_FRAME), m_nPlayFrame + 1);
+  // The number goes in by hand: the text may come from a translation, never a printf format.
+  std::string label = LoadStringResource(IDS_PREVIEW_FRAME);
+  if (const std::size_t at = label.find("%d"); at != std::string::npos)
+    label.replace(at, 2, std::to_string(m_nPlayFrame + 1));
   m_pHost->SetFrameLabel(label);
 }
 
