@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The application's side of recovery files and of the options that drive them and undo.
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include "app/recovery/recovery_manager.h"
 #include "dialogs/options_dlg.h"
 #include "model/gif_viewer_doc.h"
+#include "platform/framework/translate.h"
 #include "platform/framework/ui_services.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/strings.h"
@@ -16,6 +18,10 @@
 #include "view/view.h"
 
 namespace {
+
+QString Tr(const char* text) {
+  return QCoreApplication::translate("CRecovery", text);
+}
 
 std::vector<CGifViewerView*> ViewsOf(CDocument* doc) {
   std::vector<CGifViewerView*> views;
@@ -45,18 +51,21 @@ void RestoreRecovered(CDocument* doc, const RecoveredDocument& rec) {
 
 QString DocumentLine(const RecoveredDocument& rec) {
   const QString name = rec.path.isEmpty() ? rec.title : rec.path;
-  return QStringLiteral("%1（%2）").arg(name, QLocale().toString(rec.time, QLocale::ShortFormat));
+  return Tr(QT_TRANSLATE_NOOP("CRecovery", "%1（%2）"))
+      .arg(name, QLocale().toString(rec.time, QLocale::ShortFormat));
 }
 
 bool AskToRecover(const QStringList& lines, QWidget* parent) {
   QMessageBox box(QMessageBox::Question, LoadStringText(AFX_IDS_APP_TITLE),
-                  QStringLiteral("上次运行时以下文档的更改没有保存，可以恢复：\n\n%1\n\n"
-                                 "恢复后请保存它们。")
+                  Tr(QT_TRANSLATE_NOOP("CRecovery",
+                                       "上次运行时以下文档的更改没有保存，可以恢复：\n\n%1\n\n"
+                                       "恢复后请保存它们。"))
                       .arg(lines.join(QLatin1Char('\n'))),
                   QMessageBox::NoButton, parent);
   box.setTextFormat(Qt::PlainText);
-  QPushButton* recover = box.addButton(QStringLiteral("恢复"), QMessageBox::AcceptRole);
-  box.addButton(QStringLiteral("放弃"), QMessageBox::RejectRole);
+  QPushButton* recover =
+      box.addButton(Tr(QT_TRANSLATE_NOOP("CRecovery", "恢复")), QMessageBox::AcceptRole);
+  box.addButton(Tr(QT_TRANSLATE_NOOP("CRecovery", "放弃")), QMessageBox::RejectRole);
   box.setDefaultButton(recover);
   box.exec();
   return box.clickedButton() == recover;
@@ -106,7 +115,7 @@ int CGifViewerApp::OfferRecovery(const QString& root) {
     }
   }
   if (!damaged.isEmpty())
-    AfxMessageBox(QStringLiteral("以下恢复文件已损坏，已跳过：\n%1")
+    AfxMessageBox(Tr(QT_TRANSLATE_NOOP("CRecovery", "以下恢复文件已损坏，已跳过：\n%1"))
                       .arg(damaged.join(QLatin1Char('\n')))
                       .toStdString(),
                   MB_OK | MB_ICONEXCLAMATION);
