@@ -112,6 +112,7 @@ TEST(WindowMonkey, ThousandsOfRandomEventsLeaveTheEditorAnswering) {
                                         Qt::ControlModifier | Qt::ShiftModifier};
 
   const int events = EnvInt("TORVANE_MONKEY_EVENTS", 3000);
+  const bool trace = EnvInt("TORVANE_MONKEY_TRACE", 0) != 0;
   for (event = 0; event < events; ++event) {
     watchdog.Beat(event);
     // Keep something to work on: a new copy when every window has gone.
@@ -125,9 +126,11 @@ TEST(WindowMonkey, ThousandsOfRandomEventsLeaveTheEditorAnswering) {
     const Qt::KeyboardModifiers mod = mods[pick(0, 3)];
     switch (pick(0, 5)) {
       case 0:
+        if (trace) std::fprintf(stderr, "monkey %d: click\n", event);
         QTest::mouseClick(target, pick(0, 3) ? Qt::LeftButton : Qt::RightButton, mod, at);
         break;
       case 1: {
+        if (trace) std::fprintf(stderr, "monkey %d: drag\n", event);
         QTest::mousePress(target, Qt::LeftButton, mod, at);
         QTest::mouseMove(target, at + QPoint(pick(-40, 40), pick(-40, 40)));
         QTest::mouseRelease(target, Qt::LeftButton, mod, at + QPoint(pick(-40, 40), pick(-40, 40)));
@@ -135,6 +138,7 @@ TEST(WindowMonkey, ThousandsOfRandomEventsLeaveTheEditorAnswering) {
       }
       case 2:
       case 3:
+        if (trace) std::fprintf(stderr, "monkey %d: key\n", event);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target,
                         keys[pick(0, static_cast<int>(std::size(keys)) - 1)], mod);
         break;
