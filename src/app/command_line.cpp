@@ -13,6 +13,7 @@
 #include "platform/ui/translations.h"
 #include "platform/ui/view_wnd.h"
 #include "res/string_ids.h"
+#include "res/version.h"
 
 namespace {
 
@@ -70,8 +71,42 @@ std::unique_ptr<QPrinter> ChoosePrinter(const CCommandLineInfo& cmd) {
 QString CommandLineUsage() {
   return QStringLiteral(
       "usage: ludra-torvane [--lang zh|en] [--open FILE...]\n"
-      "       ludra-torvane --print FILE | /p FILE\n"
-      "       ludra-torvane --print-to PRINTER|OUT.pdf FILE | /pt FILE PRINTER|OUT.pdf\n");
+      "       ludra-torvane [--max-pages N] --print FILE | /p FILE\n"
+      "       ludra-torvane [--max-pages N] --print-to PRINTER|OUT.pdf FILE | /pt FILE "
+      "PRINTER|OUT.pdf\n"
+      "       ludra-torvane --help | -h | --version\n"
+      "The editor for animated GIF images. Without options it starts with no document open.\n"
+      "\n"
+      "  --open FILE...          open every FILE (GIF or BMP) in its own window; every\n"
+      "                          argument after it is a file\n"
+      "  --lang zh|en            the interface language of this run: Chinese or English\n"
+      "                          (the choice in the menu is kept for later runs)\n"
+      "  --print FILE, /p FILE   print FILE on the default printer and exit\n"
+      "  --print-to PRINTER FILE, /pt FILE PRINTER\n"
+      "                          print FILE on PRINTER and exit; a PRINTER ending in .pdf is\n"
+      "                          a PDF file written instead (no display needed)\n"
+      "  --max-pages N           print jobs of more pages are asked about or refused\n"
+      "                          (default 500)\n"
+      "  -h, --help              show this help and exit\n"
+      "      --version           show the version and licence and exit\n"
+      "Qt's own options are taken too (-platform NAME, -display DISPLAY, -style STYLE).\n"
+      "Exit status: 0 done, 1 printing failed, 2 a usage error. man ludra-torvane has more.\n");
+}
+
+int AnswerInfoRequest(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    // After --open every argument is a file; --dev-dialog reads the rest itself.
+    if (!std::strcmp(argv[i], "--open") || !std::strcmp(argv[i], "--dev-dialog")) break;
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::fputs(CommandLineUsage().toLocal8Bit().constData(), stdout);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--version")) {
+      std::printf("ludra-torvane (Ludra Torvane) %s\n%s", ProgramVersion(), kLicenceNotice);
+      return 0;
+    }
+  }
+  return -1;
 }
 
 bool IsPrintCommand(int argc, char** argv) {
@@ -86,7 +121,10 @@ CCommandLineInfo ParseCommandLine(const QStringList& args) {
   auto need = [&](int i, int count, const QString& flag) {
     if (i + count < args.size()) return true;
     cmd.m_nShellCommand = CCommandLineInfo::Usage;
-    cmd.m_strError = QStringLiteral("%1 needs %2").arg(flag, count == 1 ? "a file" : "two names");
+    cmd.m_strError = QStringLiteral("%1 needs %2")
+                         .arg(flag, flag == QStringLiteral("--max-pages") ? "a number"
+                                    : count == 1                          ? "a file"
+                                                                          : "two names");
     return false;
   };
   for (int i = 0; i < args.size(); ++i) {
@@ -105,6 +143,17 @@ CCommandLineInfo ParseCommandLine(const QStringList& args) {
       cmd.m_nShellCommand = CCommandLineInfo::FilePrintTo;
       cmd.m_strPrinterName = args[++i];
       cmd.m_strFileName = args[++i];
+    } else if (a == QStringLiteral("--max-pages")) {
+      if (!need(i, 1, a)) return cmd;
+      bool ok = false;
+      const int n = args[++i].toInt(&ok);
+      if (!ok || n < 1) {
+        cmd.m_nShellCommand = CCommandLineInfo::Usage;
+        cmd.m_strError =
+            QStringLiteral("--max-pages needs a whole number of at least 1, not '%1'").arg(args[i]);
+        return cmd;
+      }
+      cmd.m_nMaxPages = n;
     } else if (a == QStringLiteral("--lang")) {
       if (i + 1 >= args.size() || !IsInterfaceLanguage(args[i + 1])) {
         cmd.m_nShellCommand = CCommandLineInfo::Usage;

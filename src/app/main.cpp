@@ -11,6 +11,7 @@
 #include "platform/ui/qt_ui_services.h"
 #include "platform/ui/raster_host.h"
 #include "platform/ui/translations.h"
+#include "view/strip/print_layout.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& mess
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Help and version are answered before any window system is touched, so they work without a
+  // display (the QApplication below would abort there).
+  if (const int info = AnswerInfoRequest(argc, argv); info >= 0) return info;
   // Printing from a script needs no display; the offscreen platform draws the same pages.
   if (IsPrintCommand(argc, argv)) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -40,6 +44,7 @@ int main(int argc, char** argv) {
                  CommandLineUsage().toLocal8Bit().constData());
     return cmd.m_strError.isEmpty() ? 0 : 2;
   }
+  SetMaxPrintPages(cmd.m_nMaxPages);
   InstallAppTables();
   // The saved choice may name a language a later version dropped; the default then holds.
   if (!SetInterfaceLanguage(cmd.m_strLanguage.isEmpty() ? SavedInterfaceLanguage()

@@ -50,6 +50,8 @@ class CFile : public CWriteSink {
   bool Close();
   // Takes over an open descriptor (closed with the file); false for a negative one.
   bool Attach(int fd, const std::string& path);
+  // Lets go of the descriptor without closing it (standard streams); returns it.
+  int Detach();
   int GetDescriptor() const { return m_fd; }
   const std::string& GetFilePath() const { return m_path; }
 
@@ -96,6 +98,11 @@ class CSafeFileWriter : public CWriteSink {
   std::string m_temp;    // the temporary file's name, empty while it has none
   bool m_failed = false;
 };
+
+// Puts a copy of the file at source in place of target through CSafeFileWriter, for output
+// that another library writes to a file of its own (a PDF): the target is the old file or the
+// complete new one. False, with the target as it was, on any read or write failure.
+bool ReplaceFileWithCopy(const std::string& source, const std::string& target);
 
 // True for a regular file (after links): not a folder, FIFO, socket or device.
 bool IsRegularFile(const std::string& path);

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "anim/optimize.h"
+#include "cli/cli_io.h"
+#include "cli/commands.h"
+#include "gif/gif_reader.h"
+#include "platform/file/file.h"
+
+namespace {
+bool ReadAll(const std::string& path, std::vector<std::uint8_t>* bytes) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead)) return false;
+  std::uint8_t buffer[1 << 16];
+  for (;;) {
+    const long n = file.Read(buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes->insert(bytes->end(), buffer, buffer + n);
+  }
+}
+
+int RunOptimize(const CliArgs& args) {
+  OptimizeOptions options;
+  for (int level = 1; level <= 3; ++level)
+    if (args.Has(("-O" + std::to_string(level)).c_str())) options.level = level;
+  CliInput in(args);
+  CliOutput out(args);
+  if (const int status = in.Open(args.Operands()[0])) return status;
+  if (const int status = out.Open(args.Operands()[1], "gif")) return status;
+  std::vector<std::uint8_t> original;
+  GIFREADRESULT gif;
+  if (!ReadAll(in.Path(), &original) || !ReadGifMemory(original.data(), original.size(), &gif))
+    return in.ReadFailed("GIF");
+
+  std::vector<std::uint8_t> bytes;
+  const OptimizeOutcome outcome =
+      OptimizeToBytes(OptimizeInputFromGif(gif), options, &original, &bytes);
+  if (outcome == OptimizeOutcome::kVerifyFailed)
+    std::fprintf(stderr,
+                 "torvane-cli optimize: %s: the optimised frames did not show the same pictures; "
+                 "the input is written unchanged\n",
+                 in.Name().c_str());
+  CSafeFileWriter file;
+  if (!file.Create(out.Path()) || !file.Write(bytes.data(), bytes.size()) || !file.Commit())
+    return out.WriteFailed();
+  return out.Finish();
+}
+
+const CliOption kOptimizeOptions[] = {
+    {"-O1", nullptr, nullptr, "crop each frame to what changed; one global table where it fits"},
+    {"-O2", nullptr, nullptr,
+     "also unchanged pixels as transparency, unchanged pictures folded into the delay "
+     "(the default)"},
+    {"-O3", nullptr, nullptr, "also choose each frame's disposal by what encodes smallest"},
+};
+}  // namespace
+
+const CliCommand kOptimizeCommand = {
+    "optimize",
+    "IN.gif OUT.gif",
+    "the smallest frames that show the same pictures",
+    "The result is decoded and compared with the input; if any picture differs, the input is "
+    "written unchanged.",
+    kOptimizeOptions,
+    2,
+    2,
+    RunOptimize,
+    "*.@(gif|GIF)",
+};
