@@ -21,6 +21,10 @@
 
 class CPreviewDlg;
 class CMDIFrameWnd;
+
+// Where the view's remembered choices live in the settings.
+inline const QString kViewSettingsSection = QStringLiteral("View");
+inline const QString kShowComposedEntry = QStringLiteral("ShowComposed");
 class CPaletteDlg;
 
 // The undo levels of new views, remembered in the settings (1 to 100, 1 when never set).
@@ -69,6 +73,7 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void OnViewTileHorz();
   void OnViewTileVert();
   void OnViewHideTransparent();
+  void OnViewShowComposed();
   void OnFrameSelectAll();
   void OnViewPreview();
 
