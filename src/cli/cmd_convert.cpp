@@ -83,7 +83,11 @@ int RunConvert(int argc, char** argv) {
     ~RestoreOptions() { SetFrameReduceOptions(saved); }
   } restore;
   QUANTIZEOPTIONS perFrame = colours;
-  perFrame.bSharedPalette = false;
+  if (colours.bSharedPalette) {
+    // Close to the source, undithered: the shared table and its dithering come after.
+    perFrame = QUANTIZEOPTIONS{};
+    perFrame.bHighQuality = true;
+  }
   SetFrameReduceOptions(perFrame);
   for (const char* in : inputs) {
     if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in, TRUE)) {
