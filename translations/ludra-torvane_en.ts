@@ -988,5 +988,21 @@ Replace them?</translation>
 
 Frames can be saved as GIF files (.gif) or BMP files (.bmp).</translation>
     </message>
+    <message>
+        <source>抖动:</source>
+        <translation>Dithering:</translation>
+    </message>
+    <message>
+        <source>不抖动</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>误差扩散 (Floyd-Steinberg)</source>
+        <translation>Error diffusion (Floyd-Steinberg)</translation>
+    </message>
+    <message>
+        <source>有序抖动 (Bayer)</source>
+        <translation>Ordered (Bayer)</translation>
+    </message>
 </context>
 </TS>

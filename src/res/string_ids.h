@@ -31,6 +31,12 @@ constexpr UINT IDS_SAVE_FRAMES_REPLACE = 57385;
 constexpr UINT IDS_SAVE_FRAMES_FOLDER_FAILED = 57386;
 // A frame file name of a type that cannot be written (%1: the name).
 constexpr UINT IDS_SAVE_FRAME_EXTENSION = 57387;
+// The dithering choice under the colour-reduction question (57350): its label, then the
+// choices in the order of EDither.
+constexpr UINT IDS_DITHER_LABEL = 57420;
+constexpr UINT IDS_DITHER_NONE = 57421;
+constexpr UINT IDS_DITHER_FLOYD_STEINBERG = 57422;
+constexpr UINT IDS_DITHER_ORDERED = 57423;
 constexpr UINT IDS_FILE_FILTER = 57638;
 constexpr UINT IDS_INSERT_FRAMES_TITLE = 57639;
 constexpr UINT IDS_INSERT_OPEN_FAILED = 57645;

@@ -59,6 +59,10 @@ constexpr StringEntry kStrings[] = {
                 "StringTable",
                 "无法把帧保存为“%1”：不支持这种文件类型。\n\n帧可以保存为 GIF 文件（.gif）或 BMP "
                 "文件（.bmp）。")},
+    {57420, QT_TRANSLATE_NOOP("StringTable", "抖动:")},
+    {57421, QT_TRANSLATE_NOOP("StringTable", "不抖动")},
+    {57422, QT_TRANSLATE_NOOP("StringTable", "误差扩散 (Floyd-Steinberg)")},
+    {57423, QT_TRANSLATE_NOOP("StringTable", "有序抖动 (Bayer)")},
     {57638, QT_TRANSLATE_NOOP(
                 "StringTable",
                 "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|所有被支持的文件|*.gif;*.bmp||")},
