@@ -18,7 +18,8 @@ namespace {
 
 // Template 3619, in dialog units.
 constexpr int kTemplateId = 3619;
-constexpr int kTemplateWidth = 115, kTemplateHeight = 162;
+// The template's 162 units plus room for the comment below the options.
+constexpr int kTemplateWidth = 115, kTemplateHeight = 186;
 constexpr int kSpinMin = 1, kSpinMax = 32767;
 // What the file can hold: 16-bit canvas sizes, and a loop count (the repeat count less one)
 // of 16 bits. Larger typed values are cut to these and shown so.
@@ -60,10 +61,14 @@ void CAnimPropPage::BuildControls() {
   m_pCountEdit = AddEdit(IDC_ANIM_REPEAT_COUNT, {61, 128, 38, 12}, false);
   m_pCountSpin =
       AddUpDown(IDC_ANIM_COUNT_SPIN, IDC_ANIM_REPEAT_COUNT, {101, 128, 7, 13}, kSpinMin, kSpinMax);
+  AddControl(IDC_ANIM_COMMENT_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("注释:")),
+             {7, 158, 60, 8});
+  m_pCommentEdit = AddControl(IDC_ANIM_COMMENT, new QLineEdit(this), {7, 168, 104, 12});
 
   BindEditText(IDC_ANIM_WIDTH, &m_strCanvasWidth, &m_strPrevCanvasWidth);
   BindEditText(IDC_ANIM_HEIGHT, &m_strCanvasHeight, &m_strPrevCanvasHeight);
   BindEditText(IDC_ANIM_REPEAT_COUNT, &m_strRepeatCount, &m_strPrevRepeatCount);
+  BindEditText(IDC_ANIM_COMMENT, &m_strComment, &m_strPrevComment);
   connect(m_pRepeatCheck, &QCheckBox::clicked, this, [this] { OnRepeatClicked(); });
   connect(m_pLoopForeverCheck, &QCheckBox::clicked, this, [this] { OnLoopForeverClicked(); });
   UpdateData(FALSE);
@@ -74,7 +79,8 @@ void CAnimPropPage::EnableAnimControls(BOOL bEnable) {
   for (int id :
        {IDC_ANIM_WIDTH_LABEL, IDC_ANIM_WIDTH_SPIN, IDC_ANIM_HEIGHT_LABEL, IDC_ANIM_HEIGHT_SPIN,
         IDC_ANIM_FRAMES_LABEL, IDC_ANIM_OPTIONS, IDC_ANIM_WIDTH, IDC_ANIM_HEIGHT, IDC_ANIM_REPEAT,
-        IDC_ANIM_LOOP_FOREVER, IDC_ANIM_REPEAT_COUNT, IDC_ANIM_COUNT_LABEL, IDC_ANIM_COUNT_SPIN})
+        IDC_ANIM_LOOP_FOREVER, IDC_ANIM_REPEAT_COUNT, IDC_ANIM_COUNT_LABEL, IDC_ANIM_COUNT_SPIN,
+        IDC_ANIM_COMMENT_LABEL, IDC_ANIM_COMMENT})
     EnableDlgItem(id, bEnable);
   if (!bEnable) return;
   if (!m_bRepeatCheck) {
@@ -97,6 +103,7 @@ void CAnimPropPage::UpdateData(BOOL bSaveAndValidate) {
     m_strCanvasHeight = m_pHeightEdit->text();
     m_strCanvasWidth = m_pWidthEdit->text();
     m_strRepeatCount = m_pCountEdit->text();
+    m_strComment = m_pCommentEdit->text();
     return;
   }
   m_pRepeatCheck->setChecked(m_bRepeatCheck != 0);
@@ -105,6 +112,7 @@ void CAnimPropPage::UpdateData(BOOL bSaveAndValidate) {
   m_pHeightEdit->setText(m_strCanvasHeight);
   m_pWidthEdit->setText(m_strCanvasWidth);
   m_pCountEdit->setText(m_strRepeatCount);
+  m_pCommentEdit->setText(m_strComment);
 }
 
 void CAnimPropPage::LoadFromDocument() {
@@ -116,6 +124,8 @@ void CAnimPropPage::LoadFromDocument() {
   m_bLoopForeverCheck = m_pDoc->m_bLoopForever ? 1 : 0;
   m_strRepeatCount = QString::number(m_pDoc->m_nRepeatCount);
   m_strFrameCount = QString::number(m_pDoc->GetFrameCount());
+  m_strComment = QString::fromStdString(m_pDoc->GetComment());
+  m_strPrevComment = m_strComment;
   EnableAnimControls(TRUE);
   UpdateData(FALSE);
 }
@@ -145,9 +155,22 @@ void CAnimPropPage::Apply(int nId, int nValue) {
   m_pDoc->SetModifiedFlag();
 }
 
+void CAnimPropPage::CommitComment() {
+  if (m_strComment == m_strPrevComment) return;
+  if (!Snapshot()) return;
+  m_strPrevComment = m_strComment;
+  // Only an edited comment is written anew: one the user never touched keeps its bytes, even
+  // those that are no UTF-8.
+  m_pDoc->SetComment(m_strComment.toStdString());
+}
+
 void CAnimPropPage::OnCommitEdit(int nId) {
   if (!m_pView || !m_pDoc) return;
   UpdateData(TRUE);
+  if (nId == IDC_ANIM_COMMENT) {
+    CommitComment();
+    return;
+  }
   QString& text = *EditText(nId);
   QString& prev = *PrevText(nId);
   int value = ReadNumber(text);
@@ -252,6 +275,8 @@ LRESULT CAnimPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_strPrevCanvasHeight.clear();
         m_strPrevCanvasWidth.clear();
         m_strPrevRepeatCount.clear();
+        m_strComment.clear();
+        m_strPrevComment.clear();
         m_bRepeatCheck = m_bLoopForeverCheck = 0;
         m_pView = nullptr;
         m_pDoc = nullptr;
