@@ -25,8 +25,8 @@ namespace {
 constexpr int kTemplateId = 3618;
 constexpr int kTemplateWidth = 115, kTemplateHeight = 181;
 constexpr int kOffsetRange = 32767;
-constexpr int kDelaySpinMax = 32767;
-// The file keeps the delay in 16 bits; a larger typed value is cut to this and shown so.
+// The file keeps the delay in 16 bits; a larger typed value is cut to this and shown so, and
+// the arrows step through the whole range.
 constexpr int kDelayMax = 65535;
 constexpr int kDisposalItems = 4;
 
@@ -80,8 +80,7 @@ void CFramePropPage::BuildControls() {
   AddControl(IDC_FRAME_DELAY_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("延迟时间:")),
              {7, 128, 58, 8});
   m_pDelayEdit = AddEdit(IDC_FRAME_DELAY, {70, 126, 38, 12}, false);
-  m_pDelaySpin =
-      AddUpDown(IDC_FRAME_DELAY_SPIN, IDC_FRAME_DELAY, {80, 140, 7, 11}, 0, kDelaySpinMax);
+  m_pDelaySpin = AddUpDown(IDC_FRAME_DELAY_SPIN, IDC_FRAME_DELAY, {80, 140, 7, 11}, 0, kDelayMax);
   AddControl(IDC_FRAME_DISPOSAL_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("间隔:")),
              {7, 150, 58, 8});
   m_pDisposalCombo = AddControl(IDC_FRAME_DISPOSAL, new QComboBox(this), {7, 162, 101, 12});

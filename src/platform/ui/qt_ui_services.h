@@ -3,6 +3,8 @@
 // The user-interface services of toolkit-free code on real windows: message boxes captioned
 // with the application title, the wait cursor as an override cursor, timers on QTimer.
 
+#include <QPointer>
+#include <QWidget>
 #include <map>
 
 #include "platform/framework/ui_services.h"
@@ -34,3 +36,16 @@ int ShowMessageBox(const QString& text, UINT nType);
 // The question with a choice: a combo box labelled `label` under the text, Yes and No.
 int ShowChoiceBox(const QString& text, const QString& label, const QStringList& choices,
                   int* pChoice);
+
+// While one lives, message boxes belong to the anchor's window and open centred on the anchor
+// (the document a question is about) instead of over whichever window happens to be active.
+class CMessageBoxAnchor {
+ public:
+  explicit CMessageBoxAnchor(QWidget* anchor);
+  ~CMessageBoxAnchor();
+  CMessageBoxAnchor(const CMessageBoxAnchor&) = delete;
+  CMessageBoxAnchor& operator=(const CMessageBoxAnchor&) = delete;
+
+ private:
+  QPointer<QWidget> m_pPrevious;
+};
