@@ -743,6 +743,16 @@ Previous Pane</translation>
 About</translation>
     </message>
     <message>
+        <source>显示合成画面(&amp;M)</source>
+        <translation>Show Co&amp;mposed Pictures</translation>
+    </message>
+    <message>
+        <source>每帧显示播放到该帧时的画面
+显示合成画面</source>
+        <translation>Show each frame as the picture shown when playback reaches it
+Show Composed Pictures</translation>
+    </message>
+    <message>
         <source>优化另存为(&amp;Z)...</source>
         <translation>Save Optimi&amp;zed As...</translation>
     </message>
@@ -1075,6 +1085,14 @@ Do you really want to print all %1 pages?</translation>
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>图像太大：一幅图像需要 %1，超过了 GIF 读取器每幅图像 %2 的上限</source>
+        <translation>image too large: one image needs %1, more than the GIF reader&apos;s limit of %2 per image</translation>
+    </message>
+    <message>
+        <source>文件太大：其中的图像需要 %1，超过了 GIF 读取器每个文件 %2 的上限</source>
+        <translation>file too large: its images need %1, more than the GIF reader&apos;s limit of %2 per file</translation>
     </message>
     <message>
         <source>抖动:</source>
