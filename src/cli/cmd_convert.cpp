@@ -57,7 +57,7 @@ int RunConvert(const CliArgs& args) {
     CliInput in(args);
     if (const int status = in.Open(operand)) return status;
     if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in.Path(), TRUE))
-      return in.ReadFailed("GIF or BMP");
+      return in.ReadFailed("GIF, BMP, PNG, JPEG, WebP or video");
     if (in.Kind() == CliFileKind::kGif)
       if (const int status = in.CheckRepairs()) return status;
   }
