@@ -90,7 +90,11 @@ int RunConvert(const CliArgs& args) {
     ~RestoreOptions() { SetFrameReduceOptions(saved); }
   } restore;
   QUANTIZEOPTIONS perFrame = colours;
-  perFrame.bSharedPalette = false;
+  if (colours.bSharedPalette) {
+    // Close to the source, undithered: the shared table and its dithering come after.
+    perFrame = QUANTIZEOPTIONS{};
+    perFrame.bHighQuality = true;
+  }
   SetFrameReduceOptions(perFrame);
   for (const std::string& operand : args.Operands()) {
     CliInput in(args);

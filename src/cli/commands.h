@@ -17,7 +17,7 @@ extern const CliCommand kConvertCommand;
 extern const CliCommand kExportCommand;
 
 // What convert and export read, for the reason a file could not be read.
-inline constexpr const char* kReadableKinds = "GIF, BMP, PNG, APNG, JPEG, WebP or video";
+inline constexpr const char* kReadableKinds = "GIF, BMP, PNG, JPEG, WebP or video";
 
 class CliInput;
 // The BMP part of info: size, bit count, compression and colours used of a readable BMP.
