@@ -79,6 +79,7 @@ constexpr StringEntry kStrings[] = {
                               "图像太大：一幅图像需要 %1，超过了 GIF 读取器每幅图像 %2 的上限")},
     {57401, QT_TRANSLATE_NOOP("StringTable",
                               "文件太大：其中的图像需要 %1，超过了 GIF 读取器每个文件 %2 的上限")},
+    {57402, QT_TRANSLATE_NOOP("StringTable", "文件已损坏（在第 %1 字节处）")},
     {57638, QT_TRANSLATE_NOOP(
                 "StringTable",
                 "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|所有被支持的文件|*.gif;*.bmp||")},
