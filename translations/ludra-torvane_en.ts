@@ -1161,8 +1161,24 @@ Do you really want to print all %1 pages?</translation>
         <translation>file too large: its images need %1, more than the GIF reader&apos;s limit of %2 per file</translation>
     </message>
     <message>
+        <source>抖动:</source>
+        <translation>Dithering:</translation>
+    </message>
+    <message>
+        <source>不抖动</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>误差扩散 (Floyd-Steinberg)</source>
+        <translation>Error diffusion (Floyd-Steinberg)</translation>
+    </message>
+    <message>
+        <source>有序抖动 (Bayer)</source>
+        <translation>Ordered (Bayer)</translation>
+    </message>
+    <message>
         <source>文件已损坏（在第 %1 字节处）</source>
-        <translation>the file is damaged (at byte %1)</translation>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>
