@@ -1178,7 +1178,7 @@ Do you really want to print all %1 pages?</translation>
     </message>
     <message>
         <source>文件已损坏（在第 %1 字节处）</source>
-        <translation type="unfinished"></translation>
+        <translation>the file is damaged (at byte %1)</translation>
     </message>
 </context>
 </TS>
