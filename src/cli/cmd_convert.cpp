@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "cli/cli_ui_services.h"
+#include "cli/colour_args.h"
 #include "cli/commands.h"
+#include "model/doc_colours.h"
 #include "model/gif_viewer_doc.h"
 
 namespace {
 int Usage() {
   std::fprintf(stderr,
-               "usage: torvane-cli convert [--delay N] [--loop N|forever|none] [--no-reduce] "
-               "-o OUT.gif IN...\n");
+               "usage: torvane-cli convert [--delay N] [--loop N|forever|none] [--no-reduce] %s "
+               "[--shared-palette] -o OUT.gif IN...\n",
+               kColourUsage);
   return 2;
 }
 
@@ -36,7 +39,11 @@ int RunConvert(int argc, char** argv) {
   bool bReduce = true;
   const char* out = nullptr;
   std::vector<const char*> inputs;
+  QUANTIZEOPTIONS colours;
   for (int i = 0; i < argc; ++i) {
+    const EColourArg colourArg = ParseColourArg("convert", argc, argv, &i, &colours, true);
+    if (colourArg == EColourArg::kTaken) continue;
+    if (colourArg == EColourArg::kBad) return Usage();
     const char* arg = argv[i];
     bool hasValue = i + 1 < argc;
     if (!std::strcmp(arg, "--delay")) {
@@ -69,6 +76,15 @@ int RunConvert(int argc, char** argv) {
   CCliUiServices ui(bReduce);
   CGifViewerDoc doc;
   doc.OnNewDocument();
+  // True-colour inputs are reduced with the choices as they are read; what is 8 bits already
+  // is brought to the colour count, or onto the shared table, once everything is in.
+  struct RestoreOptions {
+    QUANTIZEOPTIONS saved = FrameReduceOptions();
+    ~RestoreOptions() { SetFrameReduceOptions(saved); }
+  } restore;
+  QUANTIZEOPTIONS perFrame = colours;
+  perFrame.bSharedPalette = false;
+  SetFrameReduceOptions(perFrame);
   for (const char* in : inputs) {
     if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in, TRUE)) {
       return ReportFailure("convert", in, std::string("cannot read ") + in);
@@ -80,6 +96,9 @@ int RunConvert(int argc, char** argv) {
     doc.SetFramesDelay(all.data(), doc.GetFrameCount(), static_cast<int>(nDelay));
   }
   if (bLoopGiven) doc.SetLoopSettings(loop);
+  if (!ReduceDocumentColours(doc, colours)) {
+    return ReportFailure("convert", out, "not enough memory to reduce the colours");
+  }
   if (!doc.OnSaveDocument(out)) {
     return ReportFailure("convert", out, std::string("cannot write ") + out);
   }

@@ -1,112 +1,215 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// render: what the preview shows after each frame, from frame 0 on, as 24-bit BMP files.
+// render: what is shown after each frame, from frame 0 on, streamed frame by frame: 24-bit BMP
+// files as the preview shows them, PNG files or raw RGBA frames with their transparency.
+
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "cli/cli_ui_services.h"
+#include "anim/gif_frames.h"
 #include "cli/commands.h"
 #include "image/dib.h"
-#include "image/dib_draw.h"
-#include "model/gif_frame.h"
-#include "model/gif_viewer_doc.h"
-#include "platform/file/file.h"
 #include "platform/memory/memory_budget.h"
-#include "preview/engine/playback_engine.h"
+#include "platform/thread/thread_pool.h"
 
 namespace {
 int Usage() {
   std::fprintf(stderr,
-               "usage: torvane-cli render IN.gif OUTDIR [--background RRGGBB] [--max-output "
-               "SIZE]\n");
+               "usage: torvane-cli render IN.gif|- OUTDIR|- [--format bmp|png|raw] [--background "
+               "RRGGBB] [--max-output SIZE] [--max-files N]\n");
   return 2;
 }
 
-// Above this the frames are not written unless --max-output allows them: a few bytes of GIF
-// can describe a huge screen shown many times.
-constexpr std::uint64_t kDefaultMaxOutput = std::uint64_t{4} << 30;
+enum class Format { kBmp, kPng, kRaw };
 
-std::uint64_t FrameFileBytes(int width, int height) {
+// Above these the frames are not written unless the options allow them: a few bytes of GIF can
+// describe a huge screen shown many times.
+constexpr std::uint64_t kDefaultMaxOutput = std::uint64_t{4} << 30;
+constexpr std::uint64_t kDefaultMaxFiles = 100000;
+// The preview's face colour, which BMP frames are shown on unless --background says otherwise.
+constexpr Rgba kDefaultFace = MakeRgba(0xC0, 0xC0, 0xC0);
+
+std::uint64_t BmpFileBytes(int width, int height) {
   return sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) +
          SaturatingMul(DibRowBytes(static_cast<std::uint64_t>(width), 24),
                        static_cast<std::uint64_t>(height));
 }
 
-// The two canvas bitmaps, one frame's 24-bit copy for its file and the largest frame's section.
-std::uint64_t RenderMemoryBytes(const CGifViewerDoc& doc, int width, int height) {
-  std::uint64_t largest = 0;
-  for (int i = 0; i < doc.GetFrameCount(); ++i) {
-    const CGifFrame* f = doc.GetFrame(i);
-    CGlobalLock lock(f->m_hDIB);
-    if (!lock) continue;
-    // Run-length images are drawn from an 8-bit section.
-    const auto* bi = lock.as<BITMAPINFOHEADER>();
-    const bool rle = bi->biCompression == BI_RLE8 || bi->biCompression == BI_RLE4;
-    const std::uint64_t section =
-        SaturatingMul(DibRowBytes(static_cast<DWORD>(f->m_nWidth), rle ? 8 : bi->biBitCount),
-                      static_cast<DWORD>(f->m_nHeight));
-    largest = std::max(largest, section);
+// What one frame takes at most in the output: PNG is bounded by its raw size plus zlib's
+// worst-case growth, taken as the raw size again.
+std::uint64_t FrameOutputBytes(Format format, int width, int height) {
+  const std::uint64_t raw = SaturatingMul(SaturatingMul(4, static_cast<std::uint64_t>(width)),
+                                          static_cast<std::uint64_t>(height));
+  switch (format) {
+    case Format::kBmp:
+      return BmpFileBytes(width, height);
+    case Format::kPng:
+      return raw + raw / 64 + 1024;
+    case Format::kRaw:
+      break;
   }
-  const std::uint64_t canvas = SaturatingMul(
-      4, SaturatingMul(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)));
-  return 2 * canvas + FrameFileBytes(width, height) + largest;
+  return raw;
 }
 
 std::string Mebibytes(std::uint64_t bytes) {
   return std::to_string((bytes + (std::uint64_t{1} << 20) - 1) >> 20) + " MiB";
 }
 
-bool ParseColor(const char* text, COLORREF* color) {
+bool ParseColor(const char* text, Rgba* color) {
   if (std::strlen(text) != 6) return false;
   for (int i = 0; i < 6; ++i)
     if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
   unsigned long v = std::strtoul(text, nullptr, 16);
-  *color = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  *color = MakeRgba((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
   return true;
 }
 
-bool WriteBitmapFile(const std::string& path, HBITMAP hBitmap) {
-  HDIB hDIB = BitmapToDIB(hBitmap, BI_RGB, 24, nullptr);
-  if (!hDIB) return false;
-  CSafeFileWriter file;
-  bool ok = file.Create(path) && WriteDIBFile(file, hDIB) && file.Commit();
-  GlobalFree(hDIB);
+bool ParseCount(const char* text, std::uint64_t* n) {
+  char* end = nullptr;
+  if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+  const unsigned long long v = std::strtoull(text, &end, 10);
+  if (*end || v == 0) return false;
+  *n = v;
+  return true;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t n) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  while (n) {
+    const ssize_t put = ::write(fd, p, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    p += put;
+    n -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// Frame files are written plainly; the folder is synced once at the end (one sync per file
+// would cost more than the rendering).
+bool WriteFile(const std::string& path, const void* data, std::size_t n) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool ok = WriteAll(fd, data, n);
+  return ::close(fd) == 0 && ok;
+}
+
+bool SyncFolder(const std::filesystem::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::syncfs(fd) == 0 && ::fsync(fd) == 0;
+  ::close(fd);
   return ok;
 }
 
-// Puts the button-face colour back when the render ends.
-class CButtonFaceColor {
- public:
-  explicit CButtonFaceColor(COLORREF color) : m_old(GetSysColor(COLOR_BTNFACE)) { Set(color); }
-  ~CButtonFaceColor() { Set(m_old); }
-  CButtonFaceColor(const CButtonFaceColor&) = delete;
-  CButtonFaceColor& operator=(const CButtonFaceColor&) = delete;
-
- private:
-  static void Set(COLORREF color) {
-    const int index = COLOR_BTNFACE;
-    SetSysColors(1, &index, &color);
+// The shown picture as a 24-bit bottom-up BMP file, as the preview's bitmap was written.
+void BuildBmp(const ShownPicture& p, std::vector<std::uint8_t>* out) {
+  const std::size_t row = static_cast<std::size_t>(DibRowBytes(p.width, 24));
+  const std::size_t size = BmpFileBytes(p.width, p.height);
+  out->assign(size, 0);
+  BITMAPFILEHEADER bf{};
+  bf.bfType = 0x4D42;
+  bf.bfSize = static_cast<DWORD>(size);
+  bf.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  BITMAPINFOHEADER bi{};
+  bi.biSize = sizeof bi;
+  bi.biWidth = p.width;
+  bi.biHeight = p.height;
+  bi.biPlanes = 1;
+  bi.biBitCount = 24;
+  bi.biCompression = BI_RGB;
+  bi.biSizeImage = static_cast<DWORD>(row * static_cast<std::size_t>(p.height));
+  std::memcpy(out->data(), &bf, sizeof bf);
+  std::memcpy(out->data() + sizeof bf, &bi, sizeof bi);
+  std::uint8_t* bits = out->data() + bf.bfOffBits;
+  for (int y = 0; y < p.height; ++y) {
+    const Rgba* src = p.pixels + static_cast<std::size_t>(y) * p.width;
+    std::uint8_t* dst = bits + static_cast<std::size_t>(p.height - 1 - y) * row;
+    for (int x = 0; x < p.width; ++x) {
+      dst[3 * x] = static_cast<std::uint8_t>(RgbaBlue(src[x]));
+      dst[3 * x + 1] = static_cast<std::uint8_t>(RgbaGreen(src[x]));
+      dst[3 * x + 2] = static_cast<std::uint8_t>(RgbaRed(src[x]));
+    }
   }
-  COLORREF m_old;
-};
+}
+
+void PngAppend(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+void PngFlush(png_structp) {}
+
+// An 8-bit RGBA PNG; fast compression, since a render is a working copy, not an archive.
+bool BuildPng(const ShownPicture& p, std::vector<std::uint8_t>* out) {
+  out->clear();
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, out, PngAppend, PngFlush);
+  png_set_compression_level(png, 1);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < p.height; ++y)
+    png_write_row(
+        png, reinterpret_cast<png_const_bytep>(p.pixels + static_cast<std::size_t>(y) * p.width));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// A pipe's default 64 KiB buffer costs a context switch every few rows of a large frame.
+void WidenPipe(int fd) {
+#ifdef F_SETPIPE_SZ
+  ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+#else
+  (void)fd;
+#endif
+}
 }  // namespace
 
 int RunRender(int argc, char** argv) {
-  COLORREF background = RGB(0xC0, 0xC0, 0xC0);
-  std::uint64_t maxOutput = kDefaultMaxOutput;
+  Rgba background = kDefaultFace;
+  bool backgroundGiven = false;
+  std::uint64_t maxOutput = kDefaultMaxOutput, maxFiles = kDefaultMaxFiles;
+  Format format = Format::kBmp;
   const char* positional[2] = {nullptr, nullptr};
   int nPositional = 0;
   for (int i = 0; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--background")) {
       if (i + 1 >= argc || !ParseColor(argv[++i], &background)) return Usage();
+      backgroundGiven = true;
     } else if (!std::strcmp(argv[i], "--max-output")) {
       if (i + 1 >= argc || !ParseByteSize(argv[++i], &maxOutput)) return Usage();
+    } else if (!std::strcmp(argv[i], "--max-files")) {
+      if (i + 1 >= argc || !ParseCount(argv[++i], &maxFiles)) return Usage();
+    } else if (!std::strcmp(argv[i], "--format")) {
+      if (i + 1 >= argc) return Usage();
+      const std::string f = argv[++i];
+      if (f == "bmp")
+        format = Format::kBmp;
+      else if (f == "png")
+        format = Format::kPng;
+      else if (f == "raw")
+        format = Format::kRaw;
+      else
+        return Usage();
     } else if (argv[i][0] == '-' && argv[i][1]) {
       return Usage();
     } else if (nPositional < 2) {
@@ -117,72 +220,104 @@ int RunRender(int argc, char** argv) {
   }
   if (nPositional != 2) return Usage();
   const std::string in = positional[0];
+  const bool toStdout = !std::strcmp(positional[1], "-");
+  // Files in a folder need names; only the raw stream goes to standard output.
+  if (toStdout && format != Format::kRaw) return Usage();
   const std::filesystem::path outDir = positional[1];
 
-  CCliUiServices ui(true);
-  CGifViewerDoc doc;
-  if (!doc.OnOpenDocument(in.c_str())) {
+  std::unique_ptr<CGifBytes> bytes = in == "-" ? GifBytesFromDescriptor(0) : OpenGifBytes(in);
+  GifScan scan;
+  if (!bytes || ScanGif(*bytes, &scan) != GifScanError::kNone || scan.screenWidth == 0 ||
+      scan.screenHeight == 0)
     return ReportFailure("render", in, "cannot open " + in);
+  const int width = scan.screenWidth, height = scan.screenHeight;
+
+  GifComposeOptions options;
+  // BMP frames are the preview's pictures: its face colour behind, transparency by colour. PNG
+  // and raw frames keep what a viewer shows: transparent where nothing was drawn.
+  if (format == Format::kBmp) {
+    options.background = background;
+    options.rule = TransparencyRule::kByColour;
+  } else {
+    options.background = backgroundGiven ? background : 0;
   }
-  if (!FitsMemoryBudget(RenderMemoryBytes(doc, doc.m_nScreenWidth, doc.m_nScreenHeight)))
+  const std::uint64_t frameBytes = FrameOutputBytes(format, width, height);
+  if (!FitsMemoryBudget(GifComposeMemoryBytes(scan, GetThreadCount()) + frameBytes))
     return ReportFailure("render", in, "cannot render " + in);
-  // Everything is weighed before the first file is written, so a refusal leaves nothing behind.
-  const std::uint64_t output =
-      SaturatingMul(FrameFileBytes(doc.m_nScreenWidth, doc.m_nScreenHeight),
-                    static_cast<DWORD>(doc.GetFrameCount()));
+  // Everything is weighed before the first byte is written, so a refusal leaves nothing behind.
+  const std::uint64_t frames = scan.frames.size();
+  const std::uint64_t output = SaturatingMul(frameBytes, frames);
   if (output > maxOutput) {
     return ReportFailure("render", in,
                          in + ": the frames would take " + Mebibytes(output) + ", more than " +
                              Mebibytes(maxOutput) + " (--max-output SIZE raises the limit)");
   }
-  std::error_code ec;
-  std::filesystem::create_directories(outDir, ec);
-  if (!std::filesystem::is_directory(outDir)) {
-    std::fprintf(stderr, "torvane-cli render: cannot create %s\n", outDir.string().c_str());
-    return 1;
-  }
-  const std::filesystem::space_info space = std::filesystem::space(outDir, ec);
-  if (!ec && space.available < output) {
+  if (!toStdout && format != Format::kRaw && frames > maxFiles) {
     return ReportFailure("render", in,
-                         outDir.string() + " has " + Mebibytes(space.available) +
-                             " free, the frames need " + Mebibytes(output));
+                         in + ": " + std::to_string(frames) + " frame files, more than " +
+                             std::to_string(maxFiles) + " (--max-files N raises the limit)");
+  }
+  int rawFd = -1;
+  if (toStdout) {
+    rawFd = STDOUT_FILENO;
+    WidenPipe(rawFd);
+  } else {
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    if (!std::filesystem::is_directory(outDir)) {
+      std::fprintf(stderr, "torvane-cli render: cannot create %s\n", outDir.string().c_str());
+      return 1;
+    }
+    const std::filesystem::space_info space = std::filesystem::space(outDir, ec);
+    if (!ec && space.available < output) {
+      return ReportFailure("render", in,
+                           outDir.string() + " has " + Mebibytes(space.available) +
+                               " free, the frames need " + Mebibytes(output));
+    }
+    if (format == Format::kRaw) {
+      const std::string path = (outDir / "frames.rgba").string();
+      rawFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (rawFd < 0) return ReportFailure("render", in, "cannot write " + path);
+    }
   }
 
-  CButtonFaceColor face(background);
-  CPlaybackEngine engine;
-  engine.TakeSettings(&doc);
-  engine.m_rcImage = {0, 0, engine.m_nCanvasWidth, engine.m_nCanvasHeight};
-  HDC hdcScreen = GetDC(nullptr);
-  HBITMAP hShown = CreateCompatibleBitmap(hdcScreen, engine.m_nCanvasWidth, engine.m_nCanvasHeight);
-  HDC hdcShown = CreateCompatibleDC(hdcScreen);
-  int status = 0;
-  if (!hShown || !hdcShown || !engine.CreateCanvas(hdcScreen)) {
-    std::fprintf(stderr, "torvane-cli render: not enough memory for the canvas\n");
-    status = 1;
-  } else {
-    HGDIOBJ hOld = SelectObject(hdcShown, hShown);
-    for (int i = 0; i < static_cast<int>(engine.m_arrFrames.size()); ++i) {
-      engine.m_nPlayFrame = i;
-      engine.ComposeFrame(hdcShown, engine.m_rcImage, engine.m_arrFrames[i]);
-      // A frame that could not be drawn is an error, never a frame silently left out.
-      if (GetRefusedMemory() != 0) {
-        status = ReportFailure("render", in, "cannot draw frame " + std::to_string(i + 1));
-        break;
-      }
-      char name[32];
-      std::snprintf(name, sizeof name, "frame%03d.bmp", i + 1);
-      std::string path = (outDir / name).string();
-      if (!WriteBitmapFile(path, hShown)) {
-        status = ReportFailure("render", in, "cannot write " + path);
-        break;
-      }
-      std::printf("%s delay %d\n", name, engine.m_arrFrames[i]->m_nDelay);
-    }
-    SelectObject(hdcShown, hOld);
-  }
-  engine.DestroyCanvas();
-  if (hdcShown) DeleteDC(hdcShown);
-  if (hShown) DeleteObject(hShown);
-  ReleaseDC(nullptr, hdcScreen);
-  return status;
+  std::vector<std::uint8_t> buffer;
+  std::string failure;
+  const GifComposeResult result =
+      ComposeGifFrames(*bytes, scan, options, [&](const ShownPicture& p) {
+        if (format == Format::kRaw) {
+          if (!WriteAll(rawFd, p.pixels,
+                        static_cast<std::size_t>(p.width) * p.height * sizeof(Rgba))) {
+            failure = toStdout ? "cannot write to standard output" : "cannot write frames.rgba";
+            return false;
+          }
+          if (!toStdout) std::printf("frame %d delay %d\n", p.index + 1, p.delay);
+          return true;
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, format == Format::kBmp ? "frame%03d.bmp" : "frame%03d.png",
+                      p.index + 1);
+        const std::string path = (outDir / name).string();
+        if (format == Format::kBmp)
+          BuildBmp(p, &buffer);
+        else if (!BuildPng(p, &buffer)) {
+          failure = "cannot encode frame " + std::to_string(p.index + 1);
+          return false;
+        }
+        if (!WriteFile(path, buffer.data(), buffer.size())) {
+          failure = "cannot write " + path;
+          return false;
+        }
+        std::printf("%s delay %d\n", name, p.delay);
+        return true;
+      });
+  bool closed = true;
+  if (rawFd >= 0 && !toStdout) closed = ::close(rawFd) == 0;
+  if (!failure.empty()) return ReportFailure("render", in, failure);
+  if (result == GifComposeResult::kNoMemory)
+    return ReportFailure("render", in, "not enough memory to render " + in);
+  if (result != GifComposeResult::kOk) return ReportFailure("render", in, "cannot read " + in);
+  if (!closed || (!toStdout && !SyncFolder(outDir)))
+    return ReportFailure("render", in, "cannot write to " + outDir.string());
+  return 0;
 }

@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "gif/gif_blocks.h"
 #include "gif/gif_lzw.h"
 #include "gif/gif_source.h"
 #include "platform/file/file.h"
@@ -16,19 +17,7 @@
 
 namespace {
 
-enum : BYTE {
-  kExtensionIntroducer = 0x21,
-  kImageSeparator = 0x2C,
-  kTrailer = 0x3B,
-  kLabelPlainText = 0x01,
-  kLabelGraphicControl = 0xF9,
-  kLabelApplication = 0xFF,
-};
-constexpr int kSignatureLen = 6;
-constexpr int kScreenDescriptorLen = 7;
-constexpr int kImageDescriptorLen = 9;
-constexpr BYTE kColorTableFlag = 0x80;
-constexpr BYTE kInterlaceFlag = 0x40;
+using namespace gifblock;
 constexpr int kColorTableEntries = 256;
 constexpr std::size_t kDibHeadBytes = sizeof(BITMAPINFOHEADER) + kColorTableEntries * 4;
 // Images of this many pixels and more are decoded in place (when not interlaced).

@@ -23,3 +23,9 @@ struct QUANTIZEOPTIONS {
 
 // "none", "floyd-steinberg", "ordered"; false for anything else.
 bool ParseDitherName(const char* text, EDither* dither);
+
+// The choices that frames made from true-colour pictures are reduced with (the octree by
+// default): the command line sets them for one run, the editor from the user's answer to its
+// reduction question. Set and read on the one thread that loads frames.
+const QUANTIZEOPTIONS& FrameReduceOptions();
+void SetFrameReduceOptions(const QUANTIZEOPTIONS& options);

@@ -14,6 +14,17 @@ const BYTE* ReadSourceRow(const void* context, int y, BYTE*) {
 }
 }  // namespace
 
+namespace {
+QUANTIZEOPTIONS g_frameReduceOptions;
+}  // namespace
+
+const QUANTIZEOPTIONS& FrameReduceOptions() {
+  return g_frameReduceOptions;
+}
+void SetFrameReduceOptions(const QUANTIZEOPTIONS& options) {
+  g_frameReduceOptions = options;
+}
+
 bool ParseDitherName(const char* text, EDither* dither) {
   static const struct {
     const char* name;

@@ -34,6 +34,7 @@ void RemapPlain(const REMAPSOURCE& src, CNearestColour& nearest, BYTE* dst, std:
     BYTE* d = dst + dstStride * static_cast<std::size_t>(y);
     int last = -1, lastIndex = 0;
     for (int x = 0; x < src.width; ++x, p += 3) {
+      if (src.Skips(x, y)) continue;
       const int key = (p[2] << 16) | (p[1] << 8) | p[0];
       if (key != last) last = key, lastIndex = nearest.Find(p[0], p[1], p[2]);
       d[x] = static_cast<BYTE>(lastIndex);
@@ -107,6 +108,7 @@ void RemapFloydSteinberg(const REMAPSOURCE& src, CNearestColour& nearest, BYTE* 
       const int x = forward ? i : w - 1 - i;
       const int dir = forward ? 1 : -1;
       float* e = &cur[3 * static_cast<std::size_t>(x + 1)];
+      if (src.Skips(x, y)) continue;  // what reached it is dropped, nothing leaves it
       int want[3];
       for (int c = 0; c < 3; ++c)
         want[c] =
@@ -152,6 +154,7 @@ void RemapOrdered(const REMAPSOURCE& src, CNearestColour& nearest, BYTE* dst,
     const int canvasY = src.nTop + (src.bBottomUp ? src.height - 1 - y : y);
     const BYTE* pattern = kBayer8[canvasY & 7];
     for (int x = 0; x < src.width; ++x, p += 3) {
+      if (src.Skips(x, y)) continue;
       const int plain = nearest.Find(p[0], p[1], p[2]);
       const int* entry = nearest.Entry(plain);
       if (entry[0] == p[0] && entry[1] == p[1] && entry[2] == p[2]) {

@@ -20,6 +20,12 @@ struct REMAPSOURCE {
   bool bBottomUp;  // the first row in memory is the picture's bottom row (a DIB)
   // The canvas position of the picture's top-left pixel, where the ordered map is anchored.
   int nLeft = 0, nTop = 0;
+  // Optional, `width` bytes per row in the same order: nonzero pixels are left as they are in
+  // the output and neither take nor pass on dither error (transparent or unchanged pixels).
+  const BYTE* pSkip = nullptr;
+  bool Skips(int x, int y) const {
+    return pSkip && pSkip[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x];
+  }
 };
 
 // Writes `height` rows of `width` indices, `dstStride` bytes apart, in the source's row order.

@@ -99,7 +99,7 @@ HDIB ReduceDeepDIB(HDIB hDIB) {
   {
     CWaitCursor wait;
     CGlobalLock lock(hDIB);
-    if (lock) h8 = ConvertTo8Bit(lock.get(), GlobalSize(hDIB));
+    if (lock) h8 = ConvertTo8Bit(lock.get(), GlobalSize(hDIB), FrameReduceOptions());
   }
   GlobalFree(hDIB);
   return h8;
