@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
-#include <vector>
 
 #include "platform/gdi/gdi.h"
-#include "preview/engine/playback_engine.h"
 #include "support/scripted_ui_services.h"
 #include "support/test_support.h"
 
@@ -20,83 +22,52 @@ Rgba FaceRgba() {
   return MakeRgba(GetRValue(kFace), GetGValue(kFace), GetBValue(kFace));
 }
 
-class EngineHost final : public CPlaybackHost {
- public:
-  HDC GetClientDC() override { return nullptr; }
-  void ReleaseClientDC(HDC) override {}
-  void SetSliderPos(int) override {}
-  void SetFrameLabel(const std::string&) override {}
-  void SetPlayButtons(BOOL) override {}
-};
-
-// What the raster-drawn preview showed after each frame, as RGBA.
-std::vector<std::vector<Rgba>> EngineFrames(CGifViewerDoc& doc) {
-  std::vector<std::vector<Rgba>> out;
-  const int w = doc.m_nScreenWidth, h = doc.m_nScreenHeight;
-  HDC screen = GetDC(nullptr);
-  HDC target = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(target, bmp);
-  EngineHost host;
-  CPlaybackEngine engine(&host);
-  engine.TakeSettings(&doc);
-  engine.m_rcImage = {0, 0, w, h};
-  if (engine.CreateCanvas(screen)) {
-    for (int i = 0; i < doc.GetFrameCount(); ++i) {
-      engine.m_nPlayFrame = i;
-      engine.ComposeFrame(target, engine.m_rcImage, engine.m_arrFrames[i]);
-      int stride = 0;
-      const std::uint32_t* px = GetBitmapPixels(bmp, &stride);
-      std::vector<Rgba> frame;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          const std::uint32_t v = px[static_cast<std::size_t>(y) * (stride / 4) + x];
-          frame.push_back(MakeRgba(v >> 16, v >> 8, v));
-        }
-      out.push_back(std::move(frame));
-    }
-  }
-  engine.DestroyCanvas();
-  SelectObject(target, old);
-  DeleteObject(bmp);
-  DeleteDC(target);
-  ReleaseDC(nullptr, screen);
-  return out;
+// FNV-1a over every shown picture of a file, frame after frame.
+std::uint64_t HashPictures(CGifViewerDoc& doc) {
+  std::uint64_t h = 1469598103934665603ull;
+  ComposeDocumentFrames(doc, FaceRgba(), TransparencyRule::kByColour, [&](const ShownPicture& p) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(p.pixels);
+    const std::size_t n = static_cast<std::size_t>(p.width) * p.height * sizeof(Rgba);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    h = (h ^ static_cast<std::uint64_t>(p.index)) * 1099511628211ull;
+    return true;
+  });
+  return h;
 }
 
-// Every frame of every corpus GIF, composed by the raster-drawn preview and directly: the
-// same pixels, or the preview would change.
-TEST(DocFrames, DirectCompositionMatchesTheRasterPreviewOnTheCorpus) {
+// What the preview shows of every corpus GIF, frame by frame, as hashes. They were taken when
+// the direct composition was checked pixel for pixel against the preview's earlier drawing
+// through the raster, so a change here is a change of what users see. TORVANE_WRITE_GOLDEN=1
+// prints the table again.
+TEST(DocFrames, PreviewPicturesOfTheCorpusKeepTheirGoldenHashes) {
   const auto files = testsupport::CorpusFiles("gif", "gif");
   if (files.empty()) GTEST_SKIP() << "no corpus";
+  std::map<std::string, std::string> golden;
+  {
+    std::ifstream in(testsupport::TestDataDir() / "compose_golden.txt");
+    std::string name, hash;
+    while (in >> hash >> name) golden[name] = hash;
+  }
+  ASSERT_FALSE(golden.empty());
   testsupport::ScriptedUiServices ui;
   const int index = COLOR_BTNFACE;
   SetSysColors(1, &index, &kFace);
+  const bool write = std::getenv("TORVANE_WRITE_GOLDEN") != nullptr;
   int compared = 0;
   for (const auto& file : files) {
     CGifViewerDoc doc;
     if (!doc.OnOpenDocument(file.string().c_str())) continue;
-    const std::uint64_t area = static_cast<std::uint64_t>(doc.m_nScreenWidth) *
-                               static_cast<std::uint64_t>(doc.m_nScreenHeight);
-    if (area > (1u << 22)) continue;
-    const auto expected = EngineFrames(doc);
-    if (expected.size() != static_cast<std::size_t>(doc.GetFrameCount())) continue;
-    std::size_t n = 0;
-    bool same = true;
-    ComposeDocumentFrames(doc, FaceRgba(), TransparencyRule::kByColour, [&](const ShownPicture& p) {
-      const auto& e = expected[n++];
-      if (!std::equal(e.begin(), e.end(), p.pixels)) {
-        ADD_FAILURE() << file << " frame " << p.index;
-        same = false;
-      }
-      return same;
-    });
-    EXPECT_EQ(n, expected.size()) << file;
+    const std::string name = std::filesystem::relative(file, testsupport::CorpusDir()).string();
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(HashPictures(doc)));
+    if (write) std::printf("%s %s\n", hash, name.c_str());
+    const auto it = golden.find(name);
+    if (it == golden.end()) continue;  // a corpus file added later
+    EXPECT_EQ(hash, it->second) << name;
     ++compared;
   }
   ResetSysColors();
-  EXPECT_GT(compared, 0);
-  std::printf("compared %d corpus files\n", compared);
+  EXPECT_GT(compared, 50);
 }
 
 }  // namespace

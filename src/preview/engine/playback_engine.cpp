@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "image/dib_draw.h"
-#include "platform/gdi/scoped.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 
@@ -14,30 +12,24 @@ void FillButtonFace(HDC hdc, const RECT& rc) {
   FillRect(hdc, &rc, GetSysColorBrush(COLOR_BTNFACE));
 }
 
-// Draws the frame from its DC into the work DC at the frame's offset.
-void DrawFrame(HDC hdcTarget, HDC hdcWork, HDC hdcFrame, const CGifFrame& f) {
-  HPALETTE hPal = f.m_hPalette;
-  PALETTEENTRY trans{};
-  bool bTransparent = f.m_bTransparent == 1 && f.m_nTransIndex >= 0 &&
-                      GetPaletteEntries(hPal, f.m_nTransIndex, 1, &trans) == 1;
-  if (!bTransparent) {
-    BitBlt(hdcWork, f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, hdcFrame, 0, 0, SRCCOPY);
-    return;
+Rgba FaceColour() {
+  const COLORREF c = GetSysColor(COLOR_BTNFACE);
+  return MakeRgba(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The composed RGBA picture into the raster's 0x00RRGGBB bitmap.
+void PutPicture(const CFrameComposer& composer, HBITMAP bmp) {
+  int stride = 0;
+  std::uint32_t* dst = GetBitmapPixels(bmp, &stride);
+  if (!dst) return;
+  const int w = std::min(composer.Width(), bmp->width),
+            h = std::min(composer.Height(), bmp->height);
+  for (int y = 0; y < h; ++y) {
+    const Rgba* src = composer.Pixels() + static_cast<std::size_t>(y) * composer.Width();
+    std::uint32_t* row = dst + static_cast<std::size_t>(y) * (stride / 4);
+    for (int x = 0; x < w; ++x)
+      row[x] = RgbaRed(src[x]) << 16 | RgbaGreen(src[x]) << 8 | RgbaBlue(src[x]);
   }
-  // Transparency goes by colour: every pixel whose colour equals the transparent entry's
-  // shows the canvas, whatever its index.
-  CMemoryDC imageDC(hdcTarget, CreateCompatibleBitmap(hdcTarget, f.m_nWidth, f.m_nHeight), true);
-  CMemoryDC maskDC(hdcTarget, CreateBitmap(f.m_nWidth, f.m_nHeight, 1, 1, nullptr), true);
-  if (!imageDC || !maskDC) return;
-  CPaletteSelection imagePal(imageDC.get(), hPal, TRUE);
-  BitBlt(imageDC.get(), 0, 0, f.m_nWidth, f.m_nHeight, hdcFrame, 0, 0, SRCCOPY);
-  SetBkColor(imageDC.get(), RGB(trans.peRed, trans.peGreen, trans.peBlue));
-  BitBlt(maskDC.get(), 0, 0, f.m_nWidth, f.m_nHeight, imageDC.get(), 0, 0, SRCCOPY);
-  SetBkColor(imageDC.get(), RGB(0, 0, 0));
-  SetTextColor(imageDC.get(), RGB(255, 255, 255));
-  BitBlt(imageDC.get(), 0, 0, f.m_nWidth, f.m_nHeight, maskDC.get(), 0, 0, SRCAND);
-  BitBlt(hdcWork, f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, maskDC.get(), 0, 0, SRCAND);
-  BitBlt(hdcWork, f.m_nLeft, f.m_nTop, f.m_nWidth, f.m_nHeight, imageDC.get(), 0, 0, SRCPAINT);
 }
 }  // namespace
 
@@ -71,7 +63,7 @@ BOOL CPlaybackEngine::CreateCanvas(HDC hdcRef) {
   int w = m_rcImage.right - m_rcImage.left, h = m_rcImage.bottom - m_rcImage.top;
   m_bmpCanvas = CreateCompatibleBitmap(hdcRef, w, h);
   m_dcCanvas = CreateCompatibleDC(hdcRef);
-  if (!m_bmpCanvas || !m_dcCanvas) {
+  if (!m_bmpCanvas || !m_dcCanvas || !m_composer.Reset(w, h, FaceColour())) {
     DestroyCanvas();
     return FALSE;
   }
@@ -94,45 +86,11 @@ void CPlaybackEngine::DestroyCanvas() {
 void CPlaybackEngine::ComposeFrame(HDC hdcTarget, const RECT& rcDest, CGifFrame* pFrame) {
   if (!m_dcCanvas || !pFrame) return;
   const int w = rcDest.right - rcDest.left, h = rcDest.bottom - rcDest.top;
-  const CGifFrame& f = *pFrame;
-  HPALETTE hPal = f.m_hPalette;
-
-  void* pBits = nullptr;
-  CMemoryDC frameDC(hdcTarget, CreateDIBSectionFromDIB(f.m_hDIB, hPal, &pBits), true);
-  CMemoryDC workDC(hdcTarget, CreateCompatibleBitmap(hdcTarget, w, h), true);
-  if (!workDC) return;
-  // A frame that cannot be drawn (no pixels) adds nothing, but the canvas is still shown and
-  // disposed, so the frames after it see what they would have seen.
-  const bool bDrawable = static_cast<bool>(frameDC);
-  CPaletteSelection workPal(workDC.get(), hPal, TRUE);
-
-  if (m_nPlayFrame > 0) {
-    BitBlt(workDC.get(), 0, 0, w, h, m_dcCanvas, 0, 0, SRCCOPY);
-  } else {
-    // A new pass starts from an empty canvas.
-    FillButtonFace(workDC.get(), RECT{0, 0, w, h});
-    FillButtonFace(m_dcCanvas, RECT{0, 0, w, h});
-  }
-  CPaletteSelection targetPal(hdcTarget, hPal, TRUE);
-
-  if (bDrawable) DrawFrame(hdcTarget, workDC.get(), frameDC.get(), f);
-
-  BitBlt(hdcTarget, rcDest.left, rcDest.top, w, h, workDC.get(), 0, 0, SRCCOPY);
-
-  CPaletteSelection canvasPal(m_dcCanvas, hPal, TRUE);
-  switch (f.m_nDisposal) {
-    case 0:
-    case 1:
-      BitBlt(m_dcCanvas, 0, 0, w, h, workDC.get(), 0, 0, SRCCOPY);
-      break;
-    case 2:
-      // Outside the frame's rectangle the canvas already equals what was just shown.
-      FillButtonFace(m_dcCanvas,
-                     RECT{f.m_nLeft, f.m_nTop, f.m_nLeft + f.m_nWidth, f.m_nTop + f.m_nHeight});
-      break;
-    default:  // 3 and the undefined 4..7 restore what was there before the frame
-      break;
-  }
+  // A new pass starts from an empty canvas, in the face colour of the moment.
+  if (m_nPlayFrame == 0) m_composer.Reset(m_composer.Width(), m_composer.Height(), FaceColour());
+  m_drawer.Draw(m_composer, *pFrame);
+  PutPicture(m_composer, m_bmpCanvas);
+  BitBlt(hdcTarget, rcDest.left, rcDest.top, w, h, m_dcCanvas, 0, 0, SRCCOPY);
 }
 
 void CPlaybackEngine::ShowFrame(HDC hdcTarget, const RECT& rcDest) {

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "anim/compose.h"
+#include "anim/doc_frames.h"
 #include "model/gif_viewer_doc.h"
 #include "platform/framework/ui_services.h"
 #include "platform/gdi/gdi.h"
@@ -50,6 +52,7 @@ class CPlaybackEngine : public CTimerTarget {
   // Takes the document's first nCount frames again, keeping the play position in range.
   void ReloadFrames(int nCount);
   // A new canvas of m_rcImage's size, compatible with hdcRef, filled with the button face.
+  // The composition keeps the canvas between frames; the bitmap holds the picture last shown.
   BOOL CreateCanvas(HDC hdcRef);
   void DestroyCanvas();
 
@@ -82,4 +85,6 @@ class CPlaybackEngine : public CTimerTarget {
  private:
   void ClampPlayFrame();
   CPlaybackHost* m_pHost;
+  CFrameComposer m_composer;
+  CDocFrameDrawer m_drawer{TransparencyRule::kByColour};
 };
