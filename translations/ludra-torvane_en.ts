@@ -50,6 +50,10 @@ You use it at your own risk.</translation>
         <source>重复:</source>
         <translation>Repeat:</translation>
     </message>
+    <message>
+        <source>注释:</source>
+        <translation>Comment:</translation>
+    </message>
 </context>
 <context>
     <name>CFramePropPage</name>

@@ -12,11 +12,44 @@
 #include "platform/wintypes.h"
 
 namespace {
+void PrintJsonString(const std::vector<std::uint8_t>& bytes) {
+  std::putchar('"');
+  for (std::uint8_t c : bytes) {
+    if (c == '"' || c == '\\')
+      std::printf("\\%c", c);
+    else if (c < 0x20 || c == 0x7F)
+      std::printf("\\u%04x", c);
+    else
+      std::putchar(c);  // bytes from 0x80 on pass as they are (UTF-8 text stays readable)
+  }
+  std::putchar('"');
+}
+
+void PrintJsonExtensions(const GIFEXTENSIONLIST& list) {
+  std::printf("[");
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const GIFEXTENSION& ext = list[i];
+    const std::vector<std::uint8_t> payload = GifExtensionPayload(ext);
+    std::printf("%s{\"kind\":\"%s\",\"label\":%d,\"size\":%zu", i ? "," : "", GifExtensionKind(ext),
+                ext.nLabel, payload.size());
+    if (ext.nLabel == kGifLabelApplication) {
+      const std::string id = GifApplicationId(ext);
+      std::printf(",\"application\":");
+      PrintJsonString(std::vector<std::uint8_t>(id.begin(), id.end()));
+    } else if (ext.nLabel == kGifLabelComment) {
+      std::printf(",\"text\":");
+      PrintJsonString(payload);
+    }
+    std::printf("}");
+  }
+  std::printf("]");
+}
+
 constexpr const char* kUsage = "usage: torvane-cli info [--json] [--hash] FILE.gif|FILE.bmp\n";
 
 void PrintJson(const GIFREADRESULT& gif, const GIFIMAGEHASH* hashes) {
-  std::printf("{\"width\":%d,\"height\":%d,\"loop\":%d,\"frames\":[", gif.nScreenWidth,
-              gif.nScreenHeight, gif.nLoopCount);
+  std::printf("{\"width\":%d,\"height\":%d,\"loop\":%d,\"aspect\":%d,\"frames\":[",
+              gif.nScreenWidth, gif.nScreenHeight, gif.nLoopCount, gif.nAspect);
   for (std::size_t i = 0; i < gif.images.size(); ++i) {
     const GIFREADIMAGE& im = gif.images[i];
     CGlobalLock lock(im.hDIB);
@@ -26,12 +59,16 @@ void PrintJson(const GIFREADRESULT& gif, const GIFIMAGEHASH* hashes) {
         "\"disposal\":%d,\"transparent\":%d",
         i ? "," : "", static_cast<int>(bi->biWidth), static_cast<int>(bi->biHeight), im.nLeft,
         im.nTop, im.nDelay, im.nDisposal, im.nTransIndex);
+    std::printf(",\"interlaced\":%s,\"extensions\":", im.bInterlaced ? "true" : "false");
+    PrintJsonExtensions(im.extensions);
     if (hashes)
       std::printf(",\"pixels\":\"%016" PRIx64 "\",\"palette\":\"%016" PRIx64 "\"",
                   hashes[i].nPixels, hashes[i].nPalette);
     std::printf("}");
   }
-  std::printf("]}\n");
+  std::printf("],\"trailing\":");
+  PrintJsonExtensions(gif.trailing);
+  std::printf("}\n");
 }
 
 void PrintText(const std::string& path, const GIFREADRESULT& gif, const GIFIMAGEHASH* hashes) {

@@ -64,6 +64,8 @@ class CGifParser {
   bool SkipSubBlocks();
   bool ReadColorTable(BYTE packed, ColorTable* table);
   bool ReadExtension();
+  // Keeps the rest of an extension's sub-blocks, the first already in m_block, byte for byte.
+  bool KeepExtension(BYTE label, int firstLength);
   bool ReadImage();
   // Put the decoded pixels, rows in file order, into the DIB's rows with their padding: from the
   // decoder's buffer, or where they were decoded, packed at the start of the pixel rows.
@@ -83,6 +85,7 @@ class CGifParser {
   int m_nTransIndex = -1;
   int m_nDelay = 0;
   int m_nDisposal = 0;
+  GIFEXTENSIONLIST m_pending;  // kept blocks waiting for the next image
 };
 
 bool CGifParser::ReadSubBlock(int* length) {
@@ -111,28 +114,44 @@ bool CGifParser::ReadExtension() {
   BYTE label;
   if (!ReadByte(&label)) return false;
   int len;
-  switch (label) {
-    case kLabelGraphicControl:
-      if (!ReadSubBlock(&len)) return false;
-      m_nDisposal = (m_block[0] >> 2) & 7;
-      m_nDelay = Word(m_block + 1);
-      m_nTransIndex = (m_block[0] & 1) ? m_block[3] : -1;
-      break;
-    case kLabelApplication:
-    case kLabelPlainText:
-      if (!ReadSubBlock(&len)) return false;
-      m_result.nLoopCount = 0;
-      if (len >= 11 && !std::memcmp(m_block, "NETSCAPE2.0", 11)) {
-        if (!ReadSubBlock(&len)) return false;
-        // Byte 0 is the sub-block's identifier; any value is taken.
-        m_result.nLoopCount = Word(m_block + 1);
-      }
-      break;
-    default:
-      return SkipSubBlocks();
+  if (!ReadSubBlock(&len)) return false;
+  if (label == kGifLabelGraphicControl) {
+    m_nDisposal = (m_block[0] >> 2) & 7;
+    m_nDelay = Word(m_block + 1);
+    m_nTransIndex = (m_block[0] & 1) ? m_block[3] : -1;
+  } else if (label == kGifLabelApplication && len >= 11 &&
+             !std::memcmp(m_block, "NETSCAPE2.0", 11)) {
+    // The looping block is the loop count; saving writes it anew from the settings.
+    m_result.nLoopCount = 0;
+    if (!ReadSubBlock(&len)) return false;
+    // Byte 0 is the sub-block's identifier; any value is taken.
+    if (len != 0) m_result.nLoopCount = Word(m_block + 1);
+  } else {
+    return KeepExtension(label, len);
   }
   // A zero length already ended the chain; the next byte belongs to the next block.
   return len == 0 || SkipSubBlocks();
+}
+
+bool CGifParser::KeepExtension(BYTE label, int len) {
+  GIFEXTENSION ext;
+  ext.nLabel = label;
+  for (;;) {
+    // Kept bytes count against the file's budget like its images, so that a file of endless
+    // comments cannot claim unbounded memory.
+    if (static_cast<std::size_t>(len) + 1 > g_fileLimit - m_nImageBytes) {
+      NoteMemoryRefusal(m_nImageBytes + len + 1);
+      return false;
+    }
+    m_nImageBytes += static_cast<std::size_t>(len) + 1;
+    ext.blocks.push_back(static_cast<BYTE>(len));
+    ext.blocks.insert(ext.blocks.end(), m_block, m_block + len);
+    if (len == 0) break;
+    if (!ReadSubBlock(&len)) return false;
+  }
+  // A block with no sub-block at all says nothing, and giflib refuses files holding one.
+  if (ext.blocks.size() > 1) m_pending.push_back(std::move(ext));
+  return true;
 }
 
 bool CGifParser::ReadImage() {
@@ -182,7 +201,10 @@ bool CGifParser::ReadImage() {
   image.nDisposal = m_nDisposal;
   image.nLeft = left;
   image.nTop = top;
-  m_result.images.push_back(image);
+  image.bInterlaced = (packed & kInterlaceFlag) != 0;
+  image.extensions = std::move(m_pending);
+  m_pending.clear();
+  m_result.images.push_back(std::move(image));
   m_nTransIndex = -1;
   m_nDelay = 0;
   m_nDisposal = 0;
@@ -275,6 +297,7 @@ bool CGifParser::Parse() {
   if (!ReadExact(screen, sizeof screen)) return false;
   m_result.nScreenWidth = Word(screen);
   m_result.nScreenHeight = Word(screen + 2);
+  m_result.nAspect = screen[6];
   if (screen[4] & kColorTableFlag) {
     if (!ReadColorTable(screen[4], &m_global)) return false;
     m_bHaveGlobal = true;
@@ -283,7 +306,10 @@ bool CGifParser::Parse() {
   for (;;) {
     BYTE b;
     if (!ReadByte(&b)) return false;  // no trailer: the file is incomplete
-    if (b == kTrailer) break;
+    if (b == kTrailer) {
+      m_result.trailing = std::move(m_pending);
+      break;
+    }
     if (b == kExtensionIntroducer) {
       if (!ReadExtension()) return false;
     } else if (b == kImageSeparator) {
@@ -318,7 +344,9 @@ GIFREADRESULT& GIFREADRESULT::operator=(GIFREADRESULT&& other) noexcept {
     nScreenWidth = other.nScreenWidth;
     nScreenHeight = other.nScreenHeight;
     nLoopCount = other.nLoopCount;
+    nAspect = other.nAspect;
     images = std::move(other.images);
+    trailing = std::move(other.trailing);
     other.images.clear();
     other.Clear();
   }
@@ -329,8 +357,10 @@ void GIFREADRESULT::Clear() {
   for (GIFREADIMAGE& image : images)
     if (image.hDIB) GlobalFree(image.hDIB);
   images.clear();
+  trailing.clear();
   nScreenWidth = nScreenHeight = 0;
   nLoopCount = -1;
+  nAspect = 0;
 }
 
 bool ReadGifFile(const std::string& path, GIFREADRESULT* result) {

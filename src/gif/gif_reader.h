@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gif/gif_extensions.h"
 #include "platform/memory/global_memory.h"
 
 struct GIFREADIMAGE {
@@ -16,6 +17,10 @@ struct GIFREADIMAGE {
   int nDisposal = 0;     // 0..7 as in the file
   int nLeft = 0;
   int nTop = 0;
+  bool bInterlaced = false;
+  // The blocks between the previous image (or the screen) and this one, other than the graphic
+  // control and the looping block, which the fields above stand for.
+  GIFEXTENSIONLIST extensions;
 };
 
 // The images belong to the result until taken: set hDIB to null after taking one. Whatever is
@@ -31,8 +36,10 @@ struct GIFREADRESULT {
 
   int nScreenWidth = 0;
   int nScreenHeight = 0;
-  int nLoopCount = -1;  // -1: no application or plain-text extension met
+  int nLoopCount = -1;  // -1: no NETSCAPE2.0 looping block
+  int nAspect = 0;      // the screen's pixel aspect ratio byte
   std::vector<GIFREADIMAGE> images;
+  GIFEXTENSIONLIST trailing;  // the blocks after the last image
 };
 
 // False (and an empty result) when the file is missing, not a GIF, ends before its trailer,

@@ -186,12 +186,13 @@ GifScanError ScanGif(const CGifBytes& bytes, GifScan* scan) {
         disposal = (block[0] >> 2) & 7;
         delay = Word(block + 1);
         transIndex = (block[0] & 1) ? block[3] : -1;
-      } else if (label == kLabelApplication || label == kLabelPlainText) {
+      } else {
+        // Only the looping block sets the loop count, as when reading.
         if (!SubBlock(r, block, &len)) return cut();
-        scan->loopCount = 0;
-        if (len >= 11 && !std::memcmp(block, "NETSCAPE2.0", 11)) {
+        if (label == kLabelApplication && len >= 11 && !std::memcmp(block, "NETSCAPE2.0", 11)) {
+          scan->loopCount = 0;
           if (!SubBlock(r, block, &len)) return cut();
-          scan->loopCount = Word(block + 1);
+          if (len != 0) scan->loopCount = Word(block + 1);
         }
       }
       // A zero length already ended the chain.

@@ -199,6 +199,14 @@ class CStreamWriter {
     if (m_ok && !m_out.Write(p, n)) m_ok = false;
   }
   void Text(const char* s) { Bytes(s, std::strlen(s)); }
+  void Extensions(const GIFEXTENSIONLIST* list) {
+    if (!list) return;
+    for (const GIFEXTENSION& ext : *list) {
+      const BYTE head[] = {kExtensionIntroducer, ext.nLabel};
+      Bytes(head, sizeof head);
+      Bytes(ext.blocks.data(), ext.blocks.size());
+    }
+  }
 
   // The first `colours` entries of the table, padded with black to 2^k entries.
   void ColourTable(const RGBQUAD* table, int colours, int k) {
@@ -251,8 +259,12 @@ class CStreamWriter {
 }  // namespace
 
 bool WriteGifAnimationStream(CWriteSink& out, const GIFWRITEFRAME* frames, int count,
-                             int canvasWidth, int canvasHeight, int loopValue) {
+                             int canvasWidth, int canvasHeight, int loopValue,
+                             const GIFWRITESCREEN* screenExtras) {
   if (!frames || count < 1 || !FitsWord(canvasWidth) || !FitsWord(canvasHeight)) return false;
+  const GIFWRITESCREEN noExtras;
+  const GIFWRITESCREEN& extras = screenExtras ? *screenExtras : noExtras;
+  if (extras.nAspect < 0 || extras.nAspect > 255) return false;
   if (loopValue > 0xFFFF) return false;
   const auto n = static_cast<std::size_t>(count);
   auto* views = static_cast<PreparedView*>(ScratchAlloc(sizeof(PreparedView) * n));
@@ -276,7 +288,7 @@ bool WriteGifAnimationStream(CWriteSink& out, const GIFWRITEFRAME* frames, int c
   w.Word(static_cast<unsigned>(canvasHeight));
   const BYTE screen[] = {
       static_cast<BYTE>(shared < 0 ? kScreenNoGlobalTable : kScreenGlobalTable + (globalK - 1)), 0,
-      0};
+      static_cast<BYTE>(extras.nAspect)};
   w.Bytes(screen, sizeof screen);
   if (shared >= 0) w.ColourTable(views[shared].table, plans[shared].entries, globalK);
   if (loopValue >= 0) {
@@ -292,13 +304,16 @@ bool WriteGifAnimationStream(CWriteSink& out, const GIFWRITEFRAME* frames, int c
     const GIFWRITEFRAME& f = frames[i];
     const PreparedView& v = views[i];
     const TablePlan& plan = plans[i];
+    w.Extensions(f.pExtensions);
     BYTE packed = static_cast<BYTE>((f.nDisposal << 2) + (f.nTransIndex != -1 ? 1 : 0));
     w.GraphicControl(packed, static_cast<unsigned>(f.nDelay), f.nTransIndex);
+    const BYTE table = plan.global ? 0 : static_cast<BYTE>(kLocalTable + (plan.k - 1));
     w.ImageDescriptor(static_cast<unsigned>(f.nLeft), static_cast<unsigned>(f.nTop), v,
-                      plan.global ? 0 : static_cast<BYTE>(kLocalTable + (plan.k - 1)));
+                      static_cast<BYTE>(table | (f.bInterlaced ? kInterlaced : 0)));
     if (!plan.global) w.ColourTable(v.table, plan.entries, plan.k);
-    w.ImageData(v, false, std::max(plan.k, 2));
+    w.ImageData(v, f.bInterlaced, std::max(plan.k, 2));
   }
+  w.Extensions(extras.pTrailing);
   w.Byte(kTrailer);
   return w.ok();
 }

@@ -9,6 +9,7 @@
 // against its field before the first byte goes out (sizes, positions, delay and loop count
 // 0..65535, transparent index -1..255, disposal 0..7), so an unfit value writes nothing.
 
+#include "gif/gif_extensions.h"
 #include "platform/file/file.h"
 #include "platform/wintypes.h"
 
@@ -19,11 +20,21 @@ struct GIFWRITEFRAME {
   int nDisposal = 0;
   LONG nLeft = 0;
   LONG nTop = 0;
+  bool bInterlaced = false;
+  // Written in front of the frame's graphic control block, as they are.
+  const GIFEXTENSIONLIST* pExtensions = nullptr;
+};
+
+// What the screen keeps beside the frames.
+struct GIFWRITESCREEN {
+  int nAspect = 0;                              // the pixel aspect ratio byte
+  const GIFEXTENSIONLIST* pTrailing = nullptr;  // written just before the trailer
 };
 
 // loopValue below 0: no looping block.
 bool WriteGifAnimationStream(CWriteSink& out, const GIFWRITEFRAME* frames, int count,
-                             int canvasWidth, int canvasHeight, int loopValue);
+                             int canvasWidth, int canvasHeight, int loopValue,
+                             const GIFWRITESCREEN* screen = nullptr);
 
 bool WriteGifImageStream(CWriteSink& out, const BITMAPINFOHEADER* image, int transIndex,
                          bool interlace);

@@ -130,7 +130,7 @@ bool SaveAtomically(const std::string& path, WriteStream write) {
 
 bool WriteGifFile(const HDIB* images, int count, const int* transIndices, const int* delays,
                   const int* disposals, const POINT* positions, int canvasWidth, int canvasHeight,
-                  int loopValue, const std::string& path) {
+                  int loopValue, const std::string& path, const GIFSAVEEXTRAS* extras) {
   if (!images || count < 1 || !transIndices || !delays || !disposals || !positions) return false;
   std::vector<CPreparedImage> prepared;
   std::vector<GIFWRITEFRAME> frames;
@@ -148,9 +148,17 @@ bool WriteGifFile(const HDIB* images, int count, const int* transIndices, const 
     frames[i].nDisposal = disposals[i];
     frames[i].nLeft = positions[i].x;
     frames[i].nTop = positions[i].y;
+    if (extras && extras->pInterlaced) frames[i].bInterlaced = extras->pInterlaced[i];
+    if (extras && extras->pFrameExtensions) frames[i].pExtensions = extras->pFrameExtensions[i];
+  }
+  GIFWRITESCREEN screen;
+  if (extras) {
+    screen.nAspect = extras->nAspect;
+    screen.pTrailing = extras->pTrailing;
   }
   return SaveAtomically(path, [&](CWriteSink& out) {
-    return WriteGifAnimationStream(out, frames.data(), count, canvasWidth, canvasHeight, loopValue);
+    return WriteGifAnimationStream(out, frames.data(), count, canvasWidth, canvasHeight, loopValue,
+                                   &screen);
   });
 }
 
@@ -172,8 +180,13 @@ bool WriteGifFile(const GIFREADRESULT& gif, const std::string& path) {
   std::vector<HDIB> images;
   std::vector<int> trans, delays, disposals;
   std::vector<POINT> positions;
+  std::unique_ptr<bool[]> interlaced;
+  std::vector<const GIFEXTENSIONLIST*> extensions;
   try {
+    interlaced = std::make_unique<bool[]>(gif.images.size());
     for (const GIFREADIMAGE& im : gif.images) {
+      interlaced[images.size()] = im.bInterlaced;
+      extensions.push_back(&im.extensions);
       images.push_back(im.hDIB);
       trans.push_back(im.nTransIndex);
       delays.push_back(im.nDelay);
@@ -183,7 +196,12 @@ bool WriteGifFile(const GIFREADRESULT& gif, const std::string& path) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+  GIFSAVEEXTRAS extras;
+  extras.nAspect = gif.nAspect;
+  extras.pInterlaced = interlaced.get();
+  extras.pFrameExtensions = extensions.data();
+  extras.pTrailing = &gif.trailing;
   return WriteGifFile(images.data(), static_cast<int>(images.size()), trans.data(), delays.data(),
                       disposals.data(), positions.data(), gif.nScreenWidth, gif.nScreenHeight,
-                      gif.nLoopCount, path);
+                      gif.nLoopCount, path, &extras);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "gif/gif_reader.h"
@@ -23,12 +24,13 @@ void DeleteFrames(CFramePtrArray& arr, std::size_t from) {
 }  // namespace
 
 BOOL CGifViewerDoc::LoadFramesFromFile(const std::string& path, CFramePtrArray& arr, int* pWidth,
-                                       int* pHeight, int* pLoopCount) {
+                                       int* pHeight, int* pLoopCount, LOADEDSCREEN* pScreen) {
   std::string ext = GetFileExtension(path);
-  if (ext == "gif") return LoadGifFrames(path, arr, pWidth, pHeight, pLoopCount);
+  if (ext == "gif") return LoadGifFrames(path, arr, pWidth, pHeight, pLoopCount, pScreen);
   if (ext == "bmp") return LoadBmpFrame(path, arr, pWidth, pHeight);
   const ImageFormat format = DetectImageFormat(path);
-  if (format == ImageFormat::kGif) return LoadGifFrames(path, arr, pWidth, pHeight, pLoopCount);
+  if (format == ImageFormat::kGif)
+    return LoadGifFrames(path, arr, pWidth, pHeight, pLoopCount, pScreen);
   if (format == ImageFormat::kBmp) return LoadBmpFrame(path, arr, pWidth, pHeight);
   m_strLoadReason.clear();
   if (format == ImageFormat::kUnknown) return FALSE;
@@ -56,7 +58,7 @@ BOOL CGifViewerDoc::LoadPictureFrames(const std::string& path, ImageFormat forma
 }
 
 BOOL CGifViewerDoc::LoadGifFrames(const std::string& path, CFramePtrArray& arr, int* pWidth,
-                                  int* pHeight, int* pLoopCount) {
+                                  int* pHeight, int* pLoopCount, LOADEDSCREEN* pScreen) {
   GIFREADRESULT result;
   if (!ReadGifFile(path, &result)) return FALSE;
   std::size_t first = arr.size();
@@ -76,7 +78,13 @@ BOOL CGifViewerDoc::LoadGifFrames(const std::string& path, CFramePtrArray& arr, 
     pFrame->m_nDisposal = image.nDisposal;
     pFrame->m_nLeft = image.nLeft;
     pFrame->m_nTop = image.nTop;
+    pFrame->m_bInterlaced = image.bInterlaced;
+    pFrame->m_extensions = std::move(image.extensions);
     arr.push_back(pFrame);
+  }
+  if (pScreen) {
+    pScreen->nAspect = result.nAspect;
+    pScreen->trailing = std::move(result.trailing);
   }
   *pWidth = result.nScreenWidth;
   *pHeight = result.nScreenHeight;
@@ -182,11 +190,14 @@ BOOL CGifViewerDoc::OnOpenDocument(const char* lpszPathName) {
 
   CFramePtrArray loaded;
   int nWidth = -1, nHeight = -1, nLoopCount = -1;
-  if (LoadFramesFromFile(lpszPathName, loaded, &nWidth, &nHeight, &nLoopCount) && nWidth > 0 &&
-      nHeight > 0) {
+  LOADEDSCREEN screen;
+  if (LoadFramesFromFile(lpszPathName, loaded, &nWidth, &nHeight, &nLoopCount, &screen) &&
+      nWidth > 0 && nHeight > 0) {
     m_nScreenWidth = nWidth;
     m_nScreenHeight = nHeight;
     SetLoopSettings(LoopSettingsFromCount(nLoopCount));
+    m_nAspect = screen.nAspect;
+    m_trailingExtensions = std::move(screen.trailing);
     for (std::size_t i = 0; i < loaded.size(); ++i)
       InsertFrame(static_cast<int>(i), loaded[i], FALSE, 0, 0);
     UpdateAllViews(nullptr, kHintCanvasChanged);

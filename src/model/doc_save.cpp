@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the animation and single frames.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,18 +59,27 @@ BOOL CGifViewerDoc::OnSaveDocument(const char* lpszPathName) {
   std::vector<HDIB> images;
   std::vector<int> transIndices, delays, disposals;
   std::vector<POINT> positions;
+  std::unique_ptr<bool[]> interlaced(new bool[m_frameList.size()]);
+  std::vector<const GIFEXTENSIONLIST*> extensions;
   for (const CGifFrame* pFrame : m_frameList) {
     const CGifFrame& f = *pFrame;
+    interlaced[extensions.size()] = f.m_bInterlaced != FALSE;
+    extensions.push_back(&f.m_extensions);
     images.push_back(f.m_hDIB);
     transIndices.push_back(TransIndexToWrite(f));
     delays.push_back(f.m_nDelay);
     disposals.push_back(f.m_nDisposal);
     positions.push_back({f.m_nLeft, f.m_nTop});
   }
+  GIFSAVEEXTRAS extras;
+  extras.nAspect = m_nAspect;
+  extras.pInterlaced = interlaced.get();
+  extras.pFrameExtensions = extensions.data();
+  extras.pTrailing = &m_trailingExtensions;
 
   if (!WriteGifFile(images.data(), GetFrameCount(), transIndices.data(), delays.data(),
                     disposals.data(), positions.data(), m_nScreenWidth, m_nScreenHeight, nLoopValue,
-                    lpszPathName)) {
+                    lpszPathName, &extras)) {
     AfxMessageBox(IDS_SAVE_ANIMATION_FAILED, MB_OK);
     return FALSE;
   }

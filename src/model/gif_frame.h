@@ -3,6 +3,7 @@
 // One frame of an animation: a plain record whose members the document, the view, the pages,
 // the preview, the clipboard and undo read and write directly.
 
+#include "gif/gif_extensions.h"
 #include "platform/gdi/palette.h"
 #include "platform/memory/global_memory.h"
 
@@ -28,6 +29,10 @@ class CGifFrame {
   BOOL m_bTransparent = FALSE;
   LONG m_nTransIndex = -1;  // meaningful only while m_bTransparent is set
   BOOL m_bMarked = FALSE;
+  BOOL m_bInterlaced = FALSE;  // written with interlaced rows, as the file had it
+  // The blocks the file held in front of this frame that the editor does not interpret; they
+  // travel with the frame when it is moved, copied or deleted.
+  GIFEXTENSIONLIST m_extensions;
   HPALETTE m_hPalette = nullptr;
   HDIB m_hDIB = nullptr;
 };

@@ -53,7 +53,50 @@ void CGifViewerDoc::DeleteContents() {
   for (CGifFrame* pFrame : m_frameList) delete pFrame;
   m_frameList.clear();
   SetLoopSettings({FALSE, FALSE, 1});
+  m_nAspect = 0;
+  m_trailingExtensions.clear();
   CDocument::DeleteContents();
+}
+
+namespace {
+// The list that holds the document's comment, and where in it; null when there is none.
+GIFEXTENSION* FindComment(std::vector<CGifFrame*>& frames, GIFEXTENSIONLIST& trailing,
+                          GIFEXTENSIONLIST** pList) {
+  auto find = [&](GIFEXTENSIONLIST& list) -> GIFEXTENSION* {
+    for (GIFEXTENSION& ext : list)
+      if (ext.nLabel == kGifLabelComment) {
+        *pList = &list;
+        return &ext;
+      }
+    return nullptr;
+  };
+  for (CGifFrame* f : frames)
+    if (GIFEXTENSION* ext = find(f->m_extensions)) return ext;
+  return find(trailing);
+}
+}  // namespace
+
+std::string CGifViewerDoc::GetComment() const {
+  std::vector<const GIFEXTENSIONLIST*> lists;
+  for (const CGifFrame* f : m_frameList) lists.push_back(&f->m_extensions);
+  lists.push_back(&m_trailingExtensions);
+  return FirstGifComment(lists);
+}
+
+void CGifViewerDoc::SetComment(const std::string& text) {
+  if (text == GetComment()) return;
+  GIFEXTENSIONLIST* list = nullptr;
+  GIFEXTENSION* ext = FindComment(m_frameList, m_trailingExtensions, &list);
+  if (ext && text.empty()) {
+    list->erase(list->begin() + (ext - list->data()));
+  } else if (ext) {
+    *ext = MakeGifComment(text);
+  } else {
+    GIFEXTENSIONLIST& to =
+        m_frameList.empty() ? m_trailingExtensions : m_frameList[0]->m_extensions;
+    to.insert(to.begin(), MakeGifComment(text));
+  }
+  SetModifiedFlag();
 }
 
 CGifFrame* CGifViewerDoc::GetFrame(int nIndex) const {

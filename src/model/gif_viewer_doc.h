@@ -71,13 +71,18 @@ class CGifViewerDoc : public CDocument {
   // Appends frames first..last (stopping at the end of the list) without handing them over.
   void GetFrameRange(int nFirst, int nLast, CFramePtrArray& arr) const;
 
+  // What a GIF file's screen keeps beside the frames.
+  struct LOADEDSCREEN {
+    LONG nAspect = 0;
+    GIFEXTENSIONLIST trailing;
+  };
   // Reads a GIF or BMP file (by its extension) or a PNG, APNG, JPEG, WebP or video (by its
   // contents) into new frames appended to arr (which then owns them) and reports the canvas size
-  // and loop count; a still image leaves *pLoopCount alone. A video is sampled as
-  // m_videoOptions say. Changes nothing of the
+  // and loop count (and, for a GIF, when asked, the screen's kept values); a still image leaves
+  // *pLoopCount alone. A video is sampled as m_videoOptions say. Changes nothing of the
   // document. On failure arr is as it was.
   BOOL LoadFramesFromFile(const std::string& path, CFramePtrArray& arr, int* pWidth, int* pHeight,
-                          int* pLoopCount);
+                          int* pLoopCount, LOADEDSCREEN* pScreen = nullptr);
   // Inserts every frame of a file before nIndex (at the end when outside the list). Leaves the
   // modified flag and the views to the caller.
   BOOL InsertFramesFromFile(int nIndex, const std::string& path, BOOL bGrow);
@@ -126,12 +131,20 @@ class CGifViewerDoc : public CDocument {
   BOOL m_bRepeat = TRUE;
   BOOL m_bLoopForever = TRUE;
   LONG m_nRepeatCount = 0;
+  LONG m_nAspect = 0;  // the screen's pixel aspect ratio byte, kept as the file had it
+  GIFEXTENSIONLIST m_trailingExtensions;  // the file's blocks after its last image
+
+  // The animation's comment: the first comment block in file order; empty when none.
+  std::string GetComment() const;
+  // Changes that block's text in place; adds one in front of the first frame when there is
+  // none; an empty text removes it. Sets the modified flag when the text changes.
+  void SetComment(const std::string& text);
 
  private:
   template <class Member, class Value>
   void SetFramesMember(const int* pIndices, int nCount, Member member, Value value);
   BOOL LoadGifFrames(const std::string& path, CFramePtrArray& arr, int* pWidth, int* pHeight,
-                     int* pLoopCount);
+                     int* pLoopCount, LOADEDSCREEN* pScreen);
   BOOL LoadBmpFrame(const std::string& path, CFramePtrArray& arr, int* pWidth, int* pHeight);
   // A bit-field BMP with an alpha channel: its transparent pixels become transparent.
   BOOL LoadBmpWithAlpha(HDIB hDIB, DWORD alphaMask, CFramePtrArray& arr, int* pWidth, int* pHeight);

@@ -17,9 +17,9 @@
 
 namespace {
 
-// Template 3619; widths and gaps in dialog units.
+// Template 3619 with the comment below the options; widths and gaps in dialog units.
 constexpr int kTemplateId = 3619;
-constexpr int kFieldWidthDu = 38, kGroupGapDu = 10;
+constexpr int kFieldWidthDu = 38, kCommentWidthDu = 104, kGroupGapDu = 10;
 constexpr int kSpinMin = 1, kSpinMax = 32767;
 // What the file can hold: 16-bit canvas sizes, and a loop count (the repeat count less one)
 // of 16 bits. Larger typed values are cut to these and shown so.
@@ -57,6 +57,10 @@ void CAnimPropPage::BuildControls() {
       AddControl(IDC_ANIM_COUNT_LABEL, m_texts.Text(new QLabel(options), QT_TR_NOOP("重复:")));
   m_pCountEdit = AddEdit(IDC_ANIM_REPEAT_COUNT, false);
   m_pCountSpin = AddUpDown(IDC_ANIM_COUNT_SPIN, IDC_ANIM_REPEAT_COUNT, kSpinMin, kSpinMax);
+  auto* commentLabel =
+      AddControl(IDC_ANIM_COMMENT_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("注释:")));
+  m_pCommentEdit = AddControl(IDC_ANIM_COMMENT, new QLineEdit(this));
+  m_pCommentEdit->setMinimumWidth(DluToPixelsX(this, kCommentWidthDu));
 
   QGridLayout* grid = MakeGrid(this);
   grid->addWidget(widthLabel, 0, 0);
@@ -68,7 +72,9 @@ void CAnimPropPage::BuildControls() {
   grid->addWidget(m_pFrameCountText, 3, 1);
   grid->setRowMinimumHeight(4, DluToPixelsY(this, kGroupGapDu));
   grid->addWidget(options, 5, 0, 1, 3);
-  grid->setRowStretch(6, 1);
+  grid->addWidget(commentLabel, 6, 0, 1, 3);
+  grid->addWidget(m_pCommentEdit, 7, 0, 1, 3);
+  grid->setRowStretch(8, 1);
   KeepFieldsNarrow(grid);
 
   QGridLayout* inner = MakeGrid(options);
@@ -83,6 +89,7 @@ void CAnimPropPage::BuildControls() {
   BindEditText(IDC_ANIM_WIDTH, &m_strCanvasWidth, &m_strPrevCanvasWidth);
   BindEditText(IDC_ANIM_HEIGHT, &m_strCanvasHeight, &m_strPrevCanvasHeight);
   BindEditText(IDC_ANIM_REPEAT_COUNT, &m_strRepeatCount, &m_strPrevRepeatCount);
+  BindEditText(IDC_ANIM_COMMENT, &m_strComment, &m_strPrevComment);
   connect(m_pRepeatCheck, &QCheckBox::clicked, this, [this] { OnRepeatClicked(); });
   connect(m_pLoopForeverCheck, &QCheckBox::clicked, this, [this] { OnLoopForeverClicked(); });
   UpdateData(FALSE);
@@ -93,7 +100,8 @@ void CAnimPropPage::EnableAnimControls(BOOL bEnable) {
   for (int id :
        {IDC_ANIM_WIDTH_LABEL, IDC_ANIM_WIDTH_SPIN, IDC_ANIM_HEIGHT_LABEL, IDC_ANIM_HEIGHT_SPIN,
         IDC_ANIM_FRAMES_LABEL, IDC_ANIM_OPTIONS, IDC_ANIM_WIDTH, IDC_ANIM_HEIGHT, IDC_ANIM_REPEAT,
-        IDC_ANIM_LOOP_FOREVER, IDC_ANIM_REPEAT_COUNT, IDC_ANIM_COUNT_LABEL, IDC_ANIM_COUNT_SPIN})
+        IDC_ANIM_LOOP_FOREVER, IDC_ANIM_REPEAT_COUNT, IDC_ANIM_COUNT_LABEL, IDC_ANIM_COUNT_SPIN,
+        IDC_ANIM_COMMENT_LABEL, IDC_ANIM_COMMENT})
     EnableDlgItem(id, bEnable);
   if (!bEnable) return;
   if (!m_bRepeatCheck) {
@@ -116,6 +124,7 @@ void CAnimPropPage::UpdateData(BOOL bSaveAndValidate) {
     m_strCanvasHeight = m_pHeightEdit->text();
     m_strCanvasWidth = m_pWidthEdit->text();
     m_strRepeatCount = m_pCountEdit->text();
+    m_strComment = m_pCommentEdit->text();
     return;
   }
   m_pRepeatCheck->setChecked(m_bRepeatCheck != 0);
@@ -124,6 +133,7 @@ void CAnimPropPage::UpdateData(BOOL bSaveAndValidate) {
   m_pHeightEdit->setText(m_strCanvasHeight);
   m_pWidthEdit->setText(m_strCanvasWidth);
   m_pCountEdit->setText(m_strRepeatCount);
+  m_pCommentEdit->setText(m_strComment);
 }
 
 void CAnimPropPage::LoadFromDocument() {
@@ -135,6 +145,8 @@ void CAnimPropPage::LoadFromDocument() {
   m_bLoopForeverCheck = m_pDoc->m_bLoopForever ? 1 : 0;
   m_strRepeatCount = QString::number(m_pDoc->m_nRepeatCount);
   m_strFrameCount = QString::number(m_pDoc->GetFrameCount());
+  m_strComment = QString::fromStdString(m_pDoc->GetComment());
+  m_strPrevComment = m_strComment;
   EnableAnimControls(TRUE);
   UpdateData(FALSE);
 }
@@ -164,9 +176,22 @@ void CAnimPropPage::Apply(int nId, int nValue) {
   m_pDoc->SetModifiedFlag();
 }
 
+void CAnimPropPage::CommitComment() {
+  if (m_strComment == m_strPrevComment) return;
+  if (!Snapshot()) return;
+  m_strPrevComment = m_strComment;
+  // Only an edited comment is written anew: one the user never touched keeps its bytes, even
+  // those that are no UTF-8.
+  m_pDoc->SetComment(m_strComment.toStdString());
+}
+
 void CAnimPropPage::OnCommitEdit(int nId) {
   if (!m_pView || !m_pDoc) return;
   UpdateData(TRUE);
+  if (nId == IDC_ANIM_COMMENT) {
+    CommitComment();
+    return;
+  }
   QString& text = *EditText(nId);
   QString& prev = *PrevText(nId);
   int value = ReadNumber(text);
@@ -271,6 +296,8 @@ LRESULT CAnimPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_strPrevCanvasHeight.clear();
         m_strPrevCanvasWidth.clear();
         m_strPrevRepeatCount.clear();
+        m_strComment.clear();
+        m_strPrevComment.clear();
         m_bRepeatCheck = m_bLoopForeverCheck = 0;
         m_pView = nullptr;
         m_pDoc = nullptr;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The animation properties page of the property bar: canvas size, frame count and the loop
-// settings of the bound view's document. Every change is one undo step and goes to the open
-// preview. What it shows after its own changes is what the user entered, until the next load.
-// Its controls start disabled and are enabled once a document view binds the page.
+// The animation properties page of the property bar: canvas size, frame count, the loop
+// settings and the comment of the bound view's document. Every change is one undo step and goes to
+// the open preview. What it shows after its own changes is what the user entered, until the next
+// load. Its controls start disabled and are enabled once a document view binds the page.
 
 #include <QString>
 
@@ -30,6 +30,9 @@ enum : int {
   IDC_ANIM_COUNT_SPIN = 1096,
   IDC_ANIM_WIDTH_SPIN = 1097,
   IDC_ANIM_HEIGHT_SPIN = 1098,
+  // The file's comment, below the template's controls.
+  IDC_ANIM_COMMENT_LABEL = 1100,
+  IDC_ANIM_COMMENT = 1101,
 };
 
 class CAnimPropPage : public CPropPage {
@@ -58,10 +61,13 @@ class CAnimPropPage : public CPropPage {
   QString m_strPrevCanvasHeight;
   QString m_strPrevCanvasWidth;
   QString m_strPrevRepeatCount;
+  QString m_strComment;
+  QString m_strPrevComment;
 
   QLineEdit* m_pWidthEdit = nullptr;
   QLineEdit* m_pHeightEdit = nullptr;
   QLineEdit* m_pCountEdit = nullptr;
+  QLineEdit* m_pCommentEdit = nullptr;
   QLabel* m_pFrameCountText = nullptr;
   QCheckBox* m_pRepeatCheck = nullptr;
   QCheckBox* m_pLoopForeverCheck = nullptr;
@@ -79,6 +85,7 @@ class CAnimPropPage : public CPropPage {
   // Sets the value of one of the three edits in the document and tells the preview.
   void Apply(int nId, int nValue);
   void EnableCountControls(bool bEnable);
+  void CommitComment();
 
   BOOL m_bControlsEnabled = TRUE;
 };

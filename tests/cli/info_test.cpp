@@ -54,15 +54,15 @@ TEST(InfoCommand, JsonWithHashes) {
     palette[3 * i] = i, palette[3 * i + 1] = 2 * i, palette[3 * i + 2] = 3 * i;
   const std::string pal = Hex(Fnv1a(palette.data(), palette.size()));
   const std::string want =
-      "{\"width\":5,\"height\":4,\"loop\":3,\"frames\":["
+      "{\"width\":5,\"height\":4,\"loop\":3,\"aspect\":0,\"frames\":["
       "{\"width\":3,\"height\":2,\"left\":2,\"top\":1,\"delay\":7,\"disposal\":2,\"transparent\":3,"
-      "\"pixels\":\"" +
+      "\"interlaced\":false,\"extensions\":[],\"pixels\":\"" +
       Hex(Fnv1a(a.pixels.data(), 6)) + "\",\"palette\":\"" + pal +
       "\"},"
       "{\"width\":1,\"height\":1,\"left\":0,\"top\":0,\"delay\":0,\"disposal\":0,\"transparent\":-"
-      "1,"
+      "1,\"interlaced\":false,\"extensions\":[],"
       "\"pixels\":\"" +
-      Hex(Fnv1a(c.pixels.data(), 1)) + "\",\"palette\":\"" + pal + "\"}]}\n";
+      Hex(Fnv1a(c.pixels.data(), 1)) + "\",\"palette\":\"" + pal + "\"}],\"trailing\":[]}\n";
   int status;
   EXPECT_EQ(Cli("info --json --hash " + path, &status), want);
   EXPECT_EQ(status, 0);
@@ -70,11 +70,38 @@ TEST(InfoCommand, JsonWithHashes) {
   const std::string plain = Cli("info --json " + path, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(plain.find("pixels"), std::string::npos);
-  EXPECT_NE(plain.find("\"transparent\":3}"), std::string::npos);
+  EXPECT_NE(plain.find("\"transparent\":3,"), std::string::npos);
 
   const std::string text = Cli("info " + path, &status);
   EXPECT_EQ(status, 0);
   EXPECT_NE(text.find("5 x 4, 2 images, loop 3"), std::string::npos) << text;
+}
+
+TEST(InfoCommand, JsonListsKeptBlocks) {
+  ByteBuilder b = Header(1, 1, 1);
+  b.u8({0x21, 0xFE, 5}).str("a\"b\n\\").u8(0);
+  b.u8({0x21, 0xFF, 11}).str("XMP DataXMP").u8({3, 1, 2, 3, 0});
+  Image a;
+  a.pixels = {0};
+  a.interlaced = true;
+  AddImage(b, a);
+  b.u8({0x21, 0x01, 2, 0, 0, 0});
+  testsupport::TempDir dir;
+  const std::string path = dir.file("a.gif");
+  ASSERT_TRUE(testsupport::WriteFileBytes(path, b.u8(0x3B).take()));
+  int status;
+  const std::string json = Cli("info --json " + path, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(
+      json.find("\"interlaced\":true,\"extensions\":["
+                "{\"kind\":\"comment\",\"label\":254,\"size\":5,\"text\":\"a\\\"b\\u000a\\\\\"},"
+                "{\"kind\":\"application\",\"label\":255,\"size\":3,"
+                "\"application\":\"XMP DataXMP\"}]"),
+      std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"trailing\":[{\"kind\":\"plain-text\",\"label\":1,\"size\":2}]"),
+            std::string::npos)
+      << json;
 }
 
 TEST(InfoCommand, FailuresAndUsage) {

@@ -51,10 +51,11 @@ std::uint64_t PaletteHash(const ColorMapObject* map) {
 void ApplyLoopRule(const ExtensionBlock* blocks, int count, int* loop) {
   for (int i = 0; i < count; ++i) {
     const ExtensionBlock& b = blocks[i];
-    if (b.Function != APPLICATION_EXT_FUNC_CODE && b.Function != PLAINTEXT_EXT_FUNC_CODE) continue;
+    if (b.Function != APPLICATION_EXT_FUNC_CODE || b.ByteCount < 11 ||
+        std::memcmp(b.Bytes, "NETSCAPE2.0", 11))
+      continue;
     *loop = 0;
-    if (b.ByteCount >= 11 && !std::memcmp(b.Bytes, "NETSCAPE2.0", 11) && i + 1 < count &&
-        blocks[i + 1].Function == CONTINUE_EXT_FUNC_CODE) {
+    if (i + 1 < count && blocks[i + 1].Function == CONTINUE_EXT_FUNC_CODE) {
       const ExtensionBlock& sub = blocks[i + 1];
       int lo = sub.ByteCount > 1 ? sub.Bytes[1] : 0;
       int hi = sub.ByteCount > 2 ? sub.Bytes[2] : 0;

@@ -162,7 +162,9 @@ TEST(GifReader, GraphicControlAppliesToTheNextImageOnly) {
   }
 }
 
-TEST(GifReader, LoopCountFollowsTheLastApplicationOrPlainTextExtension) {
+// Only the looping block sets the loop count: other application and plain-text blocks are
+// kept as they are and written back, so they must not add looping to a file that had none.
+TEST(GifReader, LoopCountComesFromTheLoopingBlockOnly) {
   struct Case {
     const char* name;
     void (*add)(ByteBuilder&);
@@ -184,13 +186,18 @@ TEST(GifReader, LoopCountFollowsTheLastApplicationOrPlainTextExtension) {
          Netscape(b, 5);
          b.u8({0x21, 0xFF, 11}).str("XMP DataXMP").u8({2, 1, 1, 0});
        },
-       0},
+       5},
       {"plain text after netscape",
        [](ByteBuilder& b) {
          Netscape(b, 5);
          b.u8({0x21, 0x01, 12}).bytes(Bytes(12, 0)).u8({1, 'x', 0});
        },
-       0},
+       5},
+      {"other app only",
+       [](ByteBuilder& b) {
+         b.u8({0x21, 0xFF, 11}).str("XMP DataXMP").u8({2, 1, 1, 0});
+       },
+       -1},
       {"netscape after other app",
        [](ByteBuilder& b) {
          b.u8({0x21, 0xFF, 11}).str("ICCRGBG1012").u8({2, 1, 1, 0});
@@ -225,16 +232,16 @@ TEST(GifReader, ShortExtensionBlocks) {
       // A zero length ends the chain at once; the byte after it starts the next block.
       {"empty graphic control", {0x21, 0xF9, 0}, 0, 0, -1, -1},
       {"empty comment", {0x21, 0xFE, 0}, 0, 0, -1, -1},
-      {"empty application", {0x21, 0xFF, 0}, 0, 0, -1, 0},
+      {"empty application", {0x21, 0xFF, 0}, 0, 0, -1, -1},
       // Bytes a short block lacks read as 0: here the transparent index.
       {"3-byte graphic control", {0x21, 0xF9, 3, 0x09, 5, 0, 0}, 2, 5, 0, -1},
-      // An identifier shorter than 11 bytes is not NETSCAPE2.0, so looping is off (0).
+      // An identifier shorter than 11 bytes is not NETSCAPE2.0: no looping block.
       {"short identifier",
        {0x21, 0xFF, 8, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', 3, 1, 5, 0, 0},
        0,
        0,
        -1,
-       0},
+       -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -339,3 +339,68 @@ TEST(DocFilesTest, FailedBmpFrameSaveLeavesTheOldFile) {
 }
 
 }  // namespace
+
+// Kept blocks belong to the frame they preceded: they move and go with it, and saving puts
+// them back; the document's comment is the first comment block.
+TEST(DocFilesTest, KeptBlocksFollowTheirFramesThroughEditsAndSave) {
+  TempDir dir;
+  Bytes gif = MakeGif(2, 1, -1, {{}, {}, {}});
+  // Give each image a comment naming it, and the file a trailing XMP block: the fixture's
+  // images each start with their graphic control block (0x21 0xF9).
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i + 1 < gif.size(); ++i)
+    if (gif[i] == 0x21 && gif[i + 1] == 0xF9) at.push_back(i);
+  ASSERT_EQ(at.size(), 3u);
+  for (int k = 2; k >= 0; --k) {
+    const Bytes c = {0x21, 0xFE, 2, 'c', static_cast<std::uint8_t>('0' + k), 0};
+    gif.insert(gif.begin() + static_cast<long>(at[k]), c.begin(), c.end());
+  }
+  const Bytes xmp = {0x21, 0xFF, 11,  'X', 'M', 'P', ' ', 'D', 'a',
+                     't',  'a',  'X', 'M', 'P', 1,   9,   0};
+  gif.insert(gif.end() - 1, xmp.begin(), xmp.end());
+  gif[12] = 17;  // aspect byte
+
+  CGifViewerDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(WriteFile(dir, "in.gif", gif).c_str()));
+  EXPECT_EQ(doc.GetComment(), "c0");
+  doc.MoveFramesUp(2, 1);  // c0 c2 c1
+  const int first = 0;
+  doc.RemoveFrames(&first, 1);  // c2 c1
+  EXPECT_EQ(doc.GetComment(), "c2");
+  const std::string out = dir.file("out.gif");
+  ASSERT_TRUE(doc.OnSaveDocument(out.c_str()));
+
+  GIFREADRESULT r;
+  ASSERT_TRUE(ReadGifFile(out, &r));
+  ASSERT_EQ(r.images.size(), 2u);
+  EXPECT_EQ(r.images[0].extensions, GIFEXTENSIONLIST{MakeGifComment("c2")});
+  EXPECT_EQ(r.images[1].extensions, GIFEXTENSIONLIST{MakeGifComment("c1")});
+  ASSERT_EQ(r.trailing.size(), 1u);
+  EXPECT_EQ(GifApplicationId(r.trailing[0]), "XMP DataXMP");
+  EXPECT_EQ(r.nAspect, 17);
+}
+
+TEST(DocFilesTest, CommentIsChangedAddedAndRemovedInPlace) {
+  CGifViewerDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  doc.SetComment("alone");  // no frames: the comment waits after the last image
+  EXPECT_EQ(doc.m_trailingExtensions, GIFEXTENSIONLIST{MakeGifComment("alone")});
+  doc.SetComment("");
+  EXPECT_TRUE(doc.m_trailingExtensions.empty());
+
+  for (int i = 0; i < 2; ++i) doc.InsertFrame(i, new CGifFrame, FALSE, 0, 0);
+  const GIFEXTENSION app{kGifLabelApplication, {2, 1, 2, 0}};
+  doc.m_frameList[1]->m_extensions = {app, MakeGifComment("old")};
+  doc.SetModifiedFlag(FALSE);
+  doc.SetComment("old");
+  EXPECT_FALSE(doc.IsModified());
+  doc.SetComment(std::string(600, 'n'));  // replaced where it stood, in three sub-blocks
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(doc.m_frameList[1]->m_extensions,
+            (GIFEXTENSIONLIST{app, MakeGifComment(std::string(600, 'n'))}));
+  EXPECT_TRUE(doc.m_frameList[0]->m_extensions.empty());
+  doc.SetComment("");
+  EXPECT_EQ(doc.m_frameList[1]->m_extensions, GIFEXTENSIONLIST{app});
+  doc.SetComment("new");  // none left: the first frame gets it
+  EXPECT_EQ(doc.m_frameList[0]->m_extensions, GIFEXTENSIONLIST{MakeGifComment("new")});
+}

@@ -328,6 +328,31 @@ TEST(AnimPropPage, ANewWidthRelaysTheViewAndTellsThePreview) {
   EXPECT_EQ(h.view->GetSelIndices(), std::vector<int>{1});
 }
 
+// The comment edit shows the file's comment; a changed text is one undo step, and undo and
+// redo bring each text back, to the page too.
+TEST(AnimPropPage, TheCommentIsOneUndoableStep) {
+  PagesHarness h(2);
+  h.doc.m_frameList[1]->m_extensions = {MakeGifComment("old")};
+  h.animPage.LoadFromDocument();
+  EXPECT_EQ(h.animPage.m_pCommentEdit->text(), "old");
+  h.Type(h.animPage.m_pCommentEdit, "x");
+  // Typed keys are ASCII only; the text goes to the file as UTF-8.
+  h.animPage.m_pCommentEdit->setText(QStringLiteral("新的"));
+  h.Tab(h.animPage.m_pCommentEdit);
+  EXPECT_EQ(h.doc.GetComment(), "新的");
+  EXPECT_EQ(h.doc.m_frameList[1]->m_extensions, GIFEXTENSIONLIST{MakeGifComment("新的")});
+  ASSERT_EQ(h.view->m_arrUndo.size(), 1u);
+  EXPECT_EQ(h.view->m_arrUndo[0]->nKind, UNDO_ANIM_PROPS);
+  EXPECT_TRUE(h.doc.IsModified());
+
+  h.view->OnEditUndo();
+  EXPECT_EQ(h.doc.GetComment(), "old");
+  EXPECT_EQ(h.animPage.m_pCommentEdit->text(), "old");
+  h.view->OnEditRedo();
+  EXPECT_EQ(h.doc.GetComment(), "新的");
+  EXPECT_EQ(h.animPage.m_pCommentEdit->text(), QStringLiteral("新的"));
+}
+
 // Repeat enables loop forever, and the count only with loop forever off; the preview gets
 // code 0 with the count (1 when repeat is off) and the endless flag.
 TEST(AnimPropPage, RepeatAndLoopForeverEnableTheirControlsAndTellThePreview) {

@@ -53,6 +53,52 @@ bool IsReadableImage(HDIB hDIB) {
   return IsPackedDibInside({lock.as<const std::uint8_t>(), GlobalSize(hDIB)}, &w, &h);
 }
 
+constexpr std::size_t kKeptHeadSize = 8;
+
+// Frames with nothing kept travel without the kept-blocks part, in the plain format.
+bool AnythingKept(const std::vector<const CGifFrame*>& frames) {
+  for (const CGifFrame* f : frames)
+    if (f->m_bInterlaced || !f->m_extensions.empty()) return true;
+  return false;
+}
+
+std::size_t KeptPartSize(const std::vector<const CGifFrame*>& frames) {
+  std::size_t size = 0;
+  if (AnythingKept(frames))
+    for (const CGifFrame* f : frames) size += kKeptHeadSize + GifExtensionsSize(f->m_extensions);
+  return size;
+}
+
+std::uint8_t* PutKeptPart(std::uint8_t* p, const std::vector<const CGifFrame*>& frames) {
+  if (!AnythingKept(frames)) return p;
+  std::vector<std::uint8_t> kept;
+  for (const CGifFrame* f : frames) {
+    kept.clear();
+    AppendGifExtensions(f->m_extensions, &kept);
+    PutLong(p, f->m_bInterlaced ? 1 : 0);
+    PutLong(p + 4, static_cast<LONG>(kept.size()));
+    p += kKeptHeadSize;
+    if (!kept.empty()) std::memcpy(p, kept.data(), kept.size());
+    p += kept.size();
+  }
+  return p;
+}
+
+// The kept-blocks part from at on; false when it does not fit the records or the bytes.
+bool ParseKeptBlocks(std::span<const std::uint8_t> data, std::size_t at, FRAMESBLOCK& block) {
+  for (FRAMESBLOCKRECORD& rec : block.records) {
+    if (data.size() - at < kKeptHeadSize) return false;
+    rec.bInterlaced = GetLong(data.data() + at) != 0;
+    const LONG e = GetLong(data.data() + at + 4);
+    at += kKeptHeadSize;
+    if (e < 0 || static_cast<std::size_t>(e) > data.size() - at) return false;
+    if (!ParseGifExtensions(data.subspan(at, static_cast<std::size_t>(e)), &rec.extensions))
+      return false;
+    at += static_cast<std::size_t>(e);
+  }
+  return true;
+}
+
 }  // namespace
 
 CUncompressedImage::CUncompressedImage(HDIB hDIB) : m_hDIB(hDIB) {
@@ -91,12 +137,15 @@ std::vector<std::uint8_t> BuildFramesBlock(const CGifViewerDoc& doc, std::span<c
     }
     size += kFrameRecordHeadSize + GlobalSize(images.back().get());
   }
+  const std::size_t recordsEnd = size;
+  size += KeptPartSize(frames);
   if (!FitsMemoryBudget(size)) return {};
   std::vector<std::uint8_t> bytes(size);
   std::uint8_t* p = bytes.data();
   PutLong(p, n);
   PutLong(p + 4, doc.m_nScreenHeight);
   PutLong(p + 8, doc.m_nScreenWidth);
+  if (AnythingKept(frames)) PutLong(p + 12, static_cast<LONG>(recordsEnd));
   p += kFramesHeaderSize;
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const CGifFrame* f = frames[i];
@@ -111,6 +160,7 @@ std::vector<std::uint8_t> BuildFramesBlock(const CGifViewerDoc& doc, std::span<c
     if (s != 0 && lock) std::memcpy(p, lock.get(), s);
     p += s;
   }
+  PutKeptPart(p, frames);
   return bytes;
 }
 
@@ -180,6 +230,8 @@ bool ParseFramesBlock(std::span<const std::uint8_t> data, FRAMESBLOCK* pOut) {
     if (rec.nTransIndex < -1 || rec.nTransIndex > 255) return false;
     block.records.push_back(rec);
   }
+  const auto kept = static_cast<std::uint32_t>(GetLong(p + 12));
+  if (kept != 0 && (kept != at || !ParseKeptBlocks(data, at, block))) return false;
   *pOut = std::move(block);
   return true;
 }

@@ -3,10 +3,13 @@
 // The private frames format that carries frames between views and between running programs,
 // on the clipboard and in drags. All integers are signed 32-bit little-endian.
 //
-// Header (28 bytes): n, canvas height, canvas width, four reserved zero words.
+// Header (28 bytes): n, canvas height, canvas width, X, three reserved zero words.
 // Then n records back to back, in ascending frame order: height, width, left, top, delay,
 // disposal, transparent index, transparent flag, S, then the S bytes of the frame's image
 // block (a packed DIB, possibly followed by slack).
+// When X is not 0 it is the offset of the kept-blocks part, right after the last record: per
+// record its interlace flag, E, then E bytes of the frame's kept extension blocks as a GIF
+// stream holds them. X is 0, and the part left out, when no frame has any.
 //
 // The block may come from another process, so the reader trusts nothing in it: every size is
 // checked against the bytes really there before anything is built.
@@ -56,6 +59,8 @@ struct FRAMESBLOCKRECORD {
   LONG nDisposal = 0;
   LONG nTransIndex = -1;
   BOOL bTransparent = FALSE;
+  BOOL bInterlaced = FALSE;
+  GIFEXTENSIONLIST extensions;
   std::span<const std::uint8_t> image;  // the S bytes, inside the parsed block
 };
 
@@ -71,6 +76,8 @@ void SetFrameValues(CGifFrame& f, const Record& rec) {
   f.m_nDisposal = rec.nDisposal;
   f.m_bTransparent = rec.bTransparent;
   f.m_nTransIndex = rec.nTransIndex;
+  f.m_bInterlaced = rec.bInterlaced;
+  f.m_extensions = rec.extensions;
 }
 
 struct FRAMESBLOCK {

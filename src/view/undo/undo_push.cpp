@@ -71,6 +71,8 @@ void SaveFrameValues(UNDORECORD& rec, const CGifFrame& f) {
   rec.nDisposal = f.m_nDisposal;
   rec.bTransparent = f.m_bTransparent;
   rec.nTransIndex = f.m_nTransIndex;
+  rec.bInterlaced = f.m_bInterlaced;
+  rec.extensions = f.m_extensions;
 }
 
 CUndoStrip::~CUndoStrip() {
@@ -95,6 +97,7 @@ BOOL CUndoStrip::PushUndo(int nKind, int nCount, const int* pIndices) {
       rec->bRepeat = doc->m_bRepeat;
       rec->bLoopForever = doc->m_bLoopForever;
       rec->nRepeatCount = doc->m_nRepeatCount;
+      rec->strComment = doc->GetComment();
     }
     records.push_back(rec);
   } else {

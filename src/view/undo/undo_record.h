@@ -3,6 +3,9 @@
 // One record of an undo or redo step: a snapshot of one frame (or of the document, for the
 // one-record kinds) just before an edit changed it.
 
+#include <string>
+
+#include "gif/gif_extensions.h"
 #include "platform/gdi/palette.h"
 #include "platform/memory/global_memory.h"
 #include "platform/wintypes.h"
@@ -46,9 +49,13 @@ struct UNDORECORD {
   BOOL bRepeat;
   BOOL bLoopForever;
   LONG nRepeatCount;
+  BOOL bInterlaced;
+  GIFEXTENSIONLIST extensions;  // the frame's kept blocks
+  std::string strComment;       // the animation's comment (UNDO_ANIM_PROPS)
 };
 
 class CGifFrame;
-// The frame values every frame snapshot takes: offset, size, delay, disposal and transparency.
+// The frame values every frame snapshot takes: offset, size, delay, disposal, transparency,
+// interlace and kept blocks.
 // A kind's replay reads only the ones its edit can change, so one filler serves them all.
 void SaveFrameValues(UNDORECORD& rec, const CGifFrame& f);

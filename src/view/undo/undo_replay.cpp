@@ -178,6 +178,8 @@ void CUndoStrip::ReplayRecord(Replay& replay, UNDORECORD& rec, int i, UNDORECORD
       Take(doc->m_bRepeat, rec.bRepeat, out ? &out->bRepeat : nullptr);
       Take(doc->m_bLoopForever, rec.bLoopForever, out ? &out->bLoopForever : nullptr);
       Take(doc->m_nRepeatCount, rec.nRepeatCount, out ? &out->nRepeatCount : nullptr);
+      if (out) out->strComment = doc->GetComment();
+      doc->SetComment(rec.strComment);
       // A restored canvas size reaches the preview like a crop's, or it would keep drawing
       // the old canvas.
       if (TakeCanvasSize(rec)) {

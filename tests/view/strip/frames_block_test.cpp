@@ -174,3 +174,36 @@ TEST(FramesBlock, SlackAfterTheBitmapIsKept) {
 }
 
 }  // namespace
+
+// Kept blocks and the interlace flag ride along in the block's kept part; a kept part that
+// does not fit is refused like any other bad block.
+TEST(FramesBlock, KeptBlocksTravelWithTheirFrames) {
+  SixFrames six;
+  six.doc.GetFrame(1)->m_extensions = {MakeGifComment("one"), {0x42, {2, 7, 7, 0}}};
+  six.doc.GetFrame(4)->m_bInterlaced = TRUE;
+  const int sel[] = {1, 3, 4};
+  const std::vector<std::uint8_t> b = BuildFramesBlock(six.doc, sel);
+  FRAMESBLOCK block;
+  ASSERT_TRUE(ParseFramesBlock(b, &block));
+  auto frames = MakeFramesFromBlock(block);
+  ASSERT_EQ(frames.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(frames[k]->m_extensions, six.doc.GetFrame(sel[k])->m_extensions) << k;
+    EXPECT_EQ(frames[k]->m_bInterlaced, six.doc.GetFrame(sel[k])->m_bInterlaced) << k;
+  }
+
+  const std::size_t kept = static_cast<std::size_t>(At(b, 12));
+  ASSERT_GT(kept, 28u);
+  const std::function<void(std::vector<std::uint8_t>&)> damage[] = {
+      [&](auto& d) { Put(d, 12, static_cast<LONG>(kept + 4)); },  // offset off the end
+      [&](auto& d) { Put(d, kept + 4, 1000); },                   // E past the bytes
+      [&](auto& d) { Put(d, kept + 4, -1); },                     // negative E
+      [&](auto& d) { d[kept + 8] = 0x2C; },                       // not an extension
+      [&](auto& d) { d.resize(d.size() - 1); },                   // cut short
+  };
+  for (std::size_t i = 0; i < std::size(damage); ++i) {
+    std::vector<std::uint8_t> d = b;
+    damage[i](d);
+    EXPECT_FALSE(ParseFramesBlock(d, &block)) << i;
+  }
+}
