@@ -178,8 +178,12 @@ bool CGifParser::ReadImage() {
   const std::size_t stride = static_cast<std::size_t>(DibRowBytes(width, 8));
   const std::size_t pixelBytes = stride * static_cast<std::size_t>(height);
   const std::size_t blockBytes = pixelBytes + kDibHeadBytes;
-  if (blockBytes > g_imageLimit || blockBytes > g_fileLimit - m_nImageBytes) {
-    NoteMemoryRefusal(blockBytes);
+  // Without a cap of its own, a file's images together are bounded by the memory budget, so a
+  // long file opens whenever the budget holds it.
+  const std::uint64_t fileLimit = g_fileLimit ? g_fileLimit : GetMemoryBudget();
+  const std::uint64_t held = m_nImageBytes;
+  if (blockBytes > g_imageLimit || held > fileLimit || blockBytes > fileLimit - held) {
+    NoteMemoryRefusal(blockBytes > g_imageLimit ? blockBytes : held + blockBytes);
     return false;
   }
   if (!FitsMemoryBudget(blockBytes)) return false;

@@ -50,7 +50,8 @@ bool ReadGifMemory(const void* data, std::size_t size, GIFREADRESULT* result);
 
 // A file's decoded images are bounded so that a small hostile file cannot claim the machine's
 // memory: one image block may not pass imageBytes, the blocks of one file together not
-// fileBytes. A file that would pass either is refused as a whole.
+// fileBytes, which by default (0) is the memory budget of the moment. A file that would pass
+// either is refused as a whole.
 constexpr std::size_t kDefaultGifImageBytes = std::size_t{512} << 20;
-constexpr std::size_t kDefaultGifFileBytes = std::size_t{1} << 30;
+constexpr std::size_t kDefaultGifFileBytes = 0;
 void SetGifReadLimits(std::size_t imageBytes, std::size_t fileBytes);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "gif/gif_fixture.h"
+#include "platform/memory/memory_budget.h"
 #include "platform/wintypes.h"
 
 using namespace giffixture;
@@ -426,6 +427,27 @@ TEST(GifReader, ManyImagesStillBoundedByTheFileCap) {
   EXPECT_TRUE(Read(bytes, &r));
   EXPECT_EQ(r.images.size(), 300u);
   SetGifReadLimits(kDefaultGifImageBytes, kDefaultGifFileBytes);
+}
+
+// Without a file cap of its own the images of a file together are bounded by the memory
+// budget: a long file opens once the budget holds it, and the refusal names the whole need.
+TEST(GifReader, ManyImagesAreBoundedByTheMemoryBudget) {
+  Image im;
+  im.pixels = {1};
+  ByteBuilder b = Header(1, 1);
+  for (int i = 0; i < 300; ++i) AddImage(b, im);
+  const Bytes bytes = b.u8(0x3B).take();
+  const std::size_t block = 40 + 256 * 4 + 4;
+  GIFREADRESULT r;
+  SetMemoryBudget(block * 299);
+  ClearMemoryRefusal();
+  EXPECT_FALSE(Read(bytes, &r));
+  EXPECT_EQ(GetRefusedMemory(), block * 300);
+  SetMemoryBudget(block * 300);
+  EXPECT_TRUE(Read(bytes, &r));
+  EXPECT_EQ(r.images.size(), 300u);
+  SetMemoryBudget(0);
+  ClearMemoryRefusal();
 }
 
 // Corrupt image data keeps the pixels decoded so far, the rest are 0, and the next image is
