@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "anim/gif_frames.h"
+#include "cli/cli_ui_services.h"
 #include "cli/commands.h"
 #include "image/dib.h"
+#include "platform/file/file.h"
 #include "platform/memory/memory_budget.h"
 #include "platform/thread/thread_pool.h"
 
@@ -227,8 +229,21 @@ int RunRender(int argc, char** argv) {
 
   std::unique_ptr<CGifBytes> bytes = in == "-" ? GifBytesFromDescriptor(0) : OpenGifBytes(in);
   GifScan scan;
-  if (!bytes || ScanGif(*bytes, &scan) != GifScanError::kNone || scan.screenWidth == 0 ||
-      scan.screenHeight == 0)
+  const GifScanError scanned = bytes ? ScanGif(*bytes, &scan) : GifScanError::kRead;
+  // A BMP file is one frame of a document, drawn the same way.
+  CCliUiServices ui(true);
+  CGifViewerDoc doc;
+  const bool asDocument = scanned == GifScanError::kNotGif && in != "-" &&
+                          GetFileExtension(in) == "bmp" && doc.OnOpenDocument(in.c_str());
+  if (asDocument) {
+    scan = GifScan{};
+    scan.screenWidth = doc.m_nScreenWidth;
+    scan.screenHeight = doc.m_nScreenHeight;
+    scan.frames.resize(static_cast<std::size_t>(doc.GetFrameCount()));
+  } else if (scanned != GifScanError::kNone) {
+    return ReportFailure("render", in, "cannot open " + in);
+  }
+  if (scan.screenWidth == 0 || scan.screenHeight == 0)
     return ReportFailure("render", in, "cannot open " + in);
   const int width = scan.screenWidth, height = scan.screenHeight;
 
@@ -242,7 +257,9 @@ int RunRender(int argc, char** argv) {
     options.background = backgroundGiven ? background : 0;
   }
   const std::uint64_t frameBytes = FrameOutputBytes(format, width, height);
-  if (!FitsMemoryBudget(GifComposeMemoryBytes(scan, GetThreadCount()) + frameBytes))
+  const std::uint64_t need = asDocument ? CFrameComposer::MemoryBytes(width, height)
+                                        : GifComposeMemoryBytes(scan, GetThreadCount());
+  if (!FitsMemoryBudget(need + frameBytes))
     return ReportFailure("render", in, "cannot render " + in);
   // Everything is weighed before the first byte is written, so a refusal leaves nothing behind.
   const std::uint64_t frames = scan.frames.size();
@@ -283,34 +300,37 @@ int RunRender(int argc, char** argv) {
 
   std::vector<std::uint8_t> buffer;
   std::string failure;
-  const GifComposeResult result =
-      ComposeGifFrames(*bytes, scan, options, [&](const ShownPicture& p) {
-        if (format == Format::kRaw) {
-          if (!WriteAll(rawFd, p.pixels,
-                        static_cast<std::size_t>(p.width) * p.height * sizeof(Rgba))) {
-            failure = toStdout ? "cannot write to standard output" : "cannot write frames.rgba";
-            return false;
-          }
-          if (!toStdout) std::printf("frame %d delay %d\n", p.index + 1, p.delay);
-          return true;
-        }
-        char name[32];
-        std::snprintf(name, sizeof name, format == Format::kBmp ? "frame%03d.bmp" : "frame%03d.png",
-                      p.index + 1);
-        const std::string path = (outDir / name).string();
-        if (format == Format::kBmp)
-          BuildBmp(p, &buffer);
-        else if (!BuildPng(p, &buffer)) {
-          failure = "cannot encode frame " + std::to_string(p.index + 1);
-          return false;
-        }
-        if (!WriteFile(path, buffer.data(), buffer.size())) {
-          failure = "cannot write " + path;
-          return false;
-        }
-        std::printf("%s delay %d\n", name, p.delay);
-        return true;
-      });
+  const ShownPictureSink write = [&](const ShownPicture& p) {
+    if (format == Format::kRaw) {
+      if (!WriteAll(rawFd, p.pixels, static_cast<std::size_t>(p.width) * p.height * sizeof(Rgba))) {
+        failure = toStdout ? "cannot write to standard output" : "cannot write frames.rgba";
+        return false;
+      }
+      if (!toStdout) std::printf("frame %d delay %d\n", p.index + 1, p.delay);
+      return true;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, format == Format::kBmp ? "frame%03d.bmp" : "frame%03d.png",
+                  p.index + 1);
+    const std::string path = (outDir / name).string();
+    if (format == Format::kBmp)
+      BuildBmp(p, &buffer);
+    else if (!BuildPng(p, &buffer)) {
+      failure = "cannot encode frame " + std::to_string(p.index + 1);
+      return false;
+    }
+    if (!WriteFile(path, buffer.data(), buffer.size())) {
+      failure = "cannot write " + path;
+      return false;
+    }
+    std::printf("%s delay %d\n", name, p.delay);
+    return true;
+  };
+  GifComposeResult result = GifComposeResult::kOk;
+  if (!asDocument)
+    result = ComposeGifFrames(*bytes, scan, options, write);
+  else if (!ComposeDocumentFrames(doc, options.background, options.rule, write))
+    result = GifComposeResult::kStopped;
   bool closed = true;
   if (rawFd >= 0 && !toStdout) closed = ::close(rawFd) == 0;
   if (!failure.empty()) return ReportFailure("render", in, failure);

@@ -30,6 +30,12 @@ bool IsAllZero(const BYTE* p, std::size_t n) {
 std::size_t g_imageLimit = kDefaultGifImageBytes;
 std::size_t g_fileLimit = kDefaultGifFileBytes;
 
+// Without a cap of its own, what one file holds is bounded by the memory budget, so a long file
+// opens whenever the budget holds it.
+std::uint64_t FileLimit() {
+  return g_fileLimit ? g_fileLimit : GetMemoryBudget();
+}
+
 struct ColorTable {
   BYTE rgb[kColorTableEntries][3];
 };
@@ -139,7 +145,8 @@ bool CGifParser::KeepExtension(BYTE label, int len) {
   for (;;) {
     // Kept bytes count against the file's budget like its images, so that a file of endless
     // comments cannot claim unbounded memory.
-    if (static_cast<std::size_t>(len) + 1 > g_fileLimit - m_nImageBytes) {
+    const std::uint64_t limit = FileLimit();
+    if (m_nImageBytes > limit || static_cast<std::uint64_t>(len) + 1 > limit - m_nImageBytes) {
       NoteMemoryRefusal(m_nImageBytes + len + 1);
       return false;
     }
@@ -178,9 +185,7 @@ bool CGifParser::ReadImage() {
   const std::size_t stride = static_cast<std::size_t>(DibRowBytes(width, 8));
   const std::size_t pixelBytes = stride * static_cast<std::size_t>(height);
   const std::size_t blockBytes = pixelBytes + kDibHeadBytes;
-  // Without a cap of its own, a file's images together are bounded by the memory budget, so a
-  // long file opens whenever the budget holds it.
-  const std::uint64_t fileLimit = g_fileLimit ? g_fileLimit : GetMemoryBudget();
+  const std::uint64_t fileLimit = FileLimit();
   const std::uint64_t held = m_nImageBytes;
   if (blockBytes > g_imageLimit || held > fileLimit || blockBytes > fileLimit - held) {
     NoteMemoryRefusal(blockBytes > g_imageLimit ? blockBytes : held + blockBytes);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "anim/torture_gif.h"
+#include "model/doc_fixtures.h"
 #include "support/test_support.h"
 
 namespace {
