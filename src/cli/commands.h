@@ -15,6 +15,8 @@ int PrintBmpInfo(const std::string& path, bool json);
 int RunRegif(int argc, char** argv);
 int RunRender(int argc, char** argv);
 int RunConvert(int argc, char** argv);
+// optimize [-O1|-O2|-O3] IN.gif OUT.gif: the smallest frames that show the same pictures.
+int RunOptimize(int argc, char** argv);
 
 // Prints "torvane-cli COMMAND: MESSAGE" to stderr, or, when the memory budget refused
 // something, "PATH: image too large" with the sizes; returns the exit status 1.

@@ -22,6 +22,7 @@ const Command kCommands[] = {
      "to8bit [--colors N] [--dither none|floyd-steinberg|ordered] [--quality normal|high] "
      "IN.bmp OUT.bmp"},
     {"regif", RunRegif, "regif IN.gif OUT.gif"},
+    {"optimize", RunOptimize, "optimize [-O1|-O2|-O3] IN.gif OUT.gif"},
     {"render", RunRender,
      "render IN.gif|- OUTDIR|- [--format bmp|png|raw] [--background RRGGBB] [--max-output SIZE] "
      "[--max-files N]"},

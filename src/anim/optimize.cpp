@@ -1,0 +1,707 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "anim/optimize.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <set>
+#include <tuple>
+
+#include "anim/lzw_pack.h"
+#include "anim/read_frames.h"
+#include "gif/gif_reader.h"
+
+namespace {
+
+constexpr Rgba kClear = 0;  // a transparent pixel of a shown picture
+constexpr int kMaxDelay = 0xFFFF;
+// Graphic control block plus image descriptor: what every frame costs besides its data.
+constexpr std::size_t kFrameOverhead = 8 + 10;
+
+struct Rect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  void Add(int x, int y) {
+    if (Empty()) {
+      *this = {x, y, x + 1, y + 1};
+      return;
+    }
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x + 1);
+    y1 = std::max(y1, y + 1);
+  }
+  void Add(const Rect& r) {
+    if (r.Empty()) return;
+    Add(r.x0, r.y0);
+    Add(r.x1 - 1, r.y1 - 1);
+  }
+};
+
+// Colour -> value, open addressing; the key 0 (transparent) is never stored and marks a free
+// slot.
+template <class V>
+class CColourMap {
+ public:
+  CColourMap() { Rehash(64); }
+  V* Find(Rgba c) {
+    for (std::size_t h = Hash(c);; h = (h + 1) & m_mask) {
+      if (m_keys[h] == c) return &m_vals[h];
+      if (m_keys[h] == 0) return nullptr;
+    }
+  }
+  V& At(Rgba c) {
+    if (2 * (m_size + 1) > m_keys.size()) Rehash(2 * m_keys.size());
+    std::size_t h = Hash(c);
+    for (; m_keys[h] != 0; h = (h + 1) & m_mask)
+      if (m_keys[h] == c) return m_vals[h];
+    m_keys[h] = c;
+    m_vals[h] = V{};
+    ++m_size;
+    return m_vals[h];
+  }
+  std::size_t Size() const { return m_size; }
+  template <class F>
+  void ForEach(F f) const {
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+      if (m_keys[i]) f(m_keys[i], m_vals[i]);
+  }
+
+ private:
+  std::size_t Hash(Rgba c) const { return (c * 2654435761u) >> 7 & m_mask; }
+  void Rehash(std::size_t n) {
+    std::vector<Rgba> keys(n, 0);
+    std::vector<V> vals(n);
+    std::swap(keys, m_keys);
+    std::swap(vals, m_vals);
+    m_mask = n - 1;
+    m_size = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i]) At(keys[i]) = vals[i];
+  }
+  std::vector<Rgba> m_keys;
+  std::vector<V> m_vals;
+  std::size_t m_mask = 0;
+  std::size_t m_size = 0;
+};
+
+struct ColourStat {
+  std::uint32_t frames = 0;
+  std::uint64_t pixels = 0;
+  int lastFrame = -1;
+  std::uint32_t id = 0;
+};
+
+int TableBits(std::size_t entries) {
+  return std::max(1, static_cast<int>(std::bit_width(std::max<std::size_t>(entries, 1) - 1)));
+}
+
+// The bounding box of the pixels where a and b differ.
+Rect Changes(const Rgba* a, const Rgba* b, int w, int h) {
+  Rect r;
+  for (int y = 0; y < h; ++y) {
+    const Rgba* ra = a + static_cast<std::size_t>(y) * w;
+    const Rgba* rb = b + static_cast<std::size_t>(y) * w;
+    if (std::memcmp(ra, rb, sizeof(Rgba) * static_cast<std::size_t>(w)) == 0) continue;
+    int x0 = 0, x1 = w - 1;
+    while (ra[x0] == rb[x0]) ++x0;
+    while (ra[x1] == rb[x1]) --x1;
+    r.Add(x0, y);
+    r.Add(x1, y);
+  }
+  return r;
+}
+
+// The pixels the next picture wants transparent where this one is not.
+Rect ToClear(const Rgba* now, const Rgba* next, int w, int h) {
+  Rect r;
+  const std::size_t n = static_cast<std::size_t>(w) * h;
+  for (std::size_t i = 0; i < n; ++i)
+    if (next[i] == kClear && now[i] != kClear)
+      r.Add(static_cast<int>(i % w), static_cast<int>(i / w));
+  return r;
+}
+
+void FillRect(std::vector<Rgba>& canvas, int w, const Rect& r, const Rgba* from) {
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * w + x;
+      canvas[i] = from ? from[i] : kClear;
+    }
+}
+
+// Everything one frame's candidates share; one per thread when frames run in parallel.
+class CFrameCoder {
+ public:
+  CFrameCoder(int width, int level, const std::vector<Rgba>& global, CColourMap<int>& globalMap)
+      : m_width(width), m_level(level), m_global(global), m_globalMap(globalMap) {}
+
+  // The cheapest frame that turns base into target inside rect (which holds every change).
+  // False when no frame can: a pixel turns transparent, or more than 256 colours are needed.
+  bool Encode(const Rgba* base, const Rgba* target, Rect rect, OptimizedFrame* out,
+              std::size_t* cost);
+
+ private:
+  enum Kind : std::uint8_t { kMustClear, kChanged, kSame };
+  enum Pattern { kOpaque, kAllClear, kRuns };
+  // Indices of the pattern with the table given by map (transparent at transIndex); false when
+  // a colour is missing.
+  bool Build(Pattern pattern, CColourMap<int>& map, int transIndex);
+
+  int m_width;
+  int m_level;
+  const std::vector<Rgba>& m_global;
+  CColourMap<int>& m_globalMap;
+  CLzwPacker m_packer;
+  std::vector<Rgba> m_colours;  // the rect's target pixels
+  std::vector<Kind> m_kinds;
+  std::vector<std::uint8_t> m_indices;
+  std::vector<std::uint8_t> m_best;
+};
+
+bool CFrameCoder::Build(Pattern pattern, CColourMap<int>& map, int transIndex) {
+  const std::size_t n = m_colours.size();
+  m_indices.resize(n);
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Kind k = m_kinds[i];
+    bool clear = k == kMustClear;
+    if (k == kSame) {
+      if (pattern == kAllClear) {
+        clear = true;
+      } else if (pattern == kRuns) {
+        // A stretch of unchanged pixels stays opaque while it has one colour.
+        if (i == 0 || m_kinds[i - 1] != kSame) {
+          runStart = i;
+          std::size_t j = i;
+          while (j < n && m_kinds[j] == kSame && m_colours[j] == m_colours[i]) ++j;
+          const bool oneColour = j == n || m_kinds[j] != kSame;
+          // Mark the decision in the run's first pixel's index slot.
+          m_indices[i] = oneColour ? 1 : 0;
+        }
+        clear = m_indices[runStart] == 0;
+      }
+    }
+    if (clear) {
+      if (transIndex < 0) return false;
+      m_indices[i] = static_cast<std::uint8_t>(transIndex);
+      continue;
+    }
+    const int* v = map.Find(m_colours[i]);
+    if (!v) return false;
+    m_indices[i] = static_cast<std::uint8_t>(*v);
+  }
+  return true;
+}
+
+bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, OptimizedFrame* out,
+                         std::size_t* cost) {
+  if (rect.Empty()) rect = {0, 0, 1, 1};
+  const int rw = rect.x1 - rect.x0, rh = rect.y1 - rect.y0;
+  const std::size_t n = static_cast<std::size_t>(rw) * rh;
+  m_colours.resize(n);
+  m_kinds.resize(n);
+  bool anyMustClear = false, anySame = false;
+  CColourMap<std::uint32_t> changed, same;
+  for (int y = 0; y < rh; ++y) {
+    const std::size_t row = static_cast<std::size_t>(rect.y0 + y) * m_width + rect.x0;
+    for (int x = 0; x < rw; ++x) {
+      const Rgba t = target[row + x], b = base[row + x];
+      const std::size_t i = static_cast<std::size_t>(y) * rw + x;
+      m_colours[i] = t;
+      if (t == kClear) {
+        if (b != kClear) return false;
+        m_kinds[i] = kMustClear;
+        anyMustClear = true;
+      } else if (t != b) {
+        m_kinds[i] = kChanged;
+        ++changed.At(t);
+      } else {
+        m_kinds[i] = kSame;
+        ++same.At(t);
+        anySame = true;
+      }
+    }
+  }
+
+  bool found = false;
+  std::size_t bestCost = 0;
+  std::vector<Rgba> bestTable;
+  int bestTrans = -1, bestMinCode = 2;
+  CLzwPacker::Full bestFull = CLzwPacker::Full::kClear;
+  const Pattern all[] = {kOpaque, kAllClear, kRuns};
+  const int patterns = m_level >= 2 && anySame ? 3 : 1;
+  for (int p = 0; p < patterns; ++p) {
+    const Pattern pattern = all[p];
+    const bool usesClear = anyMustClear || pattern == kAllClear || (pattern == kRuns && anySame);
+    // The colours the pattern draws, most used first.
+    std::vector<std::pair<std::uint64_t, Rgba>> drawn;
+    changed.ForEach([&](Rgba c, std::uint32_t k) { drawn.push_back({k, c}); });
+    if (pattern != kAllClear)
+      same.ForEach([&](Rgba c, std::uint32_t k) {
+        if (std::uint32_t* ck = changed.Find(c)) {
+          for (auto& d : drawn)
+            if (d.second == c) d.first += k;
+          (void)ck;
+        } else {
+          drawn.push_back({k, c});
+        }
+      });
+    // Global table: every colour in it, and a free index for transparency.
+    bool global = !m_global.empty();
+    std::vector<bool> used(256, false);
+    for (const auto& d : drawn) {
+      const int* v = m_globalMap.Find(d.second);
+      if (!v) {
+        global = false;
+        break;
+      }
+      used[static_cast<std::size_t>(*v)] = true;
+    }
+    int trans = -1;
+    if (global && usesClear) {
+      const int size = 1 << TableBits(m_global.size());
+      for (int i = 0; i < size && trans < 0; ++i)
+        if (!used[static_cast<std::size_t>(i)]) trans = i;
+      if (trans < 0) global = false;
+    }
+    std::vector<Rgba> table;
+    CColourMap<int> localMap;
+    if (!global) {
+      if (drawn.size() + (usesClear ? 1 : 0) > 256) continue;
+      std::sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+      });
+      for (const auto& d : drawn) {
+        localMap.At(d.second) = static_cast<int>(table.size());
+        table.push_back(d.second);
+      }
+      trans = usesClear ? static_cast<int>(table.size()) : -1;
+    }
+    if (!Build(pattern, global ? m_globalMap : localMap, trans)) continue;
+    const int minCode = MinCodeSizeFor(m_indices.data(), n);
+    bool filled = false;
+    std::size_t packed =
+        m_packer.PackedSize(m_indices.data(), n, minCode, CLzwPacker::Full::kClear, &filled);
+    CLzwPacker::Full full = CLzwPacker::Full::kClear;
+    if (filled && m_level >= 2) {
+      const std::size_t kept =
+          m_packer.PackedSize(m_indices.data(), n, minCode, CLzwPacker::Full::kKeep);
+      if (kept < packed) {
+        packed = kept;
+        full = CLzwPacker::Full::kKeep;
+      }
+    }
+    std::size_t c = packed + kFrameOverhead;
+    if (!global) c += 3u << TableBits(table.size() + (trans >= 0 ? 1 : 0));
+    if (!found || c < bestCost) {
+      found = true;
+      bestCost = c;
+      bestTable = std::move(table);
+      bestTrans = trans;
+      bestMinCode = minCode;
+      bestFull = full;
+      m_best = m_indices;
+    }
+  }
+  if (!found) return false;
+  out->left = rect.x0;
+  out->top = rect.y0;
+  out->width = rw;
+  out->height = rh;
+  out->transIndex = bestTrans;
+  out->localTable = std::move(bestTable);
+  m_packer.Pack(m_best.data(), n, bestMinCode, bestFull, &out->data);
+  *cost = bestCost;
+  return true;
+}
+
+struct Pending {
+  std::vector<Rgba> target;
+  std::vector<Rgba> base;
+  int delay = 0;
+  GIFEXTENSIONLIST extensions;
+  int sourceFrames = 1;
+};
+
+class COptimizer {
+ public:
+  COptimizer(const OptimizeInput& in, const OptimizeOptions& opt, OptimizedGif* out)
+      : m_in(in), m_level(std::clamp(opt.level, 1, 3)), m_out(*out) {}
+  OptimizeResult Run();
+
+ private:
+  bool PlanColours();
+  // Writes the pending frame with the disposal that suits the next picture (null: none
+  // follows) and gives the canvas the next frame is drawn on.
+  bool Emit(const Rgba* next, std::vector<Rgba>* nextBase);
+  void Append(OptimizedFrame&& f, int disposal);
+
+  const OptimizeInput& m_in;
+  int m_level;
+  OptimizedGif& m_out;
+  int m_w = 0, m_h = 0;
+  std::size_t m_pixels = 0;
+  CFrameComposer m_composer;
+  CColourMap<int> m_globalMap;
+  std::unique_ptr<CFrameCoder> m_coder;
+  Pending m_pending;
+};
+
+bool COptimizer::PlanColours() {
+  CColourMap<ColourStat> stats;
+  std::vector<Rgba> colours;                      // by id
+  std::vector<std::vector<std::uint32_t>> needs;  // per frame, the ids of the colours it draws
+  std::vector<Rgba> prev(m_pixels, kClear);
+  m_composer.Restart();
+  for (int i = 0; i < static_cast<int>(m_in.delays.size()); ++i) {
+    if (!m_in.draw(i, m_composer)) return false;
+    const Rgba* t = m_composer.Pixels();
+    needs.emplace_back();
+    // A frame draws every colour of the rectangle that changed, at least when it is opaque.
+    const Rect r = i == 0 ? Rect{0, 0, m_w, m_h} : Changes(prev.data(), t, m_w, m_h);
+    for (int y = r.y0; y < r.y1; ++y)
+      for (int x = r.x0; x < r.x1; ++x) {
+        const std::size_t k = static_cast<std::size_t>(y) * m_w + x;
+        const Rgba c = t[k];
+        if (c == kClear) continue;
+        const std::size_t before = stats.Size();
+        ColourStat& s = stats.At(c);
+        if (stats.Size() != before) {
+          s.id = static_cast<std::uint32_t>(colours.size());
+          colours.push_back(c);
+        }
+        ++s.pixels;
+        if (s.lastFrame != i) {
+          s.lastFrame = i;
+          ++s.frames;
+          needs.back().push_back(s.id);
+        }
+      }
+    std::memcpy(prev.data(), t, m_pixels * sizeof(Rgba));
+  }
+  const std::size_t n = colours.size();
+  std::vector<std::uint64_t> pixels(n);
+  stats.ForEach([&](Rgba, const ColourStat& s) { pixels[s.id] = s.pixels; });
+  // score = how many frames that can still use the global table need the colour. While too
+  // many colours remain, the one with the lowest score goes, and the frames that needed it
+  // stop counting: the table ends up serving whole frames rather than parts of every frame.
+  std::vector<std::uint32_t> score(n, 0);
+  std::vector<std::vector<std::uint32_t>> users(n);
+  for (std::uint32_t f = 0; f < needs.size(); ++f)
+    for (std::uint32_t id : needs[f]) {
+      ++score[id];
+      users[id].push_back(f);
+    }
+  std::vector<bool> removed(n, false), dropped(needs.size(), false);
+  if (n > 256) {
+    auto key = [&](std::uint32_t id) { return std::make_tuple(score[id], pixels[id], id); };
+    std::set<std::tuple<std::uint32_t, std::uint64_t, std::uint32_t>> order;
+    for (std::uint32_t id = 0; id < n; ++id) order.insert(key(id));
+    std::size_t left = n;
+    while (left > 255) {  // one slot stays free for transparency
+      const std::uint32_t id = std::get<2>(*order.begin());
+      order.erase(order.begin());
+      removed[id] = true;
+      --left;
+      for (std::uint32_t f : users[id]) {
+        if (dropped[f]) continue;
+        dropped[f] = true;
+        for (std::uint32_t other : needs[f]) {
+          if (removed[other]) continue;
+          order.erase(key(other));
+          --score[other];
+          order.insert(key(other));
+        }
+      }
+    }
+  }
+  std::vector<std::uint32_t> kept;
+  for (std::uint32_t id = 0; id < n; ++id)
+    if (!removed[id]) kept.push_back(id);
+  // Colours many frames need come first: they get the small indices.
+  std::sort(kept.begin(), kept.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (score[a] != score[b]) return score[a] > score[b];
+    if (pixels[a] != pixels[b]) return pixels[a] > pixels[b];
+    return colours[a] < colours[b];
+  });
+  for (std::uint32_t id : kept) {
+    m_globalMap.At(colours[id]) = static_cast<int>(m_out.globalTable.size());
+    m_out.globalTable.push_back(colours[id]);
+  }
+  if (m_out.globalTable.empty()) m_out.globalTable.push_back(MakeRgba(0, 0, 0));
+  return true;
+}
+
+void COptimizer::Append(OptimizedFrame&& f, int disposal) {
+  f.disposal = disposal;
+  f.delay = m_pending.delay;
+  f.sourceFrames = m_pending.sourceFrames;
+  f.extensions = std::move(m_pending.extensions);
+  m_out.frames.push_back(std::move(f));
+}
+
+bool COptimizer::Emit(const Rgba* next, std::vector<Rgba>* nextBase) {
+  const Rgba* base = m_pending.base.data();
+  const Rgba* target = m_pending.target.data();
+  const Rect changes = Changes(base, target, m_w, m_h);
+  const Rect clear = next ? ToClear(target, next, m_w, m_h) : Rect{};
+
+  struct Choice {
+    OptimizedFrame frame;
+    int disposal = 1;
+    std::vector<Rgba> after;
+    std::size_t cost = 0;
+  };
+  std::vector<Choice> choices;
+  auto tryDisposal = [&](int disposal) {
+    Choice c;
+    c.disposal = disposal;
+    Rect rect = changes;
+    if (disposal == 2) rect.Add(clear);
+    if (!m_coder->Encode(base, target, rect, &c.frame, &c.cost)) return;
+    if (!next) {
+      choices.push_back(std::move(c));
+      return;
+    }
+    const Rect drawn{c.frame.left, c.frame.top, c.frame.left + c.frame.width,
+                     c.frame.top + c.frame.height};
+    c.after.assign(target, target + m_pixels);
+    if (disposal == 2) FillRect(c.after, m_w, drawn, nullptr);
+    if (disposal == 3) FillRect(c.after, m_w, drawn, base);
+    // The next picture must be reachable: nothing it wants transparent may be left opaque.
+    for (std::size_t i = 0; i < m_pixels; ++i)
+      if (next[i] == kClear && c.after[i] != kClear) return;
+    choices.push_back(std::move(c));
+  };
+  if (!next || clear.Empty()) tryDisposal(1);
+  if (next && (!clear.Empty() || m_level >= 3)) tryDisposal(2);
+  if (next && m_level >= 3 && !changes.Empty()) tryDisposal(3);
+  if (choices.empty()) return false;
+
+  std::size_t best = 0;
+  if (m_level >= 3 && next && choices.size() > 1) {
+    // Judge each disposal by what it makes this frame and the next one weigh.
+    std::size_t bestTotal = 0;
+    for (std::size_t k = 0; k < choices.size(); ++k) {
+      OptimizedFrame probe;
+      std::size_t nextCost = 0;
+      const Rect r = Changes(choices[k].after.data(), next, m_w, m_h);
+      if (!m_coder->Encode(choices[k].after.data(), next, r, &probe, &nextCost)) continue;
+      const std::size_t total = choices[k].cost + nextCost;
+      if (k == 0 || total < bestTotal) {
+        best = k;
+        bestTotal = total;
+      }
+    }
+  }
+  Choice& c = choices[best];
+  if (nextBase) *nextBase = std::move(c.after);
+  Append(std::move(c.frame), c.disposal);
+  return true;
+}
+
+OptimizeResult COptimizer::Run() {
+  m_w = std::max(m_in.width, 1);
+  m_h = std::max(m_in.height, 1);
+  m_pixels = static_cast<std::size_t>(m_w) * m_h;
+  m_out = OptimizedGif{};
+  m_out.width = m_in.width;
+  m_out.height = m_in.height;
+  m_out.loopCount = m_in.loopCount;
+  m_out.aspect = m_in.aspect;
+  if (m_in.trailing) m_out.trailing = *m_in.trailing;
+  const int n = static_cast<int>(m_in.delays.size());
+  if (n == 0 || !m_in.draw) return OptimizeResult::kDrawFailed;
+  try {
+    if (!m_composer.Reset(m_w, m_h, kClear)) return OptimizeResult::kNoMemory;
+    if (!PlanColours()) return OptimizeResult::kDrawFailed;
+    m_coder = std::make_unique<CFrameCoder>(m_w, m_level, m_out.globalTable, m_globalMap);
+
+    m_composer.Restart();
+    GIFEXTENSIONLIST carried;  // blocks of merged frames, for the next frame written
+    for (int i = 0; i < n; ++i) {
+      if (!m_in.draw(i, m_composer)) return OptimizeResult::kDrawFailed;
+      const Rgba* t = m_composer.Pixels();
+      const int delay = m_in.delays[static_cast<std::size_t>(i)];
+      const GIFEXTENSIONLIST* ext = i < static_cast<int>(m_in.extensions.size())
+                                        ? m_in.extensions[static_cast<std::size_t>(i)]
+                                        : nullptr;
+      if (i == 0) {
+        m_pending.base.assign(m_pixels, kClear);
+        m_pending.target.assign(t, t + m_pixels);
+        m_pending.delay = delay;
+        if (ext) m_pending.extensions = *ext;
+        continue;
+      }
+      // A picture that changes nothing only lengthens the one before. Zero delays stay: many
+      // viewers show such a frame for a while, so folding would change the timing.
+      if (m_level >= 2 && delay > 0 && m_pending.delay > 0 &&
+          m_pending.delay + delay <= kMaxDelay &&
+          std::memcmp(t, m_pending.target.data(), m_pixels * sizeof(Rgba)) == 0) {
+        m_pending.delay += delay;
+        ++m_pending.sourceFrames;
+        if (ext) carried.insert(carried.end(), ext->begin(), ext->end());
+        continue;
+      }
+      std::vector<Rgba> nextBase;
+      if (!Emit(t, &nextBase)) return OptimizeResult::kTooManyColours;
+      m_pending.base = std::move(nextBase);
+      m_pending.target.assign(t, t + m_pixels);
+      m_pending.delay = delay;
+      m_pending.sourceFrames = 1;
+      m_pending.extensions = std::move(carried);
+      carried.clear();
+      if (ext) m_pending.extensions.insert(m_pending.extensions.end(), ext->begin(), ext->end());
+    }
+    if (!Emit(nullptr, nullptr)) return OptimizeResult::kTooManyColours;
+    m_out.trailing.insert(m_out.trailing.begin(), carried.begin(), carried.end());
+  } catch (const std::bad_alloc&) {
+    return OptimizeResult::kNoMemory;
+  }
+  return OptimizeResult::kOk;
+}
+
+void PutWord(std::vector<std::uint8_t>& b, int v) {
+  b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+  b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+
+void PutTable(std::vector<std::uint8_t>& b, const std::vector<Rgba>& table, int bits) {
+  for (int i = 0; i < (1 << bits); ++i) {
+    const Rgba c = i < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(i)] : 0;
+    b.push_back(static_cast<std::uint8_t>(RgbaRed(c)));
+    b.push_back(static_cast<std::uint8_t>(RgbaGreen(c)));
+    b.push_back(static_cast<std::uint8_t>(RgbaBlue(c)));
+  }
+}
+
+}  // namespace
+
+OptimizeResult OptimizeAnimation(const OptimizeInput& input, const OptimizeOptions& options,
+                                 OptimizedGif* out) {
+  COptimizer optimizer(input, options, out);
+  return optimizer.Run();
+}
+
+std::vector<std::uint8_t> OptimizedGifBytes(const OptimizedGif& gif) {
+  std::vector<std::uint8_t> b = {'G', 'I', 'F', '8', '9', 'a'};
+  PutWord(b, gif.width);
+  PutWord(b, gif.height);
+  const int gbits = TableBits(gif.globalTable.size());
+  b.push_back(gif.globalTable.empty() ? 0x70 : static_cast<std::uint8_t>(0xF0 | (gbits - 1)));
+  b.push_back(0);
+  b.push_back(static_cast<std::uint8_t>(gif.aspect));
+  if (!gif.globalTable.empty()) PutTable(b, gif.globalTable, gbits);
+  if (gif.loopCount >= 0) {
+    const std::uint8_t head[] = {0x21, 0xFF, 11};
+    b.insert(b.end(), head, head + 3);
+    const char* id = "NETSCAPE2.0";
+    b.insert(b.end(), id, id + 11);
+    b.push_back(3);
+    b.push_back(1);
+    PutWord(b, gif.loopCount);
+    b.push_back(0);
+  }
+  for (const OptimizedFrame& f : gif.frames) {
+    AppendGifExtensions(f.extensions, &b);
+    const bool trans = f.transIndex >= 0;
+    // A frame that keeps what it draws, shows at once and has no transparency needs no block.
+    if (trans || f.delay != 0 || f.disposal > 1) {
+      const std::uint8_t gce[] = {
+          0x21, 0xF9, 4, static_cast<std::uint8_t>((f.disposal & 7) << 2 | (trans ? 1 : 0))};
+      b.insert(b.end(), gce, gce + 4);
+      PutWord(b, f.delay);
+      b.push_back(static_cast<std::uint8_t>(trans ? f.transIndex : 0));
+      b.push_back(0);
+    }
+    b.push_back(0x2C);
+    PutWord(b, f.left);
+    PutWord(b, f.top);
+    PutWord(b, f.width);
+    PutWord(b, f.height);
+    if (f.localTable.empty()) {
+      b.push_back(0);
+    } else {
+      const int bits = TableBits(f.localTable.size() + (trans ? 1 : 0));
+      b.push_back(static_cast<std::uint8_t>(0x80 | (bits - 1)));
+      PutTable(b, f.localTable, bits);
+    }
+    b.insert(b.end(), f.data.begin(), f.data.end());
+  }
+  AppendGifExtensions(gif.trailing, &b);
+  b.push_back(0x3B);
+  return b;
+}
+
+bool VerifyOptimizedGif(const std::vector<std::uint8_t>& bytes, const OptimizeInput& input,
+                        const OptimizedGif& gif) {
+  GIFREADRESULT back;
+  if (!ReadGifMemory(bytes.data(), bytes.size(), &back)) return false;
+  if (back.images.size() != gif.frames.size() || back.nLoopCount != input.loopCount ||
+      back.nScreenWidth != input.width || back.nScreenHeight != input.height)
+    return false;
+  const int w = std::max(input.width, 1), h = std::max(input.height, 1);
+  const std::size_t pixels = static_cast<std::size_t>(w) * h;
+  CFrameComposer want, got;
+  if (!want.Reset(w, h, kClear) || !got.Reset(w, h, kClear)) return false;
+  ColorLut lut;
+  int i = 0;
+  for (std::size_t j = 0; j < back.images.size(); ++j) {
+    DrawGifReadImage(got, back.images[j], &lut);
+    int delay = 0;
+    for (int k = 0; k < gif.frames[j].sourceFrames; ++k, ++i) {
+      if (i >= static_cast<int>(input.delays.size()) || !input.draw(i, want)) return false;
+      delay += input.delays[static_cast<std::size_t>(i)];
+      if (std::memcmp(want.Pixels(), got.Pixels(), pixels * sizeof(Rgba)) != 0) return false;
+    }
+    if (back.images[j].nDelay != delay) return false;
+  }
+  return i == static_cast<int>(input.delays.size());
+}
+
+OptimizeOutcome OptimizeToBytes(const OptimizeInput& input, const OptimizeOptions& options,
+                                const std::vector<std::uint8_t>* original,
+                                std::vector<std::uint8_t>* out) {
+  out->clear();
+  OptimizedGif gif;
+  OptimizeOutcome outcome = OptimizeOutcome::kFailed;
+  if (OptimizeAnimation(input, options, &gif) == OptimizeResult::kOk) {
+    *out = OptimizedGifBytes(gif);
+    if (!VerifyOptimizedGif(*out, input, gif)) {
+      outcome = OptimizeOutcome::kVerifyFailed;
+    } else if (original && out->size() >= original->size()) {
+      outcome = OptimizeOutcome::kKeptOriginal;
+    } else {
+      return OptimizeOutcome::kOptimized;
+    }
+  }
+  if (original) {
+    *out = *original;
+  } else {
+    out->clear();
+  }
+  return outcome;
+}
+
+OptimizeInput OptimizeInputFromGif(const GIFREADRESULT& gif) {
+  OptimizeInput in;
+  in.width = gif.nScreenWidth;
+  in.height = gif.nScreenHeight;
+  in.loopCount = gif.nLoopCount;
+  in.aspect = gif.nAspect;
+  in.trailing = &gif.trailing;
+  for (const GIFREADIMAGE& im : gif.images) {
+    in.delays.push_back(im.nDelay);
+    in.extensions.push_back(&im.extensions);
+  }
+  auto lut = std::make_shared<ColorLut>();
+  in.draw = [&gif, lut](int i, CFrameComposer& composer) {
+    if (i == 0) composer.Restart();
+    DrawGifReadImage(composer, gif.images[static_cast<std::size_t>(i)], lut.get());
+    return true;
+  };
+  return in;
+}
