@@ -233,6 +233,13 @@ Please use a file name ending in .gif.</translation>
     </message>
 </context>
 <context>
+    <name>CViewWnd</name>
+    <message>
+        <source>打印（共 %1 页）</source>
+        <translation>Print (%1 pages)</translation>
+    </message>
+</context>
+<context>
     <name>CommandTable</name>
     <message>
         <source>新建(&amp;N)	Ctrl+N</source>
@@ -991,6 +998,22 @@ Replace them?</translation>
         <translation>The frames cannot be saved as &quot;%1&quot;: that file type is not supported.
 
 Frames can be saved as GIF files (.gif) or BMP files (.bmp).</translation>
+    </message>
+    <message>
+        <source>这次打印共有 %1 页，超过了 %2 页的上限。
+
+你确实要打印全部 %1 页吗？</source>
+        <translation>This print job has %1 pages, more than the limit of %2 pages.
+
+Do you really want to print all %1 pages?</translation>
+    </message>
+    <message>
+        <source>这次打印共有 %1 页，超过了 %2 页的上限，未打印。（--max-pages N 可提高上限）</source>
+        <translation>This print job has %1 pages, more than the limit of %2 pages; nothing was printed. (--max-pages N raises the limit)</translation>
+    </message>
+    <message>
+        <source>打印需要 %1 内存，超过了 %2 的内存预算，未打印。</source>
+        <translation>Printing needs %1 of memory, more than the memory budget of %2; nothing was printed.</translation>
     </message>
 </context>
 </TS>

@@ -71,7 +71,9 @@ QString CommandLineUsage() {
   return QStringLiteral(
       "usage: ludra-torvane [--lang zh|en] [--open FILE...]\n"
       "       ludra-torvane --print FILE | /p FILE\n"
-      "       ludra-torvane --print-to PRINTER|OUT.pdf FILE | /pt FILE PRINTER|OUT.pdf\n");
+      "       ludra-torvane --print-to PRINTER|OUT.pdf FILE | /pt FILE PRINTER|OUT.pdf\n"
+      "options: --max-pages N   print jobs of more pages are asked about or refused "
+      "(default 500)\n");
 }
 
 bool IsPrintCommand(int argc, char** argv) {
@@ -86,7 +88,10 @@ CCommandLineInfo ParseCommandLine(const QStringList& args) {
   auto need = [&](int i, int count, const QString& flag) {
     if (i + count < args.size()) return true;
     cmd.m_nShellCommand = CCommandLineInfo::Usage;
-    cmd.m_strError = QStringLiteral("%1 needs %2").arg(flag, count == 1 ? "a file" : "two names");
+    cmd.m_strError = QStringLiteral("%1 needs %2")
+                         .arg(flag, flag == QStringLiteral("--max-pages") ? "a number"
+                                    : count == 1                          ? "a file"
+                                                                          : "two names");
     return false;
   };
   for (int i = 0; i < args.size(); ++i) {
@@ -105,6 +110,17 @@ CCommandLineInfo ParseCommandLine(const QStringList& args) {
       cmd.m_nShellCommand = CCommandLineInfo::FilePrintTo;
       cmd.m_strPrinterName = args[++i];
       cmd.m_strFileName = args[++i];
+    } else if (a == QStringLiteral("--max-pages")) {
+      if (!need(i, 1, a)) return cmd;
+      bool ok = false;
+      const int n = args[++i].toInt(&ok);
+      if (!ok || n < 1) {
+        cmd.m_nShellCommand = CCommandLineInfo::Usage;
+        cmd.m_strError =
+            QStringLiteral("--max-pages needs a whole number of at least 1, not '%1'").arg(args[i]);
+        return cmd;
+      }
+      cmd.m_nMaxPages = n;
     } else if (a == QStringLiteral("--lang")) {
       if (i + 1 >= args.size() || !IsInterfaceLanguage(args[i + 1])) {
         cmd.m_nShellCommand = CCommandLineInfo::Usage;

@@ -7,6 +7,8 @@
 //                                          print FILE on PRINTER; a PRINTER ending in ".pdf"
 //                                          is a PDF file written instead
 //   --open FILE...                         open every FILE (what a desktop's "open with" runs)
+//   --max-pages N                          a print job of more pages is asked about (in the
+//                                          window) or refused (printing from the line)
 //   --lang zh|en                           the interface language of this run (before --open)
 
 #include <QString>
@@ -22,6 +24,7 @@ struct CCommandLineInfo {
   QStringList m_openFiles;   // FileOpen's files in order
   QString m_strLanguage;     // --lang's code, empty when not given
   QString m_strError;        // set when the line cannot be used; the program exits with 2
+  int m_nMaxPages = 0;       // --max-pages, 0 when not given
 };
 
 // Arguments without the program name, after Qt took its own.

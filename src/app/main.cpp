@@ -10,6 +10,7 @@
 #include "platform/ui/qt_ui_services.h"
 #include "platform/ui/raster_host.h"
 #include "platform/ui/translations.h"
+#include "view/strip/print_layout.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
                  CommandLineUsage().toLocal8Bit().constData());
     return cmd.m_strError.isEmpty() ? 0 : 2;
   }
+  SetMaxPrintPages(cmd.m_nMaxPages);
   InstallAppTables();
   // The saved choice may name a language a later version dropped; the default then holds.
   if (!SetInterfaceLanguage(cmd.m_strLanguage.isEmpty() ? SavedInterfaceLanguage()

@@ -31,6 +31,11 @@ constexpr UINT IDS_SAVE_FRAMES_REPLACE = 57385;
 constexpr UINT IDS_SAVE_FRAMES_FOLDER_FAILED = 57386;
 // A frame file name of a type that cannot be written (%1: the name).
 constexpr UINT IDS_SAVE_FRAME_EXTENSION = 57387;
+// Printing past the page limit (%1 pages, %2 the limit): the question, and the refusal
+// without a dialog; a job past the memory budget (%1 need, %2 budget).
+constexpr UINT IDS_ASK_PRINT_MANY_PAGES = 57388;
+constexpr UINT IDS_PRINT_TOO_MANY_PAGES = 57389;
+constexpr UINT IDS_PRINT_TOO_LARGE = 57390;
 constexpr UINT IDS_FILE_FILTER = 57638;
 constexpr UINT IDS_INSERT_FRAMES_TITLE = 57639;
 constexpr UINT IDS_INSERT_OPEN_FAILED = 57645;

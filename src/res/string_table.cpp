@@ -59,6 +59,13 @@ constexpr StringEntry kStrings[] = {
                 "StringTable",
                 "无法把帧保存为“%1”：不支持这种文件类型。\n\n帧可以保存为 GIF 文件（.gif）或 BMP "
                 "文件（.bmp）。")},
+    {57388,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "这次打印共有 %1 页，超过了 %2 页的上限。\n\n你确实要打印全部 %1 页吗？")},
+    {57389, QT_TRANSLATE_NOOP(
+                "StringTable",
+                "这次打印共有 %1 页，超过了 %2 页的上限，未打印。（--max-pages N 可提高上限）")},
+    {57390, QT_TRANSLATE_NOOP("StringTable", "打印需要 %1 内存，超过了 %2 的内存预算，未打印。")},
     {57638, QT_TRANSLATE_NOOP(
                 "StringTable",
                 "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|所有被支持的文件|*.gif;*.bmp||")},

@@ -163,6 +163,10 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
  private:
   void AddCommandHandlers();
   // The job's PRINTLAYOUT and page range from the printer in pInfo.
+  // FALSE from these ends the job before it starts; each tells the user why.
+  bool FitsPrintMemory(CPrintInfo* pInfo);
+  // Past the page limit: asks, clamps the preview, or refuses a job without a dialog.
+  bool AcceptPageCount(CPrintInfo* pInfo);
   void LayOutForPrinter(CPrintInfo* pInfo);
   void AddUndoHandlers();
   void AddFrameCommandHandlers();

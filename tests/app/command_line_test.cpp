@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "app/command_line.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -35,6 +37,9 @@ TEST(CommandLine, Forms) {
       {{"--frobnicate"}, C::Usage, {}, {}, {}, true},
       {{"--help"}, C::Usage, {}, {}, {}, false},
       {{"--dev-dialog", "palette", "a.gif"}, C::FileNothing, {}, {}, {}, false},
+      {{"--max-pages", "0", "--print", "a.gif"}, C::Usage, {}, {}, {}, true},
+      {{"--max-pages", "x"}, C::Usage, {}, {}, {}, true},
+      {{"--max-pages"}, C::Usage, {}, {}, {}, true},
       {{"--lang", "en", "--open", "a.gif"}, C::FileOpen, {}, {}, {"a.gif"}, false, "en"},
       {{"--lang", "zh"}, C::FileNothing, {}, {}, {}, false, "zh"},
       {{"--lang", "fr"}, C::Usage, {}, {}, {}, true},
@@ -89,6 +94,56 @@ TEST(CommandLine, PrintToPdfEndToEnd) {
   const QString pdf2 = dir.filePath(QStringLiteral("sheet2.PDF"));
   EXPECT_EQ(RunProgram({QStringLiteral("/pt"), sample, pdf2}, dir.path()).status, 0);
   EXPECT_TRUE(QFileInfo::exists(pdf2));
+}
+
+TEST(CommandLine, MaxPagesIsTakenWherever) {
+  EXPECT_EQ(ParseCommandLine({"--max-pages", "7", "--print", "a.gif"}).m_nMaxPages, 7);
+  const CCommandLineInfo after = ParseCommandLine({"--print", "a.gif", "--max-pages", "9"});
+  EXPECT_EQ(after.m_nMaxPages, 9);
+  EXPECT_EQ(after.m_strFileName, QStringLiteral("a.gif"));
+  EXPECT_EQ(ParseCommandLine({"--print", "a.gif"}).m_nMaxPages, 0);
+}
+
+TEST(CommandLine, APrintPastThePageLimitIsRefusedAndAPdfIsReplacedOnlyWhole) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // 35 bytes: one 1 x 1 frame on a 65535 x 65535 screen, 5785 pages of contact sheet.
+  const QString huge = dir.filePath(QStringLiteral("huge.gif"));
+  {
+    testsupport::ByteBuilder b;
+    b.str("GIF89a").u16(65535).u16(65535).u8(0x80).u8(0).u8(0);
+    b.u8(0).u8(0).u8(0).u8(255).u8(255).u8(255);
+    b.str(",").u16(0).u16(0).u16(1).u16(1).u8(0).u8(2).u8(2).u8(0x44).u8(1).u8(0).str(";");
+    ASSERT_TRUE(testsupport::WriteFileBytes(huge.toStdString(), b.take()));
+  }
+  const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+  const testsupport::Bytes old{'o', 'l', 'd'};
+  ASSERT_TRUE(testsupport::WriteFileBytes(pdf.toStdString(), old));
+
+  Result r = RunProgram({QStringLiteral("--print-to"), pdf, huge}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.contains(QLatin1String("5785")) && r.err.contains(QLatin1String("500")))
+      << r.err.toStdString();
+  EXPECT_EQ(testsupport::ReadFileBytes(pdf.toStdString()), old);
+  r = RunProgram({QStringLiteral("--max-pages"), QStringLiteral("5784"),
+                  QStringLiteral("--print-to"), pdf, huge},
+                 dir.path());
+  EXPECT_EQ(r.status, 1) << "one page past a raised limit is still past it";
+  EXPECT_EQ(testsupport::ReadFileBytes(pdf.toStdString()), old);
+
+  // A job within the limit replaces the old file by the complete PDF, and leaves nothing
+  // else in the folder.
+  const QString sample = QStringLiteral(TORVANE_TEST_DATA_DIR "/sample.gif");
+  r = RunProgram({QStringLiteral("--max-pages"), QStringLiteral("1"), QStringLiteral("--print-to"),
+                  pdf, sample},
+                 dir.path());
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  const testsupport::Bytes written = testsupport::ReadFileBytes(pdf.toStdString());
+  const std::string text(written.begin(), written.end());
+  EXPECT_EQ(text.rfind("%PDF", 0), 0u);
+  EXPECT_NE(text.find("%%EOF", text.size() > 16 ? text.size() - 16 : 0), std::string::npos);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+            (QStringList{QStringLiteral("huge.gif"), QStringLiteral("sheet.pdf")}));
 }
 
 TEST(CommandLine, PrintFailuresExitNonZeroWithAMessage) {

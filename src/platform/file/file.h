@@ -97,6 +97,11 @@ class CSafeFileWriter : public CWriteSink {
   bool m_failed = false;
 };
 
+// Puts a copy of the file at source in place of target through CSafeFileWriter, for output
+// that another library writes to a file of its own (a PDF): the target is the old file or the
+// complete new one. False, with the target as it was, on any read or write failure.
+bool ReplaceFileWithCopy(const std::string& source, const std::string& target);
+
 // True for a regular file (after links): not a folder, FIFO, socket or device.
 bool IsRegularFile(const std::string& path);
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/file/file.h"
 
@@ -240,4 +241,19 @@ void CSafeFileWriter::Abandon() {
   ::unlink(m_temp.c_str());
   UnregisterTemporary(m_temp);
   m_temp.clear();
+}
+
+bool ReplaceFileWithCopy(const std::string& source, const std::string& target) {
+  CFile in;
+  if (!in.Open(source, CFile::modeRead)) return false;
+  CSafeFileWriter out;
+  if (!out.Create(target)) return false;
+  std::vector<char> buffer(std::size_t{1} << 16);
+  for (;;) {
+    const long n = in.Read(buffer.data(), buffer.size());
+    if (n < 0) return false;  // the writer abandons its temporary file
+    if (n == 0) break;
+    if (!out.Write(buffer.data(), static_cast<std::size_t>(n))) return false;
+  }
+  return out.Commit();
 }

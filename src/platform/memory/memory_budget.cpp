@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace {
 std::uint64_t g_budget = kDefaultMemoryBudget;
@@ -39,4 +40,38 @@ std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b) {
   if (a != 0 && b > std::numeric_limits<std::uint64_t>::max() / a)
     return std::numeric_limits<std::uint64_t>::max();
   return a * b;
+}
+
+namespace {
+struct ByteUnit {
+  std::uint64_t size;
+  const char* name;
+};
+constexpr ByteUnit kMiB{std::uint64_t{1} << 20, "MiB"};
+constexpr ByteUnit kKiB{std::uint64_t{1} << 10, "KiB"};
+
+std::string InUnit(std::uint64_t bytes, const ByteUnit& unit) {
+  // Tenths, rounded half up, in integers: doubles cannot hold every size exactly.
+  const std::uint64_t tenths =
+      (bytes / unit.size) * 10 + ((bytes % unit.size) * 10 + unit.size / 2) / unit.size;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + unit.name;
+}
+}  // namespace
+
+void FormatByteSizes(std::uint64_t a, std::uint64_t b, std::string* pA, std::string* pB) {
+  const std::uint64_t larger = a > b ? a : b;
+  for (const ByteUnit& unit : {kMiB, kKiB}) {
+    if (larger < unit.size) continue;
+    *pA = InUnit(a, unit);
+    *pB = InUnit(b, unit);
+    if (*pA != *pB || a == b) return;
+  }
+  *pA = std::to_string(a) + " bytes";
+  *pB = std::to_string(b) + " bytes";
+}
+
+std::string FormatByteSize(std::uint64_t bytes) {
+  std::string text, unused;
+  FormatByteSizes(bytes, bytes, &text, &unused);
+  return text;
 }

@@ -14,6 +14,9 @@ struct CPrintInfo {
   UINT m_nCurPage = 1;             // the page being printed, from 1
   RECT m_rectDraw{};               // the page's drawing rectangle, logical units
   void* m_lpUserData = nullptr;    // the view's data for the whole job
+  // Set with a FALSE from OnPreparePrinting when the job was refused (too many pages, too
+  // large), not cancelled: the print loop then reports a failure.
+  BOOL m_bRefused = FALSE;
 
   void SetMinPage(UINT n) { m_nMinPage = n; }
   void SetMaxPage(UINT n) { m_nMaxPage = n; }

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The framework's print loop for views: print dialog, pages, preview.
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTemporaryFile>
 
+#include "platform/file/file.h"
 #include "platform/framework/std_ids.h"
 #include "platform/framework/ui_services.h"
 #include "platform/ui/painter_surface.h"
@@ -13,6 +18,8 @@
 #include "platform/ui/win_app.h"
 
 namespace {
+
+const char* const kPrintTitle = QT_TRANSLATE_NOOP("CViewWnd", "打印（共 %1 页）");
 
 // The page's drawing rectangle in the DC's logical units, after the view prepared it.
 RECT DrawingRect(HDC hdc) {
@@ -34,6 +41,9 @@ void ResetPrinterDC(HDC hdc) {
 BOOL CViewWnd::DoPreparePrinting(CPrintInfo* pInfo) {
   if (pInfo->m_bDirect || pInfo->m_bPreview) return TRUE;
   QPrintDialog dialog(pInfo->m_pPrinter, this);
+  // The count before the job starts, so a sheet of thousands of pages is no surprise.
+  const UINT pages = pInfo->GetMaxPage() - pInfo->GetMinPage() + 1;
+  dialog.setWindowTitle(QCoreApplication::translate("CViewWnd", kPrintTitle).arg(pages));
   dialog.setMinMax(static_cast<int>(pInfo->GetMinPage()), static_cast<int>(pInfo->GetMaxPage()));
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   if (dialog.exec() != QDialog::Accepted) return FALSE;
@@ -52,8 +62,31 @@ bool CViewWnd::RunPrintJob(QPrinter* printer, bool bDirect, bool bPreview) {
   CPainterSurface metrics(printer, printer, nullptr);
   CSurfaceDC metricsDC(&metrics);
   info.m_hPrinterDC = metricsDC.get();
-  if (!OnPreparePrinting(&info)) return true;  // cancelled: nothing failed
+  if (!OnPreparePrinting(&info)) return !info.m_bRefused;  // a cancel is no failure
 
+  // A PDF (named by the caller or in the dialog) is written to a temporary file and put in
+  // place whole: a job that is killed or fails leaves the old file, never a truncated one.
+  const QString target = printer->outputFileName();
+  const bool pdf = !bPreview && printer->outputFormat() == QPrinter::PdfFormat && !target.isEmpty();
+  QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/ludra-torvane-XXXXXX.pdf"));
+  if (pdf) {
+    if (!temp.open()) {
+      OnEndPrinting(nullptr, &info);
+      return false;
+    }
+    temp.close();
+    printer->setOutputFileName(temp.fileName());
+  }
+  bool ok = PrintPages(printer, &info);
+  if (pdf) {
+    printer->setOutputFileName(target);
+    ok = ok && ReplaceFileWithCopy(temp.fileName().toStdString(), target.toStdString());
+  }
+  return ok;
+}
+
+bool CViewWnd::PrintPages(QPrinter* printer, CPrintInfo* pInfo) {
+  CPrintInfo& info = *pInfo;
   QPainter painter;
   const bool started = painter.begin(printer);
   CPainterSurface surface(printer, printer, started ? &painter : nullptr);

@@ -45,4 +45,6 @@ class CViewWnd : public QWidget, public CWnd, public CCmdTarget, public CView {
 
  private:
   bool RunPrintJob(QPrinter* printer, bool bDirect, bool bPreview);
+  // The pages of a prepared job; ends the job (OnEndPrinting) whatever happens.
+  bool PrintPages(QPrinter* printer, CPrintInfo* pInfo);
 };

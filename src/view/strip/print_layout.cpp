@@ -77,6 +77,18 @@ RECT PrintFrameRect(const PRINTLAYOUT& l, int W, int H, int i) {
   return RECT{x, y, x + W, y + H};
 }
 
+namespace {
+int g_maxPrintPages = kDefaultMaxPrintPages;
+}  // namespace
+
+void SetMaxPrintPages(int nPages) {
+  g_maxPrintPages = nPages > 0 ? nPages : kDefaultMaxPrintPages;
+}
+
+int GetMaxPrintPages() {
+  return g_maxPrintPages;
+}
+
 void ReduceRatio(int& a, int& b) {
   if (a == 0) return;
   int x = std::abs(a), y = std::abs(b);

@@ -49,6 +49,17 @@ PRINTSLICE ComputePrintSlice(const PRINTLAYOUT& layout, int nCanvasWidth, int nC
 // Where frame i lies on the sheet (canvas-sized, its label just above).
 RECT PrintFrameRect(const PRINTLAYOUT& layout, int nCanvasWidth, int nCanvasHeight, int nIndex);
 
+// The label of frame i that fits nWidth logical units in the DC's font: "frame12", else just
+// "12", else nothing.
+std::string FitPrintLabel(HDC hdc, int nIndex, int nWidth);
+
+// A job of more pages than this is asked about (or, without anyone to ask, refused): a tiny
+// file with a huge canvas would otherwise print thousands of blank pages.
+constexpr int kDefaultMaxPrintPages = 500;
+// 0 restores the default.
+void SetMaxPrintPages(int nPages);
+int GetMaxPrintPages();
+
 // Greatest common divisor reduction of a ratio; a = 0 leaves both as they are.
 void ReduceRatio(int& a, int& b);
 

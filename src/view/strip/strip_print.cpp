@@ -8,6 +8,16 @@
 #include "view/strip/frame_strip.h"
 #include "view/strip/print_layout.h"
 
+std::string FitPrintLabel(HDC hdc, int nIndex, int nWidth) {
+  const std::string number = std::to_string(nIndex + 1);
+  for (std::string label : {"frame" + number, number}) {
+    SIZE size{};
+    GetTextExtentPoint32(hdc, label.c_str(), static_cast<int>(label.size()), &size);
+    if (size.cx <= nWidth) return label;
+  }
+  return std::string();
+}
+
 void CFrameStrip::PrintFrame(HDC hdc, int nIndex, const RECT& rc) {
   CGifViewerDoc* doc = GetStripDocument();
   CGifFrame* f = doc->GetFrame(nIndex);
@@ -55,9 +65,14 @@ void CFrameStrip::PrintPage(HDC hdc, const PRINTLAYOUT& layout, RECT rcDraw, int
     RECT meet;
     if (!IntersectRect(&meet, &reach, &clip)) continue;
     PrintFrame(hdc, i, rc);
-    const std::string label = "frame" + std::to_string(i + 1);
-    RECT labelRect{rc.left, rc.top - 15, rc.right, rc.top - 5};
-    DrawText(hdc, label.c_str(), -1, &labelRect, DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
+    // The label's cell is the frame's column, gaps included, and only what this page shows
+    // of it: a label never runs into its neighbours' or past the printable area.
+    RECT labelRect{std::max(rc.left - kPrintFrameGapX / 2, clip.left), rc.top - 15,
+                   std::min(rc.right + kPrintFrameGapX / 2, clip.right), rc.top - 5};
+    const std::string label = FitPrintLabel(hdc, i, labelRect.right - labelRect.left);
+    if (!label.empty())
+      DrawText(hdc, label.c_str(), -1, &labelRect,
+               DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
   }
   SelectClipRgn(hdc, nullptr);
   SetWindowOrgEx(hdc, oldOrg.x, oldOrg.y, nullptr);

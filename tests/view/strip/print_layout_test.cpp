@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/surface.h"
+#include "platform/gdi/text.h"
 #include "strip_fixture.h"
 #include "view/strip/print_layout.h"
 
@@ -88,11 +89,17 @@ class RecordingPrinter : public IDrawingSurface {
   }
   int DrawText(const TextRequest& r) override {
     const std::string text(r.text);
+    if (text != "walk.gif") drawn.push_back({text, r.rect, r.clip});
     if (text.rfind("frame", 0) == 0 && Within(r.rect, r.clip)) ++labels[text];
     if (text.rfind("frame", 0) != 0) titles.push_back(text);
     return 10;
   }
+  struct Drawn {
+    std::string text;
+    RECT rect, clip;
+  };
   int images = 0;
+  std::vector<Drawn> drawn;  // every text but the titles
   std::map<std::string, int> labels;
   std::vector<std::string> titles;
 
@@ -161,6 +168,51 @@ TEST(PrintLayout, NoFramesPrintsOnePageWithTheTitle) {
   EXPECT_EQ(PrintAll(strip, printer, 700, 1000), 1);
   EXPECT_EQ(printer.titles, std::vector<std::string>{"walk.gif"});
   EXPECT_TRUE(printer.labels.empty());
+}
+
+// Text measured at 7 units a character, as a renderer would measure it.
+class SevenWideText : public ITextRenderer {
+ public:
+  SevenWideText() { SetTextRenderer(this); }
+  ~SevenWideText() override { SetTextRenderer(nullptr); }
+  int Draw(const TextRequest&) override { return 10; }
+  SIZE Measure(const FontObject*, std::string_view t) override {
+    return SIZE{static_cast<LONG>(t.size()) * 7, 10};
+  }
+};
+
+TEST(PrintLayout, LabelsAreShortenedToTheirCellAndStayOnThePage) {
+  struct Case {
+    int canvasWidth;
+    std::vector<std::string> labels;  // of frames 1 and 10, "" for none
+  };
+  // The cell is the frame's width and its gap of 10: "frame10" takes 49 units, "10" 14.
+  const Case cases[] = {
+      {60, {"frame1", "frame10"}},
+      {6, {"1", "10"}},
+      {1, {"1", ""}},
+  };
+  SevenWideText text;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "canvas width " << c.canvasWidth);
+    TestStrip strip;
+    AddBlankFrames(strip.doc, c.canvasWidth, 4, 10);
+    strip.Refresh();
+    RecordingPrinter printer(700, 1000, 96);
+    PrintAll(strip, printer, 700, 1000);
+    std::map<std::string, RECT> byText;
+    for (const RecordingPrinter::Drawn& d : printer.drawn) {
+      byText[d.text] = d.rect;
+      EXPECT_LE(static_cast<LONG>(d.text.size()) * 7, d.rect.right - d.rect.left) << d.text;
+      EXPECT_GE(d.rect.left, d.clip.left) << d.text << " starts outside the printable area";
+      EXPECT_LE(d.rect.right, d.clip.right) << d.text;
+    }
+    EXPECT_EQ(byText.count(c.labels[0]), 1u) << c.labels[0];
+    if (c.labels[1].empty())
+      EXPECT_EQ(printer.drawn.size(), 9u) << "frame 10 gets no label";
+    else
+      EXPECT_EQ(byText.count(c.labels[1]), 1u) << c.labels[1];
+  }
 }
 
 // A colour raster page of w × h, white like paper.
