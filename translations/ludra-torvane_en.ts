@@ -19,6 +19,10 @@ You use it at your own risk.</translation>
         <source>确定(&amp;O)</source>
         <translation>&amp;OK</translation>
     </message>
+    <message>
+        <source>本程序是自由软件，按 GNU 通用公共许可证第 3 版或（由您选择）任何更新的版本（%1）发布。</source>
+        <translation>This program is free software, released under the GNU General Public License version 3 or (at your option) any later version (%1).</translation>
+    </message>
 </context>
 <context>
     <name>CAnimPropPage</name>

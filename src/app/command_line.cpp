@@ -13,6 +13,7 @@
 #include "platform/ui/translations.h"
 #include "platform/ui/view_wnd.h"
 #include "res/string_ids.h"
+#include "res/version.h"
 
 namespace {
 
@@ -70,10 +71,42 @@ std::unique_ptr<QPrinter> ChoosePrinter(const CCommandLineInfo& cmd) {
 QString CommandLineUsage() {
   return QStringLiteral(
       "usage: ludra-torvane [--lang zh|en] [--open FILE...]\n"
-      "       ludra-torvane --print FILE | /p FILE\n"
-      "       ludra-torvane --print-to PRINTER|OUT.pdf FILE | /pt FILE PRINTER|OUT.pdf\n"
-      "options: --max-pages N   print jobs of more pages are asked about or refused "
-      "(default 500)\n");
+      "       ludra-torvane [--max-pages N] --print FILE | /p FILE\n"
+      "       ludra-torvane [--max-pages N] --print-to PRINTER|OUT.pdf FILE | /pt FILE "
+      "PRINTER|OUT.pdf\n"
+      "       ludra-torvane --help | -h | --version\n"
+      "The editor for animated GIF images. Without options it starts with no document open.\n"
+      "\n"
+      "  --open FILE...          open every FILE (GIF or BMP) in its own window; every\n"
+      "                          argument after it is a file\n"
+      "  --lang zh|en            the interface language of this run: Chinese or English\n"
+      "                          (the choice in the menu is kept for later runs)\n"
+      "  --print FILE, /p FILE   print FILE on the default printer and exit\n"
+      "  --print-to PRINTER FILE, /pt FILE PRINTER\n"
+      "                          print FILE on PRINTER and exit; a PRINTER ending in .pdf is\n"
+      "                          a PDF file written instead (no display needed)\n"
+      "  --max-pages N           print jobs of more pages are asked about or refused\n"
+      "                          (default 500)\n"
+      "  -h, --help              show this help and exit\n"
+      "      --version           show the version and licence and exit\n"
+      "Qt's own options are taken too (-platform NAME, -display DISPLAY, -style STYLE).\n"
+      "Exit status: 0 done, 1 printing failed, 2 a usage error. man ludra-torvane has more.\n");
+}
+
+int AnswerInfoRequest(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    // After --open every argument is a file; --dev-dialog reads the rest itself.
+    if (!std::strcmp(argv[i], "--open") || !std::strcmp(argv[i], "--dev-dialog")) break;
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::fputs(CommandLineUsage().toLocal8Bit().constData(), stdout);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--version")) {
+      std::printf("ludra-torvane (Ludra Torvane) %s\n%s", ProgramVersion(), kLicenceNotice);
+      return 0;
+    }
+  }
+  return -1;
 }
 
 bool IsPrintCommand(int argc, char** argv) {

@@ -10,6 +10,7 @@
 //   --max-pages N                          a print job of more pages is asked about (in the
 //                                          window) or refused (printing from the line)
 //   --lang zh|en                           the interface language of this run (before --open)
+//   --help, -h / --version                 print the usage / the version and licence
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,9 @@ struct CCommandLineInfo {
 CCommandLineInfo ParseCommandLine(const QStringList& args);
 // The usage text for standard error.
 QString CommandLineUsage();
+// Answers --help, -h and --version (before any --open) on standard output and returns 0; -1 when
+// the line asks for neither. Needs no QApplication and no display.
+int AnswerInfoRequest(int argc, char** argv);
 // Whether the line asks for printing, which needs no display.
 bool IsPrintCommand(int argc, char** argv);
 

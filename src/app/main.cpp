@@ -24,6 +24,9 @@ void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& mess
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Help and version are answered before any window system is touched, so they work without a
+  // display (the QApplication below would abort there).
+  if (const int info = AnswerInfoRequest(argc, argv); info >= 0) return info;
   // Printing from a script needs no display; the offscreen platform draws the same pages.
   if (IsPrintCommand(argc, argv)) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -9,6 +9,11 @@ int CCliUiServices::MessageBox(const std::string& text, UINT nType, UINT nIDProm
       return m_bReduceColors ? IDYES : IDNO;
     case IDS_ASK_CLIP_FRAMES:
       return IDYES;
+    // The command says which file failed and why.
+    case IDS_OPEN_FAILED:
+    case AFX_IDP_FAILED_TO_OPEN_DOC:
+    case IDS_SAVE_ANIMATION_FAILED:
+      return IDOK;
     default:
       return CConsoleUiServices::MessageBox(text, nType, nIDPrompt);
   }

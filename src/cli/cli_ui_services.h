@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The answers a command-line run gives the document's questions: colour reduction as the user
-// chose on the command line, frames outside the canvas written as they are, every message
-// printed to standard error.
+// chose on the command line, frames outside the canvas written as they are, failures to open or
+// save left to the command's own report, every other message printed to standard error.
 
 #include "platform/framework/ui_services.h"
 

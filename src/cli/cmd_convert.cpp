@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // convert: builds a new animation from GIF and BMP files, in the order given.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_io.h"
 #include "cli/cli_ui_services.h"
 #include "cli/colour_args.h"
 #include "cli/commands.h"
@@ -15,65 +17,27 @@
 #include "model/gif_viewer_doc.h"
 
 namespace {
-int Usage() {
-  std::fprintf(stderr,
-               "usage: torvane-cli convert [--delay N] [--loop N|forever|none] [--no-reduce] %s "
-               "[--shared-palette] -o OUT.gif IN...\n",
-               kColourUsage);
-  return 2;
-}
-
-bool ParseInt(const char* text, long lo, long hi, long* value) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (!*text || *end || v < lo || v > hi) return false;
-  *value = v;
-  return true;
-}
-}  // namespace
-
-int RunConvert(int argc, char** argv) {
+int RunConvert(const CliArgs& args) {
   long nDelay = -1;
-  bool bLoopGiven = false;
+  if (args.Has("--delay") && !ParseCliInt(args.Value("--delay"), 0, 65535, &nDelay))
+    return args.BadValue("--delay");
   LoopSettings loop{};
-  bool bReduce = true;
-  const char* out = nullptr;
-  std::vector<const char*> inputs;
-  QUANTIZEOPTIONS colours;
-  for (int i = 0; i < argc; ++i) {
-    const EColourArg colourArg = ParseColourArg("convert", argc, argv, &i, &colours, true);
-    if (colourArg == EColourArg::kTaken) continue;
-    if (colourArg == EColourArg::kBad) return Usage();
-    const char* arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (!std::strcmp(arg, "--delay")) {
-      if (!hasValue || !ParseInt(argv[++i], 0, 65535, &nDelay)) return Usage();
-    } else if (!std::strcmp(arg, "--loop")) {
-      if (!hasValue) return Usage();
-      const char* v = argv[++i];
-      long count = 0;
-      if (!std::strcmp(v, "forever"))
-        count = 0;
-      else if (!std::strcmp(v, "none"))
-        count = -1;
-      else if (!ParseInt(v, 0, 65535, &count))
-        return Usage();
-      loop = LoopSettingsFromCount(static_cast<int>(count));
-      bLoopGiven = true;
-    } else if (!std::strcmp(arg, "--no-reduce")) {
-      bReduce = false;
-    } else if (!std::strcmp(arg, "-o")) {
-      if (!hasValue) return Usage();
-      out = argv[++i];
-    } else if (arg[0] == '-' && arg[1]) {
-      return Usage();
-    } else {
-      inputs.push_back(arg);
-    }
+  if (const char* v = args.Value("--loop")) {
+    long count = 0;
+    if (!std::strcmp(v, "forever"))
+      count = 0;
+    else if (!std::strcmp(v, "none"))
+      count = -1;
+    else if (!ParseCliInt(v, 0, 65535, &count))
+      return args.BadValue("--loop");
+    loop = LoopSettingsFromCount(static_cast<int>(count));
   }
-  if (!out || inputs.empty()) return Usage();
+  QUANTIZEOPTIONS colours;
+  if (const int status = ReadColourOptions(args, &colours)) return status;
+  CliOutput out(args);
+  if (const int status = out.Open(args.Value("--output"), "gif")) return status;
 
-  CCliUiServices ui(bReduce);
+  CCliUiServices ui(!args.Has("--no-reduce"));
   CGifViewerDoc doc;
   doc.OnNewDocument();
   // True-colour inputs are reduced with the choices as they are read; what is 8 bits already
@@ -85,24 +49,51 @@ int RunConvert(int argc, char** argv) {
   QUANTIZEOPTIONS perFrame = colours;
   perFrame.bSharedPalette = false;
   SetFrameReduceOptions(perFrame);
-  for (const char* in : inputs) {
-    if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in, TRUE)) {
-      return ReportFailure("convert", in, std::string("cannot read ") + in);
-    }
+  for (const std::string& operand : args.Operands()) {
+    CliInput in(args);
+    if (const int status = in.Open(operand)) return status;
+    if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in.Path(), TRUE))
+      return in.ReadFailed("GIF or BMP");
   }
   if (nDelay >= 0) {
     std::vector<int> all(doc.GetFrameCount());
     std::iota(all.begin(), all.end(), 0);
     doc.SetFramesDelay(all.data(), doc.GetFrameCount(), static_cast<int>(nDelay));
   }
-  if (bLoopGiven) doc.SetLoopSettings(loop);
-  if (!ReduceDocumentColours(doc, colours)) {
-    return ReportFailure("convert", out, "not enough memory to reduce the colours");
-  }
-  if (!doc.OnSaveDocument(out)) {
-    return ReportFailure("convert", out, std::string("cannot write ") + out);
-  }
-  std::printf("%s: %d frames, %dx%d\n", out, doc.GetFrameCount(), doc.m_nScreenWidth,
-              doc.m_nScreenHeight);
+  if (args.Has("--loop")) doc.SetLoopSettings(loop);
+  if (!ReduceDocumentColours(doc, colours))
+    return CliFail(args, out.Name(), "not enough memory to reduce the colours");
+  errno = 0;
+  if (!doc.OnSaveDocument(out.Path().c_str())) return out.WriteFailed();
+  if (const int status = out.Finish()) return status;
+  // The summary goes to standard error when standard output carries the image.
+  std::fprintf(out.IsStandardOutput() ? stderr : stdout, "%s: %d frames, %dx%d\n",
+               out.Name().c_str(), doc.GetFrameCount(), doc.m_nScreenWidth, doc.m_nScreenHeight);
   return 0;
 }
+
+const CliOption kConvertOptions[] = {
+    {"--delay", nullptr, "N", "every frame's delay, in hundredths of a second (0..65535)"},
+    {"--loop", nullptr, "N|forever|none",
+     "play N times more, forever, or once without a loop block"},
+    {"--no-reduce", nullptr, nullptr,
+     "refuse images of more than 256 colours instead of reducing them"},
+    kColorsOption,
+    kDitherOption,
+    kQualityOption,
+    kSharedPaletteOption,
+    {"--output", "-o", "OUT.gif", "the animation to write (required)", true},
+};
+}  // namespace
+
+const CliCommand kConvertCommand = {
+    "convert",
+    "IN...",
+    "a new animation from GIF and BMP files, their frames in the order given",
+    "The canvas grows to hold the largest input.",
+    kConvertOptions,
+    1,
+    -1,
+    RunConvert,
+    "*.@(gif|GIF|bmp|BMP)",
+};

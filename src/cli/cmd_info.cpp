@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "gif/gif_hash.h"
 #include "gif/gif_reader.h"
@@ -44,8 +45,6 @@ void PrintJsonExtensions(const GIFEXTENSIONLIST& list) {
   }
   std::printf("]");
 }
-
-constexpr const char* kUsage = "usage: torvane-cli info [--json] [--hash] FILE.gif|FILE.bmp\n";
 
 void PrintJson(const GIFREADRESULT& gif, const GIFIMAGEHASH* hashes) {
   std::printf("{\"width\":%d,\"height\":%d,\"loop\":%d,\"aspect\":%d,\"frames\":[",
@@ -93,36 +92,14 @@ void PrintText(const std::string& path, const GIFREADRESULT& gif, const GIFIMAGE
     std::printf("\n");
   }
 }
-}  // namespace
 
-int RunInfo(int argc, char** argv) {
-  bool json = false, hash = false;
-  const char* path = nullptr;
-  for (int i = 0; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--json")) {
-      json = true;
-    } else if (!std::strcmp(argv[i], "--hash")) {
-      hash = true;
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      std::fprintf(stderr, "torvane-cli info: unknown option '%s'\n%s", argv[i], kUsage);
-      return 2;
-    } else if (path) {
-      std::fprintf(stderr, "torvane-cli info: only one file, please\n%s", kUsage);
-      return 2;
-    } else {
-      path = argv[i];
-    }
-  }
-  if (!path) {
-    std::fprintf(stderr, "%s", kUsage);
-    return 2;
-  }
-
-  if (GetFileExtension(path) == "bmp") return PrintBmpInfo(path, json);
+int RunInfo(const CliArgs& args) {
+  CliInput in(args);
+  if (const int status = in.Open(args.Operands()[0])) return status;
+  const bool json = args.Has("--json"), hash = args.Has("--hash");
+  if (in.Kind() == CliFileKind::kBmp) return PrintBmpInfo(in, json);
   GIFREADRESULT gif;
-  if (!ReadGifFile(path, &gif)) {
-    return ReportFailure("info", path, std::string("cannot read '") + path + "' as a GIF file");
-  }
+  if (!ReadGifFile(in.Path(), &gif)) return in.ReadFailed("GIF or BMP");
   std::vector<GIFIMAGEHASH> hashes;
   if (hash) {
     hashes.resize(gif.images.size());
@@ -132,6 +109,24 @@ int RunInfo(int argc, char** argv) {
   if (json)
     PrintJson(gif, hash ? hashes.data() : nullptr);
   else
-    PrintText(path, gif, hash ? hashes.data() : nullptr);
+    PrintText(in.Name(), gif, hash ? hashes.data() : nullptr);
   return 0;
 }
+
+const CliOption kInfoOptions[] = {
+    {"--json", nullptr, nullptr, "print one JSON object instead of text"},
+    {"--hash", nullptr, nullptr, "add each image's pixel and palette hashes"},
+};
+}  // namespace
+
+const CliCommand kInfoCommand = {
+    "info",
+    "FILE",
+    "screen size, loop count and every image's size, position, delay, disposal and transparency",
+    "For a BMP file: its size, bits per pixel, compression and colours used.",
+    kInfoOptions,
+    1,
+    1,
+    RunInfo,
+    "*.@(gif|GIF|bmp|BMP)",
+};

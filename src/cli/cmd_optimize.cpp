@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "anim/optimize.h"
+#include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "gif/gif_reader.h"
 #include "platform/file/file.h"
 
 namespace {
-constexpr const char* kUsage = "usage: torvane-cli optimize [-O1|-O2|-O3] IN.gif OUT.gif\n";
-
 bool ReadAll(const std::string& path, std::vector<std::uint8_t>* bytes) {
   CFile file;
   if (!file.Open(path, CFile::modeRead)) return false;
@@ -23,31 +21,19 @@ bool ReadAll(const std::string& path, std::vector<std::uint8_t>* bytes) {
     bytes->insert(bytes->end(), buffer, buffer + n);
   }
 }
-}  // namespace
 
-int RunOptimize(int argc, char** argv) {
+int RunOptimize(const CliArgs& args) {
   OptimizeOptions options;
-  std::vector<const char*> files;
-  for (int i = 0; i < argc; ++i) {
-    const char* a = argv[i];
-    if (!std::strcmp(a, "-O1") || !std::strcmp(a, "-O2") || !std::strcmp(a, "-O3")) {
-      options.level = a[2] - '0';
-    } else if (a[0] == '-' && a[1] != '\0') {
-      std::fprintf(stderr, "torvane-cli optimize: unknown option '%s'\n%s", a, kUsage);
-      return 2;
-    } else {
-      files.push_back(a);
-    }
-  }
-  if (files.size() != 2) {
-    std::fprintf(stderr, "%s", kUsage);
-    return 2;
-  }
-  const std::string in = files[0], out = files[1];
+  for (int level = 1; level <= 3; ++level)
+    if (args.Has(("-O" + std::to_string(level)).c_str())) options.level = level;
+  CliInput in(args);
+  CliOutput out(args);
+  if (const int status = in.Open(args.Operands()[0])) return status;
+  if (const int status = out.Open(args.Operands()[1], "gif")) return status;
   std::vector<std::uint8_t> original;
   GIFREADRESULT gif;
-  if (!ReadAll(in, &original) || !ReadGifMemory(original.data(), original.size(), &gif))
-    return ReportFailure("optimize", in, in + ": cannot read it as a GIF file");
+  if (!ReadAll(in.Path(), &original) || !ReadGifMemory(original.data(), original.size(), &gif))
+    return in.ReadFailed("GIF");
 
   std::vector<std::uint8_t> bytes;
   const OptimizeOutcome outcome =
@@ -56,9 +42,31 @@ int RunOptimize(int argc, char** argv) {
     std::fprintf(stderr,
                  "torvane-cli optimize: %s: the optimised frames did not show the same pictures; "
                  "the input is written unchanged\n",
-                 in.c_str());
+                 in.Name().c_str());
   CSafeFileWriter file;
-  if (!file.Create(out) || !file.Write(bytes.data(), bytes.size()) || !file.Commit())
-    return ReportFailure("optimize", out, out + ": cannot write it");
-  return 0;
+  if (!file.Create(out.Path()) || !file.Write(bytes.data(), bytes.size()) || !file.Commit())
+    return out.WriteFailed();
+  return out.Finish();
 }
+
+const CliOption kOptimizeOptions[] = {
+    {"-O1", nullptr, nullptr, "crop each frame to what changed; one global table where it fits"},
+    {"-O2", nullptr, nullptr,
+     "also unchanged pixels as transparency, unchanged pictures folded into the delay "
+     "(the default)"},
+    {"-O3", nullptr, nullptr, "also choose each frame's disposal by what encodes smallest"},
+};
+}  // namespace
+
+const CliCommand kOptimizeCommand = {
+    "optimize",
+    "IN.gif OUT.gif",
+    "the smallest frames that show the same pictures",
+    "The result is decoded and compared with the input; if any picture differs, the input is "
+    "written unchanged.",
+    kOptimizeOptions,
+    2,
+    2,
+    RunOptimize,
+    "*.@(gif|GIF)",
+};

@@ -1,22 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <cstdio>
-#include <string>
-
+#include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "gif/gif_reader.h"
 #include "gif/gif_writer.h"
 
-int RunRegif(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: torvane-cli regif IN.gif OUT.gif\n");
-    return 2;
-  }
+namespace {
+int RunRegif(const CliArgs& args) {
+  CliInput in(args);
+  CliOutput out(args);
+  if (const int status = in.Open(args.Operands()[0])) return status;
+  if (const int status = out.Open(args.Operands()[1], "gif")) return status;
   GIFREADRESULT gif;
-  if (!ReadGifFile(argv[0], &gif)) {
-    return ReportFailure("regif", argv[0], std::string("cannot read '") + argv[0] + "'");
-  }
-  if (!WriteGifFile(gif, argv[1])) {
-    return ReportFailure("regif", argv[0], std::string("cannot write '") + argv[1] + "'");
-  }
-  return 0;
+  if (!ReadGifFile(in.Path(), &gif)) return in.ReadFailed("GIF");
+  if (!WriteGifFile(gif, out.Path())) return out.WriteFailed();
+  return out.Finish();
 }
+}  // namespace
+
+const CliCommand kRegifCommand = {
+    "regif",
+    "IN.gif OUT.gif",
+    "read a GIF and write it back as the editor saves animations",
+    nullptr,
+    {},
+    2,
+    2,
+    RunRegif,
+    "*.@(gif|GIF)",
+};

@@ -18,21 +18,16 @@
 #include <vector>
 
 #include "anim/gif_frames.h"
+#include "cli/cli_io.h"
 #include "cli/cli_ui_services.h"
 #include "cli/commands.h"
+#include "gif/gif_reader.h"
 #include "image/dib.h"
 #include "platform/file/file.h"
 #include "platform/memory/memory_budget.h"
 #include "platform/thread/thread_pool.h"
 
 namespace {
-int Usage() {
-  std::fprintf(stderr,
-               "usage: torvane-cli render IN.gif|- OUTDIR|- [--format bmp|png|raw] [--background "
-               "RRGGBB] [--max-output SIZE] [--max-files N]\n");
-  return 2;
-}
-
 enum class Format { kBmp, kPng, kRaw };
 
 // Above these the frames are not written unless the options allow them: a few bytes of GIF can
@@ -184,67 +179,81 @@ void WidenPipe(int fd) {
   (void)fd;
 #endif
 }
-}  // namespace
 
-int RunRender(int argc, char** argv) {
+// The frame files an earlier render may have left in the folder: frameNNN.bmp, frameNNN.png
+// and frames.rgba.
+std::vector<std::filesystem::path> EarlierFrameFiles(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    bool frame = name == "frames.rgba";
+    if (!frame && name.size() > 9 && name.compare(0, 5, "frame") == 0) {
+      const std::string ext = name.substr(name.size() - 4);
+      const std::string digits = name.substr(5, name.size() - 9);
+      frame = (ext == ".bmp" || ext == ".png") && digits.size() >= 3 &&
+              std::all_of(digits.begin(), digits.end(),
+                          [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    }
+    if (frame) found.push_back(entry.path());
+  }
+  return found;
+}
+
+int RunRender(const CliArgs& args) {
   Rgba background = kDefaultFace;
-  bool backgroundGiven = false;
+  const bool backgroundGiven = args.Has("--background");
   std::uint64_t maxOutput = kDefaultMaxOutput, maxFiles = kDefaultMaxFiles;
   Format format = Format::kBmp;
-  const char* positional[2] = {nullptr, nullptr};
-  int nPositional = 0;
-  for (int i = 0; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--background")) {
-      if (i + 1 >= argc || !ParseColor(argv[++i], &background)) return Usage();
-      backgroundGiven = true;
-    } else if (!std::strcmp(argv[i], "--max-output")) {
-      if (i + 1 >= argc || !ParseByteSize(argv[++i], &maxOutput)) return Usage();
-    } else if (!std::strcmp(argv[i], "--max-files")) {
-      if (i + 1 >= argc || !ParseCount(argv[++i], &maxFiles)) return Usage();
-    } else if (!std::strcmp(argv[i], "--format")) {
-      if (i + 1 >= argc) return Usage();
-      const std::string f = argv[++i];
-      if (f == "bmp")
-        format = Format::kBmp;
-      else if (f == "png")
-        format = Format::kPng;
-      else if (f == "raw")
-        format = Format::kRaw;
-      else
-        return Usage();
-    } else if (argv[i][0] == '-' && argv[i][1]) {
-      return Usage();
-    } else if (nPositional < 2) {
-      positional[nPositional++] = argv[i];
-    } else {
-      return Usage();
-    }
+  if (backgroundGiven && !ParseColor(args.Value("--background"), &background))
+    return args.BadValue("--background");
+  if (args.Has("--max-output") && !ParseByteSize(args.Value("--max-output"), &maxOutput))
+    return args.BadValue("--max-output");
+  if (args.Has("--max-files") && !ParseCount(args.Value("--max-files"), &maxFiles))
+    return args.BadValue("--max-files");
+  if (const char* f = args.Value("--format")) {
+    if (!std::strcmp(f, "bmp"))
+      format = Format::kBmp;
+    else if (!std::strcmp(f, "png"))
+      format = Format::kPng;
+    else if (!std::strcmp(f, "raw"))
+      format = Format::kRaw;
+    else
+      return args.BadValue("--format");
   }
-  if (nPositional != 2) return Usage();
-  const std::string in = positional[0];
-  const bool toStdout = !std::strcmp(positional[1], "-");
+  const bool toStdout = args.Operands()[1] == "-";
   // Files in a folder need names; only the raw stream goes to standard output.
-  if (toStdout && format != Format::kRaw) return Usage();
-  const std::filesystem::path outDir = positional[1];
+  if (toStdout && format != Format::kRaw)
+    return args.UsageError("only --format raw goes to standard output; name a folder");
+  if (toStdout && ::isatty(STDOUT_FILENO))
+    return args.UsageError(
+        "standard output is a terminal: not writing image data there (redirect it, or name a "
+        "folder)");
+  const std::filesystem::path outDir = args.Operands()[1];
 
-  std::unique_ptr<CGifBytes> bytes = in == "-" ? GifBytesFromDescriptor(0) : OpenGifBytes(in);
+  CliInput in(args);
+  if (const int status = in.Open(args.Operands()[0])) return status;
+  std::unique_ptr<CGifBytes> bytes = OpenGifBytes(in.Path());
   GifScan scan;
   const GifScanError scanned = bytes ? ScanGif(*bytes, &scan) : GifScanError::kRead;
   // A BMP file is one frame of a document, drawn the same way.
   CCliUiServices ui(true);
   CGifViewerDoc doc;
-  const bool asDocument = scanned == GifScanError::kNotGif && in != "-" &&
-                          GetFileExtension(in) == "bmp" && doc.OnOpenDocument(in.c_str());
+  const bool asDocument = scanned == GifScanError::kNotGif && in.Kind() == CliFileKind::kBmp &&
+                          doc.OnOpenDocument(in.Path().c_str());
   if (asDocument) {
     scan = GifScan{};
     scan.screenWidth = doc.m_nScreenWidth;
     scan.screenHeight = doc.m_nScreenHeight;
     scan.frames.resize(static_cast<std::size_t>(doc.GetFrameCount()));
-  } else if (scanned != GifScanError::kNone) {
-    return ReportFailure("render", in, "cannot open " + in);
+  } else if (scanned != GifScanError::kNone || scan.screenWidth == 0 || scan.screenHeight == 0) {
+    // The reader, run on the refused file, says where and why.
+    if (in.Kind() != CliFileKind::kBmp) {
+      GIFREADRESULT probe;
+      ReadGifFile(in.Path(), &probe);
+    }
+    return in.ReadFailed("GIF or BMP");
   }
-  if (scan.screenWidth == 0 || scan.screenHeight == 0)
-    return ReportFailure("render", in, "cannot open " + in);
   const int width = scan.screenWidth, height = scan.screenHeight;
 
   GifComposeOptions options;
@@ -259,20 +268,19 @@ int RunRender(int argc, char** argv) {
   const std::uint64_t frameBytes = FrameOutputBytes(format, width, height);
   const std::uint64_t need = asDocument ? CFrameComposer::MemoryBytes(width, height)
                                         : GifComposeMemoryBytes(scan, GetThreadCount());
-  if (!FitsMemoryBudget(need + frameBytes))
-    return ReportFailure("render", in, "cannot render " + in);
+  if (!FitsMemoryBudget(need + frameBytes)) return CliFail(args, in.Name(), "image too large");
   // Everything is weighed before the first byte is written, so a refusal leaves nothing behind.
   const std::uint64_t frames = scan.frames.size();
   const std::uint64_t output = SaturatingMul(frameBytes, frames);
   if (output > maxOutput) {
-    return ReportFailure("render", in,
-                         in + ": the frames would take " + Mebibytes(output) + ", more than " +
-                             Mebibytes(maxOutput) + " (--max-output SIZE raises the limit)");
+    return CliFail(args, in.Name(),
+                   "the frames would take " + Mebibytes(output) + ", more than " +
+                       Mebibytes(maxOutput) + " (--max-output SIZE raises the limit)");
   }
   if (!toStdout && format != Format::kRaw && frames > maxFiles) {
-    return ReportFailure("render", in,
-                         in + ": " + std::to_string(frames) + " frame files, more than " +
-                             std::to_string(maxFiles) + " (--max-files N raises the limit)");
+    return CliFail(args, in.Name(),
+                   std::to_string(frames) + " frame files, more than " + std::to_string(maxFiles) +
+                       " (--max-files N raises the limit)");
   }
   int rawFd = -1;
   if (toStdout) {
@@ -282,28 +290,41 @@ int RunRender(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     if (!std::filesystem::is_directory(outDir)) {
-      std::fprintf(stderr, "torvane-cli render: cannot create %s\n", outDir.string().c_str());
-      return 1;
+      return CliFail(
+          args, outDir.string(),
+          ec ? ec.message() : SystemReason(std::filesystem::exists(outDir) ? ENOTDIR : ENOENT));
+    }
+    // Two renders mixed in one folder would look like one animation with the wrong frames.
+    const std::vector<std::filesystem::path> earlier = EarlierFrameFiles(outDir);
+    if (!earlier.empty() && !args.Has("--overwrite")) {
+      return CliFail(args, outDir.string(),
+                     "already holds " + std::to_string(earlier.size()) + " frame file" +
+                         (earlier.size() == 1 ? "" : "s") +
+                         " of an earlier render (--overwrite removes them first)");
+    }
+    for (const std::filesystem::path& old : earlier) {
+      if (!std::filesystem::remove(old, ec) && ec) return CliFail(args, old.string(), ec.message());
     }
     const std::filesystem::space_info space = std::filesystem::space(outDir, ec);
     if (!ec && space.available < output) {
-      return ReportFailure("render", in,
-                           outDir.string() + " has " + Mebibytes(space.available) +
-                               " free, the frames need " + Mebibytes(output));
+      return CliFail(
+          args, outDir.string(),
+          "has " + Mebibytes(space.available) + " free, the frames need " + Mebibytes(output));
     }
     if (format == Format::kRaw) {
       const std::string path = (outDir / "frames.rgba").string();
       rawFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (rawFd < 0) return ReportFailure("render", in, "cannot write " + path);
+      if (rawFd < 0) return CliFail(args, path, SystemReason(errno));
     }
   }
 
   std::vector<std::uint8_t> buffer;
-  std::string failure;
+  std::string failedFile, failure;
   const ShownPictureSink write = [&](const ShownPicture& p) {
     if (format == Format::kRaw) {
       if (!WriteAll(rawFd, p.pixels, static_cast<std::size_t>(p.width) * p.height * sizeof(Rgba))) {
-        failure = toStdout ? "cannot write to standard output" : "cannot write frames.rgba";
+        failedFile = toStdout ? "standard output" : (outDir / "frames.rgba").string();
+        failure = SystemReason(errno);
         return false;
       }
       if (!toStdout) std::printf("frame %d delay %d\n", p.index + 1, p.delay);
@@ -313,14 +334,16 @@ int RunRender(int argc, char** argv) {
     std::snprintf(name, sizeof name, format == Format::kBmp ? "frame%03d.bmp" : "frame%03d.png",
                   p.index + 1);
     const std::string path = (outDir / name).string();
-    if (format == Format::kBmp)
+    if (format == Format::kBmp) {
       BuildBmp(p, &buffer);
-    else if (!BuildPng(p, &buffer)) {
-      failure = "cannot encode frame " + std::to_string(p.index + 1);
+    } else if (!BuildPng(p, &buffer)) {
+      failedFile = in.Name();
+      failure = "cannot encode frame " + std::to_string(p.index + 1) + " as PNG";
       return false;
     }
     if (!WriteFile(path, buffer.data(), buffer.size())) {
-      failure = "cannot write " + path;
+      failedFile = path;
+      failure = SystemReason(errno ? errno : EIO);
       return false;
     }
     std::printf("%s delay %d\n", name, p.delay);
@@ -333,11 +356,37 @@ int RunRender(int argc, char** argv) {
     result = GifComposeResult::kStopped;
   bool closed = true;
   if (rawFd >= 0 && !toStdout) closed = ::close(rawFd) == 0;
-  if (!failure.empty()) return ReportFailure("render", in, failure);
-  if (result == GifComposeResult::kNoMemory)
-    return ReportFailure("render", in, "not enough memory to render " + in);
-  if (result != GifComposeResult::kOk) return ReportFailure("render", in, "cannot read " + in);
+  if (!failure.empty()) return CliFail(args, failedFile, failure);
+  if (result == GifComposeResult::kNoMemory) return CliFail(args, in.Name(), SystemReason(ENOMEM));
+  if (result != GifComposeResult::kOk) return CliFail(args, in.Name(), "cannot read it");
   if (!closed || (!toStdout && !SyncFolder(outDir)))
-    return ReportFailure("render", in, "cannot write to " + outDir.string());
+    return CliFail(args, outDir.string(), SystemReason(errno ? errno : EIO));
   return 0;
 }
+
+const CliOption kRenderOptions[] = {
+    {"--format", nullptr, "bmp|png|raw",
+     "24-bit BMP files as the preview shows them (default), RGBA PNG files, or one raw RGBA "
+     "stream (frames.rgba, or standard output for OUTDIR -)"},
+    {"--background", nullptr, "RRGGBB",
+     "the colour behind transparent pixels (default C0C0C0 for BMP, transparent otherwise)"},
+    {"--max-output", nullptr, "SIZE",
+     "the most the frames may take together (default 4G; K, M, G, T suffixes)"},
+    {"--max-files", nullptr, "N", "the most frame files one render may write (default 100000)"},
+    {"--overwrite", nullptr, nullptr,
+     "remove the frame files of an earlier render from OUTDIR first (else refused)"},
+};
+}  // namespace
+
+const CliCommand kRenderCommand = {
+    "render",
+    "IN OUTDIR",
+    "what is shown after each frame: frame001.bmp, ... (or PNG files, or raw RGBA frames)",
+    "Creates OUTDIR when it is missing and prints each file's name and delay. Raw frames are "
+    "width x height x 4 bytes each (R, G, B, A), one after the other.",
+    kRenderOptions,
+    2,
+    2,
+    RunRender,
+    "*.@(gif|GIF|bmp|BMP)",
+};

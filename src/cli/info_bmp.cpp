@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "image/dib.h"
 
@@ -24,16 +25,10 @@ const char* CompressionName(DWORD compression) {
 
 }  // namespace
 
-int PrintBmpInfo(const std::string& path, bool json) {
+int PrintBmpInfo(const CliInput& in, bool json) {
   CFile file;
-  if (!file.Open(path, CFile::modeRead)) {
-    std::fprintf(stderr, "torvane-cli info: cannot open %s\n", path.c_str());
-    return 1;
-  }
-  HDIB hDIB = ReadDIBFile(file, nullptr);
-  if (!hDIB) {
-    return ReportFailure("info", path, path + " is not a BMP file this program reads");
-  }
+  HDIB hDIB = file.Open(in.Path(), CFile::modeRead) ? ReadDIBFile(file, nullptr) : nullptr;
+  if (!hDIB) return in.ReadFailed("GIF or BMP");
   BITMAPINFOHEADER bi;
   {
     CGlobalLock lock(hDIB);
@@ -47,7 +42,7 @@ int PrintBmpInfo(const std::string& path, bool json) {
         bi.biWidth, bi.biHeight, bi.biBitCount, CompressionName(bi.biCompression), bi.biClrUsed);
   } else {
     std::printf("%s: BMP %d x %d, %u bits per pixel, compression %s, %u colours used\n",
-                path.c_str(), bi.biWidth, bi.biHeight, bi.biBitCount,
+                in.Name().c_str(), bi.biWidth, bi.biHeight, bi.biBitCount,
                 CompressionName(bi.biCompression), bi.biClrUsed);
   }
   return 0;

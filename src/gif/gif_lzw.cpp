@@ -105,6 +105,7 @@ const std::uint8_t* CGifLzwDecoder::Decode(int minCodeSize, std::uint8_t* out, s
   assert(count <= std::size_t{65535} * 65535);
   m_nMinCodeSize = minCodeSize;
   m_stop = Stop::kNone;
+  m_nDecoded = 0;
   m_pInEnd = m_input;
   m_nNextLength = -1;
   m_bDone = false;
@@ -116,6 +117,7 @@ const std::uint8_t* CGifLzwDecoder::Decode(int minCodeSize, std::uint8_t* out, s
     at = m_pBuffer.get() + kLzwLiteralBytes;
   }
   const std::size_t n = count ? Run(at - clear, count) : 0;
+  m_nDecoded = n;
   if (m_stop == Stop::kNone) m_stop = Stop::kFull;
   // Data past the last pixel, or after a bad code, is skipped so that it is never taken for
   // blocks.

@@ -42,6 +42,8 @@ class CGifLzwDecoder {
   const std::uint8_t* Decode(int minCodeSize, std::uint8_t* out, std::size_t count,
                              std::size_t before, bool outIsZero = false);
   Stop GetStop() const { return m_stop; }
+  // Pixels the last Decode took from the data; the rest of its count were filled with 0.
+  std::size_t GetDecodedCount() const { return m_nDecoded; }
   bool SourceFailed() const { return m_bSourceFailed; }
 
  private:
@@ -72,6 +74,7 @@ class CGifLzwDecoder {
   Entry m_table[kLzwMaxCodes];
   int m_nMinCodeSize = 0;
   Stop m_stop = Stop::kNone;
+  std::size_t m_nDecoded = 0;
 
   // Gathered sub-block data, up to m_pInEnd; the bit reader keeps its own position in it.
   static constexpr std::size_t kInputBytes = 16 * 1024;

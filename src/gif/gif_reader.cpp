@@ -2,6 +2,7 @@
 #include "gif/gif_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -53,11 +54,37 @@ int Word(const BYTE* p) {
   return p[0] | (p[1] << 8);
 }
 
+thread_local GIFREADNOTES t_notes;
+
+// Counts what the parser and the decoder take, so that a failure or a repair can say where.
+class CCountingSource final : public CGifSource {
+ public:
+  explicit CCountingSource(CGifSource& inner) : m_inner(inner) {}
+  long Read(void* buffer, std::size_t count) override {
+    const long n = m_inner.Read(buffer, count);
+    if (n > 0) m_nBytes += static_cast<std::uint64_t>(n);
+    return n;
+  }
+  std::uint64_t Bytes() const { return m_nBytes; }
+
+ private:
+  CGifSource& m_inner;
+  std::uint64_t m_nBytes = 0;
+};
+
 class CGifParser {
  public:
-  CGifParser(CGifSource& source, GIFREADRESULT* result)
-      : m_source(source), m_result(*result), m_decoder(new (std::nothrow) CGifLzwDecoder(source)) {}
+  CGifParser(CCountingSource& source, GIFREADRESULT* result, GIFREADNOTES* notes)
+      : m_source(source),
+        m_result(*result),
+        m_notes(*notes),
+        m_decoder(new (std::nothrow) CGifLzwDecoder(source)) {}
   bool Parse();
+  // Why Parse failed: what it noted, else the data ran out.
+  GIFREADFAILURE::Kind FailureKind() const {
+    return m_failure != GIFREADFAILURE::kNone ? m_failure : GIFREADFAILURE::kTruncated;
+  }
+  int CompleteImages() const { return m_nComplete; }
 
  private:
   bool ReadExact(void* buffer, std::size_t count) {
@@ -73,14 +100,25 @@ class CGifParser {
   // Keeps the rest of an extension's sub-blocks, the first already in m_block, byte for byte.
   bool KeepExtension(BYTE label, int firstLength);
   bool ReadImage();
+  bool Fail(GIFREADFAILURE::Kind kind) {
+    m_failure = kind;
+    return false;
+  }
+  void NoteStrayBytes();
   // Put the decoded pixels, rows in file order, into the DIB's rows with their padding: from the
   // decoder's buffer, or where they were decoded, packed at the start of the pixel rows.
   static void PlaceRows(const BYTE* pixels, BYTE* bits, int width, int height, std::size_t stride,
                         bool interlaced);
   static void TurnRowsBottomUp(BYTE* bits, int width, int height, std::size_t stride);
 
-  CGifSource& m_source;
+  CCountingSource& m_source;
   GIFREADRESULT& m_result;
+  GIFREADNOTES& m_notes;
+  GIFREADFAILURE::Kind m_failure = GIFREADFAILURE::kNone;
+  int m_nComplete = 0;
+  // The run of bytes between blocks that start no block, not yet noted.
+  std::uint64_t m_nStrayStart = 0;
+  std::uint64_t m_nStray = 0;
   std::unique_ptr<CGifLzwDecoder> m_decoder;
   CGlobalBatch m_batch;  // the images' blocks
   ColorTable m_global;
@@ -180,7 +218,10 @@ bool CGifParser::ReadImage() {
 
   BYTE minCodeSize;
   if (!ReadByte(&minCodeSize)) return false;
-  if (minCodeSize > kLzwMaxMinCodeSize) return false;
+  if (minCodeSize > kLzwMaxMinCodeSize) {
+    m_notes.failure.nValue = minCodeSize;
+    return Fail(GIFREADFAILURE::kBadData);
+  }
 
   const std::size_t stride = static_cast<std::size_t>(DibRowBytes(width, 8));
   const std::size_t pixelBytes = stride * static_cast<std::size_t>(height);
@@ -189,9 +230,9 @@ bool CGifParser::ReadImage() {
   const std::uint64_t held = m_nImageBytes;
   if (blockBytes > g_imageLimit || held > fileLimit || blockBytes > fileLimit - held) {
     NoteMemoryRefusal(blockBytes > g_imageLimit ? blockBytes : held + blockBytes);
-    return false;
+    return Fail(GIFREADFAILURE::kTooLarge);
   }
-  if (!FitsMemoryBudget(blockBytes)) return false;
+  if (!FitsMemoryBudget(blockBytes)) return Fail(GIFREADFAILURE::kTooLarge);
 
   // The rows are placed from the decoder's buffer, except that a large image without interlace
   // is decoded in place, the colour table's bytes lending the decoder room, so that it never
@@ -200,7 +241,7 @@ bool CGifParser::ReadImage() {
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   const bool inPlace = !(packed & kInterlaceFlag) && count >= kDecodeInPlaceBytes;
   HDIB hDIB = m_batch.Alloc(inPlace ? GMEM_MOVEABLE | GMEM_ZEROINIT : GMEM_MOVEABLE, blockBytes);
-  if (!hDIB) return false;
+  if (!hDIB) return Fail(GIFREADFAILURE::kNoMemory);
   m_nImageBytes += blockBytes;
   // Owned by the result from here on, so every failure below frees it with the rest.
   GIFREADIMAGE image;
@@ -219,7 +260,7 @@ bool CGifParser::ReadImage() {
   m_nDisposal = 0;
 
   CGlobalLock lock(hDIB);
-  if (!lock) return false;
+  if (!lock) return Fail(GIFREADFAILURE::kNoMemory);
   auto* bi = lock.as<BITMAPINFOHEADER>();
   std::memset(bi, 0, sizeof *bi);
   bi->biSize = sizeof(BITMAPINFOHEADER);
@@ -233,9 +274,20 @@ bool CGifParser::ReadImage() {
   auto* quads = reinterpret_cast<RGBQUAD*>(bi + 1);
   BYTE* bits = lock.as<BYTE>() + kDibHeadBytes;
 
+  const std::uint64_t dataStart = m_source.Bytes();
   const BYTE* pixels = m_decoder->Decode(minCodeSize, inPlace ? bits : nullptr, count,
                                          kColorTableEntries * sizeof(RGBQUAD), inPlace);
-  if (!pixels || m_decoder->SourceFailed()) return false;
+  if (!pixels) return Fail(GIFREADFAILURE::kNoMemory);
+  if (m_decoder->SourceFailed()) return Fail(GIFREADFAILURE::kTruncated);
+  if (m_decoder->GetDecodedCount() < count) {
+    GIFREPAIR repair{m_decoder->GetStop() == CGifLzwDecoder::Stop::kBadCode
+                         ? GIFREPAIR::kBadCode
+                         : GIFREPAIR::kDataEndedEarly,
+                     static_cast<int>(m_result.images.size()), dataStart};
+    repair.nDecoded = m_decoder->GetDecodedCount();
+    repair.nPixels = count;
+    m_notes.repairs.push_back(repair);
+  }
   if (inPlace)
     TurnRowsBottomUp(bits, width, height, stride);
   else
@@ -246,7 +298,16 @@ bool CGifParser::ReadImage() {
     quads[i].rgbRed = table->rgb[i][0];
     quads[i].rgbReserved = 0;
   }
+  ++m_nComplete;
   return true;
+}
+
+void CGifParser::NoteStrayBytes() {
+  if (m_nStray == 0) return;
+  GIFREPAIR repair{GIFREPAIR::kStrayBytes, m_nComplete, m_nStrayStart};
+  repair.nSkipped = m_nStray;
+  m_notes.repairs.push_back(repair);
+  m_nStray = 0;
 }
 
 void CGifParser::PlaceRows(const BYTE* pixels, BYTE* bits, int width, int height,
@@ -297,10 +358,11 @@ void CGifParser::TurnRowsBottomUp(BYTE* bits, int width, int height, std::size_t
 }
 
 bool CGifParser::Parse() {
-  if (!m_decoder) return false;
+  if (!m_decoder) return Fail(GIFREADFAILURE::kNoMemory);
   BYTE sig[kSignatureLen];
-  if (!ReadExact(sig, sizeof sig)) return false;
-  if (std::memcmp(sig, "GIF87a", 6) && std::memcmp(sig, "GIF89a", 6)) return false;
+  if (!ReadExact(sig, sizeof sig)) return Fail(GIFREADFAILURE::kSignature);
+  if (std::memcmp(sig, "GIF87a", 6) && std::memcmp(sig, "GIF89a", 6))
+    return Fail(GIFREADFAILURE::kSignature);
 
   BYTE screen[kScreenDescriptorLen];
   if (!ReadExact(screen, sizeof screen)) return false;
@@ -315,24 +377,34 @@ bool CGifParser::Parse() {
   for (;;) {
     BYTE b;
     if (!ReadByte(&b)) return false;  // no trailer: the file is incomplete
+    if (b != kTrailer && b != kExtensionIntroducer && b != kImageSeparator) {
+      // Any other byte between blocks is skipped.
+      if (m_nStray++ == 0) m_nStrayStart = m_source.Bytes() - 1;
+      continue;
+    }
+    NoteStrayBytes();
     if (b == kTrailer) {
       m_result.trailing = std::move(m_pending);
       break;
     }
     if (b == kExtensionIntroducer) {
       if (!ReadExtension()) return false;
-    } else if (b == kImageSeparator) {
-      if (!ReadImage()) return false;
+    } else if (!ReadImage()) {
+      return false;
     }
-    // Any other byte between blocks is skipped.
   }
-  return !m_result.images.empty();
+  return !m_result.images.empty() || Fail(GIFREADFAILURE::kNoImage);
 }
 
 bool ReadFromSource(CGifSource& source, GIFREADRESULT* result) {
   result->Clear();
-  CGifParser parser(source, result);
+  t_notes = GIFREADNOTES();
+  CCountingSource counted(source);
+  CGifParser parser(counted, result, &t_notes);
   if (parser.Parse()) return true;
+  t_notes.failure.kind = parser.FailureKind();
+  t_notes.failure.nFrames = parser.CompleteImages();
+  t_notes.failure.nByte = counted.Bytes();
   result->Clear();
   return false;
 }
@@ -375,7 +447,12 @@ void GIFREADRESULT::Clear() {
 bool ReadGifFile(const std::string& path, GIFREADRESULT* result) {
   result->Clear();
   CFile file;
-  if (!file.Open(path, CFile::modeRead)) return false;
+  if (!file.Open(path, CFile::modeRead)) {
+    t_notes = GIFREADNOTES();
+    t_notes.failure.kind = GIFREADFAILURE::kOpen;
+    t_notes.failure.nErrno = errno;
+    return false;
+  }
   CGifFileSource source(file);
   return ReadFromSource(source, result);
 }
@@ -383,6 +460,10 @@ bool ReadGifFile(const std::string& path, GIFREADRESULT* result) {
 bool ReadGifMemory(const void* data, std::size_t size, GIFREADRESULT* result) {
   CGifMemorySource source(data, size);
   return ReadFromSource(source, result);
+}
+
+const GIFREADNOTES& GetLastGifReadNotes() {
+  return t_notes;
 }
 
 void SetGifReadLimits(std::size_t imageBytes, std::size_t fileBytes) {

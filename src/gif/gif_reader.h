@@ -4,6 +4,7 @@
 // table, with the settings of the graphic control extension that preceded it.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,44 @@ struct GIFREADRESULT {
 bool ReadGifFile(const std::string& path, GIFREADRESULT* result);
 // The same rules over bytes already in memory (clipboard data, the fuzzer).
 bool ReadGifMemory(const void* data, std::size_t size, GIFREADRESULT* result);
+
+// What this thread's last ReadGifFile or ReadGifMemory met that a user should hear of: why it
+// refused the data, or what damage it repaired in data it accepted.
+struct GIFREADFAILURE {
+  enum Kind {
+    kNone,
+    kOpen,       // the file could not be opened: nErrno
+    kSignature,  // no GIF87a/GIF89a signature
+    kTruncated,  // the data ended before the trailer
+    kBadData,    // a value no decoder can use (nValue: an LZW minimum code size past 11)
+    kNoImage,    // the trailer came before any image
+    kTooLarge,   // past the read limits or the memory budget
+    kNoMemory,
+  };
+  Kind kind = kNone;
+  int nErrno = 0;
+  int nFrames = 0;          // images complete before it
+  std::uint64_t nByte = 0;  // bytes read when it happened
+  int nValue = 0;
+};
+struct GIFREPAIR {
+  enum Kind {
+    kDataEndedEarly,  // the image's data (or its end code) came before its last pixel
+    kBadCode,         // a code past the table: the data stops there
+    kStrayBytes,      // bytes between blocks that start no block were skipped
+  };
+  Kind kind;
+  int nFrame;                  // 1-based; for stray bytes, the images before them
+  std::uint64_t nByte;         // where: the image's data, or the first stray byte
+  std::uint64_t nDecoded = 0;  // pixels taken from the data (kDataEndedEarly, kBadCode)
+  std::uint64_t nPixels = 0;   // pixels of the image; the rest are filled with index 0
+  std::uint64_t nSkipped = 0;  // stray bytes
+};
+struct GIFREADNOTES {
+  GIFREADFAILURE failure;          // kind kNone when the read succeeded
+  std::vector<GIFREPAIR> repairs;  // also when it succeeded
+};
+const GIFREADNOTES& GetLastGifReadNotes();
 
 // A file's decoded images are bounded so that a small hostile file cannot claim the machine's
 // memory: one image block may not pass imageBytes, the blocks of one file together not

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -166,6 +168,33 @@ TEST(CommandLine, PrintFailuresExitNonZeroWithAMessage) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
     EXPECT_EQ(r.status, c.status);
     EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+  }
+}
+
+TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
+  // The xcb platform with no display to reach aborts as soon as a QApplication is made.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("DISPLAY"));
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  const struct {
+    const char* flag;
+    std::vector<const char*> says;
+  } cases[] = {
+      {"--help", {"--open FILE", "--print FILE", "--print-to PRINTER", "--version"}},
+      {"-h", {"usage: ludra-torvane"}},
+      {"--version", {"ludra-torvane (Ludra Torvane) 2", "GPL-3.0-or-later"}},
+  };
+  for (const auto& c : cases) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TORVANE_PROGRAM_PATH), {QString::fromLatin1(c.flag)});
+    ASSERT_TRUE(p.waitForFinished(60000)) << c.flag;
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.flag;
+    EXPECT_EQ(p.exitCode(), 0) << c.flag;
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    for (const char* want : c.says)
+      EXPECT_TRUE(out.contains(QLatin1String(want))) << c.flag << ": " << out.toStdString();
   }
 }
 

@@ -122,6 +122,13 @@ bool CFile::Attach(int fd, const std::string& path) {
   return true;
 }
 
+int CFile::Detach() {
+  const int fd = m_fd;
+  m_fd = -1;
+  m_path.clear();
+  return fd;
+}
+
 bool CFile::Close() {
   m_memory = nullptr;
   m_memorySize = m_memoryPos = 0;

@@ -50,6 +50,8 @@ class CFile : public CWriteSink {
   bool Close();
   // Takes over an open descriptor (closed with the file); false for a negative one.
   bool Attach(int fd, const std::string& path);
+  // Lets go of the descriptor without closing it (standard streams); returns it.
+  int Detach();
   int GetDescriptor() const { return m_fd; }
   const std::string& GetFilePath() const { return m_path; }
 

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What every command shares: help and version, "-" as standard input and output, and failures
+// that name the file and the reason.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cli/cli_command.h"
+#include "gif/gif_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+const std::string kCli = TORVANE_CLI_PATH;
+
+std::string Sample() {
+  return (testsupport::TestDataDir() / "sample.gif").string();
+}
+
+// Exit status; *out gets what the command line printed on the streams it redirects.
+int Shell(const std::string& line, std::string* out) {
+  out->clear();
+  return testsupport::RunCommand(line, out);
+}
+
+TEST(CliConventions, HelpAndVersionListEveryCommandAndOption) {
+  std::string text;
+  for (const char* flag : {"-h", "--help", "help"}) {
+    ASSERT_EQ(Shell(kCli + " " + flag, &text), 0) << flag;
+    for (const CliCommand* c : CliCommands()) {
+      // The top-level help carries every command's full synopsis.
+      EXPECT_NE(text.find(CommandSynopsis(*c)), std::string::npos) << flag << " " << c->name;
+    }
+    for (const CliOption& o : CliGlobalOptions())
+      EXPECT_NE(text.find(o.name), std::string::npos) << o.name;
+  }
+  for (const CliCommand* c : CliCommands()) {
+    for (const char* flag : {" --help", " -h"}) {
+      ASSERT_EQ(Shell(kCli + " " + c->name + flag, &text), 0) << c->name;
+      for (const CliOption& o : c->options) {
+        EXPECT_NE(text.find(o.name), std::string::npos) << c->name << " " << o.name;
+        if (o.value) {
+          EXPECT_NE(text.find(o.value), std::string::npos) << c->name << " " << o.name;
+        }
+      }
+    }
+  }
+  ASSERT_EQ(Shell(kCli + " --version", &text), 0);
+  EXPECT_NE(text.find("GPL-3.0-or-later"), std::string::npos) << text;
+  EXPECT_EQ(Shell(kCli + " --frobnicate 2>/dev/null", &text), 2);
+  EXPECT_EQ(Shell(kCli + " frobnicate 2>/dev/null", &text), 2);
+  EXPECT_EQ(Shell(kCli + " 2>/dev/null", &text), 2);
+}
+
+TEST(CliConventions, FailuresNameTheFileAndTheReason) {
+  TempDir dir;
+  auto bytes = [&](const char* name, const testsupport::Bytes& b) {
+    EXPECT_TRUE(testsupport::WriteFileBytes(dir.file(name), b));
+    return dir.file(name);
+  };
+  // A GIF whose second image stops in its data.
+  auto two = giffixture::Header(4, 4, 1);
+  giffixture::Image im;
+  im.width = im.height = 4;
+  im.pixels = giffixture::Pixels(4, 4, [](int x, int y) { return (x + y) & 1; });
+  giffixture::AddImage(two, im);
+  const std::size_t firstEnds = two.size();
+  giffixture::AddImage(two, im);
+  testsupport::Bytes cut = two.take();
+  cut.resize(firstEnds + 14);
+  const std::string truncated = bytes("cut.gif", cut);
+  const std::string empty = bytes("empty.gif", {});
+  const std::string text = bytes("notes.gif", {'h', 'e', 'l', 'l', 'o', '\n'});
+  const std::string png = bytes("pic.gif", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+  const std::string bmp = bytes("pic.bmp", {'B', 'M', 0, 0});
+  const std::string missing = dir.file("missing.gif");
+  const std::string noFolder = dir.file("no/such/out.gif");
+  const std::string sample = Sample();
+  struct Case {
+    std::string args;
+    std::string says;  // after "torvane-cli "
+  } cases[] = {
+      {"info " + missing, "info: " + missing + ": No such file or directory"},
+      {"info " + empty, "info: " + empty + ": empty file"},
+      {"info " + text, "info: " + text + ": not a GIF or BMP file (starts with 68 65 6C 6C: text)"},
+      {"info " + png, "info: " + png + ": not a GIF or BMP file (starts with 89 50 4E 47: a PNG)"},
+      {"info " + dir.path().string(), "info: " + dir.path().string() + ": Is a directory"},
+      {"info " + truncated,
+       "info: " + truncated + ": truncated after frame 1 at byte " + std::to_string(cut.size())},
+      {"regif " + bmp + " " + dir.file("o.gif"),
+       "regif: " + bmp + ": not a GIF file (starts with 42 4D 00 00)"},
+      {"regif " + sample + " " + noFolder, "regif: " + noFolder + ": No such file or directory"},
+      {"regif " + sample + " " + dir.path().string(),
+       "regif: " + dir.path().string() + ": Is a directory"},
+      {"render " + missing + " " + dir.file("frames"),
+       "render: " + missing + ": No such file or directory"},
+      {"render " + text + " " + dir.file("frames"), "render: " + text + ": not a GIF or BMP file"},
+      {"convert -o " + dir.file("o.gif") + " " + sample + " " + empty,
+       "convert: " + empty + ": empty file"},
+      {"convert -o " + noFolder + " " + sample, "convert: " + noFolder + ": No such file"},
+      {"to8bit " + png + " " + dir.file("o.bmp"), "to8bit: " + png + ": not a BMP file"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_EQ(Shell(kCli + " " + c.args + " 2>&1 >/dev/null", &err), 1) << c.args;
+    EXPECT_NE(err.find("torvane-cli " + c.says), std::string::npos) << c.args << "\n" << err;
+    // One line, and nothing of the editor's message boxes.
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "frames"));
+  if (::geteuid() != 0) {
+    std::filesystem::create_directory(dir.path() / "locked");
+    std::filesystem::permissions(dir.path() / "locked", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_exec);
+    std::string err;
+    EXPECT_EQ(Shell(kCli + " regif " + sample + " " + dir.file("locked/o.gif") + " 2>&1", &err), 1);
+    EXPECT_NE(err.find(": Permission denied"), std::string::npos) << err;
+  }
+}
+
+TEST(CliConventions, DashIsStandardInputAndOutputAndNeverAFile) {
+  TempDir dir;
+  const std::string sample = Sample();
+  std::string out;
+  // Everything runs in the temporary folder: no file named "-" may appear there.
+  const std::string cd = "cd '" + dir.path().string() + "' && ";
+  ASSERT_EQ(Shell(cd + kCli + " regif - - < " + sample + " | " + kCli + " info -", &out), 0);
+  EXPECT_NE(out.find("standard input: 48 x 32, 3 images"), std::string::npos) << out;
+  ASSERT_EQ(Shell(cd + kCli + " regif " + sample + " - > piped.gif", &out), 0);
+  ASSERT_EQ(Shell(cd + kCli + " convert -o - - < " + sample + " > joined.gif", &out), 0);
+  ASSERT_EQ(Shell(cd + kCli + " render - frames < " + sample, &out), 0);
+  EXPECT_NE(out.find("frame003.bmp"), std::string::npos) << out;
+  ASSERT_EQ(Shell(cd + kCli + " info --json - < piped.gif", &out), 0);
+  std::string direct;
+  ASSERT_EQ(Shell(kCli + " info --json " + sample, &direct), 0);
+  EXPECT_EQ(out, direct);
+  ASSERT_EQ(Shell(cd + kCli + " info joined.gif", &out), 0);
+  EXPECT_NE(out.find("joined.gif: 48 x 32, 3 images"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
+  // A file named "-" is written as ./-.
+  ASSERT_EQ(Shell(cd + kCli + " regif " + sample + " ./-", &out), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "-"));
+
+  std::string err;
+  EXPECT_EQ(Shell(kCli + " info - < /dev/null 2>&1", &err), 1);
+  EXPECT_NE(err.find("info: standard input: empty file"), std::string::npos) << err;
+  EXPECT_EQ(Shell(kCli + " convert -o " + dir.file("o.gif") + " - - < " + sample + " 2>&1", &err),
+            2);
+  EXPECT_EQ(Shell(kCli + " render " + sample + " - 2>&1", &err), 2);
+}
+
+TEST(CliConventions, ImageDataIsNeverWrittenToATerminal) {
+  std::string out;
+  if (Shell("command -v script >/dev/null", &out) != 0)
+    GTEST_SKIP() << "script (util-linux) missing";
+  // script gives the command a terminal for its standard output.
+  const int status = Shell("script -qec \"" + kCli + " regif " + Sample() + " -\" /dev/null", &out);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("standard output is a terminal"), std::string::npos) << out;
+  EXPECT_EQ(out.find("GIF89a"), std::string::npos);
+}
+
+}  // namespace
