@@ -115,6 +115,13 @@ You use it at your own risk.</translation>
     </message>
 </context>
 <context>
+    <name>CGifViewerView</name>
+    <message>
+        <source>优化另存为</source>
+        <translation>Save Optimized As</translation>
+    </message>
+</context>
+<context>
     <name>CInsertFramesDlg</name>
     <message>
         <source>插入帧</source>
@@ -735,6 +742,16 @@ Previous Pane</translation>
         <translation>Show program information, version and copyright
 About</translation>
     </message>
+    <message>
+        <source>优化另存为(&amp;Z)...</source>
+        <translation>Save Optimi&amp;zed As...</translation>
+    </message>
+    <message>
+        <source>以显示相同画面的最小帧另存活动文档
+优化另存为</source>
+        <translation>Save the active document in the smallest frames that show the same pictures
+Save Optimized As</translation>
+    </message>
 </context>
 <context>
     <name>ContextMenu</name>
@@ -1018,6 +1035,46 @@ Do you really want to print all %1 pages?</translation>
     <message>
         <source>打印需要 %1 内存，超过了 %2 的内存预算，未打印。</source>
         <translation>Printing needs %1 of memory, more than the memory budget of %2; nothing was printed.</translation>
+    </message>
+    <message>
+        <source>找不到文件</source>
+        <translation>file not found</translation>
+    </message>
+    <message>
+        <source>无法读取文件（没有权限）</source>
+        <translation>cannot read the file (no permission)</translation>
+    </message>
+    <message>
+        <source>文件是空的</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>不是 GIF、BMP 或其他可以读取的图像文件</source>
+        <translation>not a GIF, BMP or other readable image file</translation>
+    </message>
+    <message>
+        <source>无法读取这种版本的 BMP 头（%1 字节）</source>
+        <translation>a BMP header of this version cannot be read (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>图像太大：需要 %1，超过了 %2 的内存预算</source>
+        <translation>image too large: it needs %1, more than the memory budget of %2</translation>
+    </message>
+    <message>
+        <source>文件已损坏</source>
+        <translation>the file is damaged</translation>
+    </message>
+    <message>
+        <source>打开要插入的文件失败：
+
+%1</source>
+        <translation>These files could not be opened for inserting:
+
+%1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 </TS>

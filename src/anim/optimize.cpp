@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <set>
+#include <queue>
 #include <tuple>
 
 #include "anim/lzw_pack.h"
@@ -87,13 +87,6 @@ class CColourMap {
   std::size_t m_size = 0;
 };
 
-struct ColourStat {
-  std::uint32_t frames = 0;
-  std::uint64_t pixels = 0;
-  int lastFrame = -1;
-  std::uint32_t id = 0;
-};
-
 int TableBits(std::size_t entries) {
   return std::max(1, static_cast<int>(std::bit_width(std::max<std::size_t>(entries, 1) - 1)));
 }
@@ -146,25 +139,29 @@ class CFrameCoder {
  private:
   enum Kind : std::uint8_t { kMustClear, kChanged, kSame };
   enum Pattern { kOpaque, kAllClear, kRuns };
-  // Indices of the pattern with the table given by map (transparent at transIndex); false when
-  // a colour is missing.
-  bool Build(Pattern pattern, CColourMap<int>& map, int transIndex);
+  // Indices of the pattern, colour ids mapped by m_toIndex (-1: not in the table), transparent
+  // at transIndex; false when a colour is missing.
+  bool Build(Pattern pattern, int transIndex);
 
   int m_width;
   int m_level;
   const std::vector<Rgba>& m_global;
   CColourMap<int>& m_globalMap;
   CLzwPacker m_packer;
-  std::vector<Rgba> m_colours;  // the rect's target pixels
+  // The rect's pixels: what kind of change, and the target colour as an id into m_palette.
   std::vector<Kind> m_kinds;
+  std::vector<std::uint32_t> m_ids;
+  std::vector<Rgba> m_palette;
+  std::vector<std::uint64_t> m_changedCount, m_sameCount;
+  std::vector<int> m_toIndex;
   std::vector<std::uint8_t> m_indices;
   std::vector<std::uint8_t> m_best;
 };
 
-bool CFrameCoder::Build(Pattern pattern, CColourMap<int>& map, int transIndex) {
-  const std::size_t n = m_colours.size();
+bool CFrameCoder::Build(Pattern pattern, int transIndex) {
+  const std::size_t n = m_kinds.size();
   m_indices.resize(n);
-  std::size_t runStart = 0;
+  bool runClear = false;
   for (std::size_t i = 0; i < n; ++i) {
     const Kind k = m_kinds[i];
     bool clear = k == kMustClear;
@@ -174,14 +171,11 @@ bool CFrameCoder::Build(Pattern pattern, CColourMap<int>& map, int transIndex) {
       } else if (pattern == kRuns) {
         // A stretch of unchanged pixels stays opaque while it has one colour.
         if (i == 0 || m_kinds[i - 1] != kSame) {
-          runStart = i;
           std::size_t j = i;
-          while (j < n && m_kinds[j] == kSame && m_colours[j] == m_colours[i]) ++j;
-          const bool oneColour = j == n || m_kinds[j] != kSame;
-          // Mark the decision in the run's first pixel's index slot.
-          m_indices[i] = oneColour ? 1 : 0;
+          while (j < n && m_kinds[j] == kSame && m_ids[j] == m_ids[i]) ++j;
+          runClear = j < n && m_kinds[j] == kSame;
         }
-        clear = m_indices[runStart] == 0;
+        clear = runClear;
       }
     }
     if (clear) {
@@ -189,9 +183,9 @@ bool CFrameCoder::Build(Pattern pattern, CColourMap<int>& map, int transIndex) {
       m_indices[i] = static_cast<std::uint8_t>(transIndex);
       continue;
     }
-    const int* v = map.Find(m_colours[i]);
-    if (!v) return false;
-    m_indices[i] = static_cast<std::uint8_t>(*v);
+    const int v = m_toIndex[m_ids[i]];
+    if (v < 0) return false;
+    m_indices[i] = static_cast<std::uint8_t>(v);
   }
   return true;
 }
@@ -201,26 +195,46 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
   if (rect.Empty()) rect = {0, 0, 1, 1};
   const int rw = rect.x1 - rect.x0, rh = rect.y1 - rect.y0;
   const std::size_t n = static_cast<std::size_t>(rw) * rh;
-  m_colours.resize(n);
   m_kinds.resize(n);
+  m_ids.resize(n);
+  m_palette.clear();
+  m_changedCount.clear();
+  m_sameCount.clear();
   bool anyMustClear = false, anySame = false;
-  CColourMap<std::uint32_t> changed, same;
+  CColourMap<std::uint32_t> ids;
+  Rgba lastColour = kClear;
+  std::uint32_t lastId = 0;
   for (int y = 0; y < rh; ++y) {
     const std::size_t row = static_cast<std::size_t>(rect.y0 + y) * m_width + rect.x0;
     for (int x = 0; x < rw; ++x) {
       const Rgba t = target[row + x], b = base[row + x];
       const std::size_t i = static_cast<std::size_t>(y) * rw + x;
-      m_colours[i] = t;
       if (t == kClear) {
         if (b != kClear) return false;
         m_kinds[i] = kMustClear;
+        m_ids[i] = 0;
         anyMustClear = true;
-      } else if (t != b) {
+        continue;
+      }
+      if (t != lastColour) {
+        const std::size_t before = ids.Size();
+        std::uint32_t& id = ids.At(t);
+        if (ids.Size() != before) {
+          id = static_cast<std::uint32_t>(m_palette.size());
+          m_palette.push_back(t);
+          m_changedCount.push_back(0);
+          m_sameCount.push_back(0);
+        }
+        lastColour = t;
+        lastId = id;
+      }
+      m_ids[i] = lastId;
+      if (t != b) {
         m_kinds[i] = kChanged;
-        ++changed.At(t);
+        ++m_changedCount[lastId];
       } else {
         m_kinds[i] = kSame;
-        ++same.At(t);
+        ++m_sameCount[lastId];
         anySame = true;
       }
     }
@@ -233,31 +247,28 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
   CLzwPacker::Full bestFull = CLzwPacker::Full::kClear;
   const Pattern all[] = {kOpaque, kAllClear, kRuns};
   const int patterns = m_level >= 2 && anySame ? 3 : 1;
+  const std::size_t colours = m_palette.size();
   for (int p = 0; p < patterns; ++p) {
     const Pattern pattern = all[p];
-    const bool usesClear = anyMustClear || pattern == kAllClear || (pattern == kRuns && anySame);
-    // The colours the pattern draws, most used first.
-    std::vector<std::pair<std::uint64_t, Rgba>> drawn;
-    changed.ForEach([&](Rgba c, std::uint32_t k) { drawn.push_back({k, c}); });
-    if (pattern != kAllClear)
-      same.ForEach([&](Rgba c, std::uint32_t k) {
-        if (std::uint32_t* ck = changed.Find(c)) {
-          for (auto& d : drawn)
-            if (d.second == c) d.first += k;
-          (void)ck;
-        } else {
-          drawn.push_back({k, c});
-        }
-      });
-    // Global table: every colour in it, and a free index for transparency.
+    const bool usesClear = anyMustClear || pattern != kOpaque;
+    // The colours the pattern draws (all but the unchanged-only ones when those go clear), most
+    // used first.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> drawn;
+    for (std::uint32_t id = 0; id < colours; ++id) {
+      const std::uint64_t k = m_changedCount[id] + (pattern == kAllClear ? 0 : m_sameCount[id]);
+      if (k) drawn.push_back({k, id});
+    }
+    m_toIndex.assign(colours, -1);
+    // The global table: every colour in it, and a free index for transparency.
     bool global = !m_global.empty();
     std::vector<bool> used(256, false);
     for (const auto& d : drawn) {
-      const int* v = m_globalMap.Find(d.second);
+      const int* v = m_globalMap.Find(m_palette[d.second]);
       if (!v) {
         global = false;
         break;
       }
+      m_toIndex[d.second] = *v;
       used[static_cast<std::size_t>(*v)] = true;
     }
     int trans = -1;
@@ -268,19 +279,19 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
       if (trans < 0) global = false;
     }
     std::vector<Rgba> table;
-    CColourMap<int> localMap;
     if (!global) {
       if (drawn.size() + (usesClear ? 1 : 0) > 256) continue;
-      std::sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
+      std::sort(drawn.begin(), drawn.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : m_palette[a.second] < m_palette[b.second];
       });
+      m_toIndex.assign(colours, -1);
       for (const auto& d : drawn) {
-        localMap.At(d.second) = static_cast<int>(table.size());
-        table.push_back(d.second);
+        m_toIndex[d.second] = static_cast<int>(table.size());
+        table.push_back(m_palette[d.second]);
       }
       trans = usesClear ? static_cast<int>(table.size()) : -1;
     }
-    if (!Build(pattern, global ? m_globalMap : localMap, trans)) continue;
+    if (!Build(pattern, trans)) continue;
     const int minCode = MinCodeSizeFor(m_indices.data(), n);
     bool filled = false;
     std::size_t packed =
@@ -303,7 +314,7 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
       bestTrans = trans;
       bestMinCode = minCode;
       bestFull = full;
-      m_best = m_indices;
+      m_best.swap(m_indices);
     }
   }
   if (!found) return false;
@@ -351,8 +362,10 @@ class COptimizer {
 };
 
 bool COptimizer::PlanColours() {
-  CColourMap<ColourStat> stats;
-  std::vector<Rgba> colours;                      // by id
+  CColourMap<std::uint32_t> ids;
+  std::vector<Rgba> colours;  // by id
+  std::vector<std::uint64_t> pixels;
+  std::vector<int> lastFrame;
   std::vector<std::vector<std::uint32_t>> needs;  // per frame, the ids of the colours it draws
   std::vector<Rgba> prev(m_pixels, kClear);
   m_composer.Restart();
@@ -362,29 +375,35 @@ bool COptimizer::PlanColours() {
     needs.emplace_back();
     // A frame draws every colour of the rectangle that changed, at least when it is opaque.
     const Rect r = i == 0 ? Rect{0, 0, m_w, m_h} : Changes(prev.data(), t, m_w, m_h);
-    for (int y = r.y0; y < r.y1; ++y)
+    Rgba lastColour = kClear;
+    std::uint32_t id = 0;
+    for (int y = r.y0; y < r.y1; ++y) {
+      const Rgba* row = t + static_cast<std::size_t>(y) * m_w;
       for (int x = r.x0; x < r.x1; ++x) {
-        const std::size_t k = static_cast<std::size_t>(y) * m_w + x;
-        const Rgba c = t[k];
+        const Rgba c = row[x];
         if (c == kClear) continue;
-        const std::size_t before = stats.Size();
-        ColourStat& s = stats.At(c);
-        if (stats.Size() != before) {
-          s.id = static_cast<std::uint32_t>(colours.size());
-          colours.push_back(c);
+        if (c != lastColour) {
+          const std::size_t before = ids.Size();
+          std::uint32_t& slot = ids.At(c);
+          if (ids.Size() != before) {
+            slot = static_cast<std::uint32_t>(colours.size());
+            colours.push_back(c);
+            pixels.push_back(0);
+            lastFrame.push_back(-1);
+          }
+          id = slot;
+          lastColour = c;
+          if (lastFrame[id] != i) {
+            lastFrame[id] = i;
+            needs.back().push_back(id);
+          }
         }
-        ++s.pixels;
-        if (s.lastFrame != i) {
-          s.lastFrame = i;
-          ++s.frames;
-          needs.back().push_back(s.id);
-        }
+        ++pixels[id];
       }
+    }
     std::memcpy(prev.data(), t, m_pixels * sizeof(Rgba));
   }
   const std::size_t n = colours.size();
-  std::vector<std::uint64_t> pixels(n);
-  stats.ForEach([&](Rgba, const ColourStat& s) { pixels[s.id] = s.pixels; });
   // score = how many frames that can still use the global table need the colour. While too
   // many colours remain, the one with the lowest score goes, and the frames that needed it
   // stop counting: the table ends up serving whole frames rather than parts of every frame.
@@ -397,13 +416,15 @@ bool COptimizer::PlanColours() {
     }
   std::vector<bool> removed(n, false), dropped(needs.size(), false);
   if (n > 256) {
-    auto key = [&](std::uint32_t id) { return std::make_tuple(score[id], pixels[id], id); };
-    std::set<std::tuple<std::uint32_t, std::uint64_t, std::uint32_t>> order;
-    for (std::uint32_t id = 0; id < n; ++id) order.insert(key(id));
+    // A heap with stale entries skipped: scores only fall, and each fall pushes the new one.
+    using Entry = std::tuple<std::uint32_t, std::uint64_t, std::uint32_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> order;
+    for (std::uint32_t id = 0; id < n; ++id) order.push({score[id], pixels[id], id});
     std::size_t left = n;
     while (left > 255) {  // one slot stays free for transparency
-      const std::uint32_t id = std::get<2>(*order.begin());
-      order.erase(order.begin());
+      const auto [sc, px, id] = order.top();
+      order.pop();
+      if (removed[id] || sc != score[id]) continue;
       removed[id] = true;
       --left;
       for (std::uint32_t f : users[id]) {
@@ -411,9 +432,8 @@ bool COptimizer::PlanColours() {
         dropped[f] = true;
         for (std::uint32_t other : needs[f]) {
           if (removed[other]) continue;
-          order.erase(key(other));
           --score[other];
-          order.insert(key(other));
+          order.push({score[other], pixels[other], other});
         }
       }
     }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "model/picture_frames.h"
 #include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
+#include "platform/memory/memory_budget.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 
@@ -25,6 +28,9 @@ void DeleteFrames(CFramePtrArray& arr, std::size_t from) {
 
 BOOL CGifViewerDoc::LoadFramesFromFile(const std::string& path, CFramePtrArray& arr, int* pWidth,
                                        int* pHeight, int* pLoopCount, LOADEDSCREEN* pScreen) {
+  // What DescribeLoadFailure reads belongs to this load alone.
+  m_strLoadReason.clear();
+  ClearMemoryRefusal();
   std::string ext = GetFileExtension(path);
   if (ext == "gif") return LoadGifFrames(path, arr, pWidth, pHeight, pLoopCount, pScreen);
   if (ext == "bmp") return LoadBmpFrame(path, arr, pWidth, pHeight);
@@ -206,8 +212,38 @@ BOOL CGifViewerDoc::OnOpenDocument(const char* lpszPathName) {
   }
   // Several files may fail in one go: the name tells the boxes apart.
   std::string text = LoadStringResource(IDS_OPEN_FAILED) + "\n\n" + lpszPathName;
-  if (!m_strLoadReason.empty()) text += "\n" + m_strLoadReason;
+  text += "\n" + DescribeLoadFailure(lpszPathName);
   AfxMessageBox(text, MB_OK, IDS_OPEN_FAILED);
   DeleteFrames(loaded, 0);
   return FALSE;
+}
+
+std::string CGifViewerDoc::DescribeLoadFailure(const std::string& path) const {
+  std::error_code ec;
+  const std::filesystem::path file(path);
+  if (!std::filesystem::exists(file, ec)) return LoadStringResource(IDS_REASON_NOT_FOUND);
+  if (std::filesystem::is_directory(file, ec)) return LoadStringResource(IDS_REASON_NOT_FOUND);
+  CFile in;
+  if (!in.Open(path, CFile::modeRead)) return LoadStringResource(IDS_REASON_UNREADABLE);
+  BYTE head[18] = {};
+  const long got = in.Read(head, sizeof head);
+  if (got == 0) return LoadStringResource(IDS_REASON_EMPTY);
+  if (!m_strLoadReason.empty()) return m_strLoadReason;
+  if (const std::uint64_t refused = GetRefusedMemory()) {
+    std::string need, budget;
+    FormatByteSizes(refused, GetMemoryBudget(), &need, &budget);
+    return FormatStringResource(IDS_REASON_TOO_LARGE, {need, budget});
+  }
+  const ImageFormat format = DetectImageFormat(path);
+  const std::string ext = GetFileExtension(path);
+  if (format == ImageFormat::kUnknown || (ext == "gif" && format != ImageFormat::kGif) ||
+      (ext == "bmp" && format != ImageFormat::kBmp))
+    return LoadStringResource(IDS_REASON_NOT_AN_IMAGE);
+  if (format == ImageFormat::kBmp && got >= 18) {
+    const DWORD headerSize = head[14] | head[15] << 8 | head[16] << 16 | DWORD{head[17]} << 24;
+    if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 &&
+        headerSize != 108 && headerSize != 124)
+      return FormatStringResource(IDS_REASON_BMP_HEADER, {std::to_string(headerSize)});
+  }
+  return LoadStringResource(IDS_REASON_DAMAGED);
 }

@@ -83,6 +83,10 @@ class CGifViewerDoc : public CDocument {
   // document. On failure arr is as it was.
   BOOL LoadFramesFromFile(const std::string& path, CFramePtrArray& arr, int* pWidth, int* pHeight,
                           int* pLoopCount, LOADEDSCREEN* pScreen = nullptr);
+  // Why the last LoadFramesFromFile (or InsertFramesFromFile) of path failed, in a few words
+  // for a message: not found, empty, not an image, a BMP header it cannot read, too large for
+  // the memory budget, damaged.
+  std::string DescribeLoadFailure(const std::string& path) const;
   // Inserts every frame of a file before nIndex (at the end when outside the list). Leaves the
   // modified flag and the views to the caller.
   BOOL InsertFramesFromFile(int nIndex, const std::string& path, BOOL bGrow);

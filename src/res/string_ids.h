@@ -36,6 +36,17 @@ constexpr UINT IDS_SAVE_FRAME_EXTENSION = 57387;
 constexpr UINT IDS_ASK_PRINT_MANY_PAGES = 57388;
 constexpr UINT IDS_PRINT_TOO_MANY_PAGES = 57389;
 constexpr UINT IDS_PRINT_TOO_LARGE = 57390;
+// Why a file could not be read, for the insert and open messages; the list of files that
+// could not be inserted (%1: one "name: reason" line each, in list order).
+constexpr UINT IDS_REASON_NOT_FOUND = 57391;
+constexpr UINT IDS_REASON_UNREADABLE = 57392;
+constexpr UINT IDS_REASON_EMPTY = 57393;
+constexpr UINT IDS_REASON_NOT_AN_IMAGE = 57394;
+constexpr UINT IDS_REASON_BMP_HEADER = 57395;
+constexpr UINT IDS_REASON_TOO_LARGE = 57396;
+constexpr UINT IDS_REASON_DAMAGED = 57397;
+constexpr UINT IDS_INSERT_FAILED_FILES = 57398;
+constexpr UINT IDS_FILE_AND_REASON = 57399;
 constexpr UINT IDS_FILE_FILTER = 57638;
 constexpr UINT IDS_INSERT_FRAMES_TITLE = 57639;
 constexpr UINT IDS_INSERT_OPEN_FAILED = 57645;

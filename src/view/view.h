@@ -110,6 +110,8 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   std::function<int(CPaletteDlg&)> m_runPaletteDlg;
   // Asks for the path of one saved frame, proposing a name; empty when cancelled.
   std::function<QString(const QString& proposed)> m_promptFramePath;
+  // The name 优化另存为 asks for; empty when cancelled. Tests put their own in.
+  std::function<QString(const QString& proposed)> m_promptOptimizedPath;
   // The folder that several selected frames are saved into; empty when cancelled.
   std::function<QString(const QString& start)> m_promptFrameFolder;
   // The three one-shot mouse modes; at most one is on.
@@ -181,12 +183,20 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void NotifyFrameListChanged();
   void AddModeHandlers();
   void AddClipboardHandlers();
+  // 文件 → 优化另存为…: the animation's smallest frames under a new name.
+  void AddOptimizeHandlers();
+  void OnFileOptimizeSaveAs();
+
   // The drop position under a client point, and the effect a drop there has.
   int DropPositionAtClient(POINT point);
   unsigned DropEffectAt(int d) const;
   // Inserts a block's frames at d as one undo step; FALSE (after telling the user) when the
   // block is damaged and nothing was inserted.
   BOOL InsertFramesBlock(const QByteArray& bytes, int d);
+  // Runs insert, which puts frames into the document at nAt, and makes what it put in one
+  // undo step: the selection stays on the frames it was on, a first insertion sizes every
+  // tile, the pages and the preview hear of it. Returns how many frames went in.
+  int InsertFramesAt(int nAt, const std::function<void()>& insert);
   BOOL PasteBitmap();
   BOOL DropFiles(const std::vector<std::string>& paths, int d);
   // Tells the pages and the preview that frames came or went, and marks the document.

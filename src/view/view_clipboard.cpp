@@ -101,18 +101,26 @@ BOOL CGifViewerView::InsertFramesBlock(const QByteArray& bytes, int d) {
     AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
-  const bool wasEmpty = m_nFrameCount == 0;
+  InsertFramesAt(d, [&] { InsertBlockFrames(*GetDocument(), d, frames, block); });
+  return TRUE;
+}
+
+int CGifViewerView::InsertFramesAt(int nAt, const std::function<void()>& insert) {
+  const int before = m_nFrameCount;
   StoreSelection();
-  const int n = InsertBlockFrames(*GetDocument(), d, frames, block);
+  insert();
   RefreshLayout(FALSE);
-  const std::vector<int> inserted = Run(d, n);
-  PushUndo(UNDO_INSERT, n, inserted.data());
+  const int added = m_nFrameCount - before;
+  if (added > 0) {
+    const std::vector<int> inserted = Run(nAt, added);
+    PushUndo(UNDO_INSERT, added, inserted.data());
+  }
   RestoreSelection();
   // A first insertion sizes the canvas, and with it every tile.
-  if (wasEmpty) InvalidateStrip();
+  if (before == 0) InvalidateStrip();
   RedrawAllTiles();
-  FinishFrameListEdit();
-  return TRUE;
+  if (added > 0) FinishFrameListEdit();
+  return added;
 }
 
 BOOL CGifViewerView::PasteBitmap() {
@@ -136,15 +144,8 @@ BOOL CGifViewerView::PasteBitmap() {
   f->m_hPalette = CreateDIBPalette(image);
 
   const int at = std::max(GetFirstSelected(), 0);
-  const bool wasEmpty = m_nFrameCount == 0;
-  StoreSelection();
-  GetDocument()->InsertFrame(at, f, wasEmpty ? TRUE : FALSE, w, h);
-  RefreshLayout(FALSE);
-  PushUndo(UNDO_INSERT, 1, &at);
-  RestoreSelection();
-  if (wasEmpty) InvalidateStrip();
-  RedrawAllTiles();
-  FinishFrameListEdit();
+  const BOOL bGrow = m_nFrameCount == 0 ? TRUE : FALSE;
+  InsertFramesAt(at, [&] { GetDocument()->InsertFrame(at, f, bGrow, w, h); });
   return TRUE;
 }
 
@@ -243,21 +244,15 @@ void CGifViewerView::OnDrop(const QMimeData* data, unsigned, POINT point) {
 BOOL CGifViewerView::DropFiles(const std::vector<std::string>& paths, int d) {
   if (paths.empty()) return FALSE;
   CGifViewerDoc* doc = GetDocument();
-  StoreSelection();
-  const int before = m_nFrameCount;
+  const BOOL bGrow = m_nFrameCount == 0 ? TRUE : FALSE;
   // Every file goes in at d, so a later file's frames stand in front of an earlier one's; the
   // first that cannot be read ends the drop with what came in before it.
-  for (const std::string& path : paths) {
-    if (!doc->InsertFramesFromFile(d, path, before == 0 ? TRUE : FALSE)) break;
-  }
-  RefreshLayout(FALSE);
-  RestoreSelection();
-  if (before == 0) InvalidateStrip();
-  RedrawAllTiles();
-  const int added = m_nFrameCount - before;
-  if (added == 0) return FALSE;
-  const std::vector<int> inserted = Run(d, added);
-  PushUndo(UNDO_INSERT, added, inserted.data());
-  FinishFrameListEdit();
-  return TRUE;
+  return InsertFramesAt(d,
+                        [&] {
+                          for (const std::string& path : paths) {
+                            if (!doc->InsertFramesFromFile(d, path, bGrow)) break;
+                          }
+                        }) > 0
+             ? TRUE
+             : FALSE;
 }

@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <numeric>
 
 #include "platform/framework/private_messages.h"
 #include "platform/framework/ui_services.h"
@@ -111,28 +110,28 @@ void CGifViewerView::OnFrameInsert() {
   const QStringList files = m_chooseInsertFiles();
   if (files.isEmpty()) return;
   CGifViewerDoc* doc = GetDocument();
-  StoreSelection();
-  const int before = m_nFrameCount;
   const int first = GetFirstSelected();
   const int at = first < 0 ? 0 : first;
+  const BOOL bGrow = m_nFrameCount == 0 ? TRUE : FALSE;
   // Each file goes in at the same place, from the last to the first, so the frames come out in
   // the order of the list.
-  for (qsizetype i = files.size() - 1; i >= 0; --i) {
-    if (!doc->InsertFramesFromFile(at, files[i].toStdString(), before == 0))
-      AfxMessageBox(IDS_INSERT_OPEN_FAILED, MB_OK);
-  }
-  RefreshLayout(FALSE);
-  RestoreSelection();
-  // A first insertion sizes the canvas, and with it every tile.
-  if (before == 0) InvalidateStrip();
-  RedrawAllTiles();
-  NotifyFrameListChanged();
-  const int added = m_nFrameCount - before;
-  if (added == 0) return;
-  std::vector<int> inserted(static_cast<std::size_t>(added));
-  std::iota(inserted.begin(), inserted.end(), at);
-  PushUndo(UNDO_INSERT, added, inserted.data());
-  doc->SetModifiedFlag();
+  std::vector<std::string> failures(static_cast<std::size_t>(files.size()));
+  InsertFramesAt(at, [&] {
+    for (qsizetype i = files.size() - 1; i >= 0; --i) {
+      const std::string path = files[i].toStdString();
+      if (doc->InsertFramesFromFile(at, path, bGrow)) continue;
+      failures[static_cast<std::size_t>(i)] = FormatStringResource(
+          IDS_FILE_AND_REASON,
+          {QFileInfo(files[i]).fileName().toStdString(), doc->DescribeLoadFailure(path)});
+    }
+  });
+  // One box for all, naming each file and why, in the order of the list.
+  std::string lines;
+  for (const std::string& line : failures)
+    if (!line.empty()) lines += (lines.empty() ? "" : "\n") + line;
+  if (!lines.empty())
+    AfxMessageBox(FormatStringResource(IDS_INSERT_FAILED_FILES, {lines}),
+                  MB_OK | MB_ICONEXCLAMATION, IDS_INSERT_OPEN_FAILED);
 }
 
 void CGifViewerView::OnFrameSave() {

@@ -19,6 +19,7 @@ CGifViewerView::CGifViewerView()
   AddImageCommandHandlers();
   AddModeHandlers();
   AddClipboardHandlers();
+  AddOptimizeHandlers();
   RegisterDropTarget();
   // Hovering shows the pointer's place in the crop modes.
   GetViewport()->setMouseTracking(true);

@@ -27,6 +27,7 @@
 #include "preview/dialog/preview_dlg.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
+#include "res/string_table.h"
 #include "view/view.h"
 
 namespace {
@@ -101,8 +102,10 @@ TEST_F(AppTest, FileOpenOpensEveryChosenFileInOrderAndReportsTheBadOne) {
   EXPECT_EQ(DocOf(children[1])->GetFrameCount(), 2);
   EXPECT_EQ(DocOf(children[2])->m_nScreenWidth, 2);
   EXPECT_EQ(m_services->MessageIds(), (std::vector<UINT>{IDS_OPEN_FAILED, IDS_ASK_REDUCE_COLORS}));
-  // The box names the file below the usual text, so several failures can be told apart.
-  EXPECT_EQ(m_services->Messages()[0].text, "打开文件失败。\n\n" + bad.toStdString());
+  // The box names the file below the usual text, so several failures can be told apart, and
+  // says why.
+  EXPECT_EQ(m_services->Messages()[0].text, "打开文件失败。\n\n" + bad.toStdString() + "\n" +
+                                                LoadStringResource(IDS_REASON_DAMAGED));
 
   // Opened files head the recent list, newest first; the failed one is not there.
   const QStringList recent = m_app->GetRecentFileList()->Entries();

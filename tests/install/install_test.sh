@@ -19,7 +19,9 @@ id=org.ludra.Torvane2
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/ludra-torvane bin/torvane-cli share/ludra-torvane/help/LudraTorva.html \
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-  share/icons/hicolor/scalable/apps/$id.svg; do
+  share/icons/hicolor/scalable/apps/$id.svg share/man/man1/torvane-cli.1 \
+  share/man/man1/ludra-torvane.1 share/bash-completion/completions/torvane-cli \
+  share/doc/ludra-torvane/copyright; do
   [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 for s in 16 22 24 32 48 64 128 256; do

@@ -20,7 +20,9 @@ for lib in libqt6widgets6 libqt6printsupport6 libqt6gui6 libc6 qt6-translations-
 done
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/ludra-torvane ./usr/bin/torvane-cli ./usr/share/applications/org.ludra.Torvane2.desktop \
-  ./usr/share/ludra-torvane/help/LudraTorva.html; do
+  ./usr/share/ludra-torvane/help/LudraTorva.html ./usr/share/man/man1/torvane-cli.1 \
+  ./usr/share/man/man1/ludra-torvane.1 ./usr/share/bash-completion/completions/torvane-cli \
+  ./usr/share/doc/ludra-torvane/copyright; do
   grep -q " $f\$" <<<"$contents" || { echo "not packaged: $f"; exit 1; }
 done
 # apt resolves the dependencies (a simulation: nothing is installed).
@@ -33,4 +35,6 @@ dpkg-deb -x "$deb" "$work/root"
 XDG_CONFIG_HOME=$work/cfg "$work/root/usr/bin/ludra-torvane" --print-to "$work/sheet.pdf" "$sample"
 [ -s "$work/sheet.pdf" ]
 "$work/root/usr/bin/torvane-cli" info "$sample" >/dev/null
+"$work/root/usr/bin/torvane-cli" --version | grep -q 'GPL-3.0-or-later'
+grep -q '^License: GPL-3.0-or-later' "$work/root/usr/share/doc/ludra-torvane/copyright"
 echo "package $(basename "$deb") built and runs"

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <filesystem>
 
 #include "dialogs/palette_dlg.h"
+#include "gif/gif_reader.h"
 #include "image/dib.h"
 #include "platform/framework/private_messages.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
+#include "res/string_table.h"
 #include "support/test_support.h"
 #include "view_harness.h"
 
@@ -389,6 +392,48 @@ TEST(FrameCommands, InsertPutsTheFilesInListOrderBeforeTheSelectionAndUndoesThem
   for (int i = 0; i < 5; ++i) EXPECT_EQ(h.Shown(6 + 12 * i, 10), EntryColor(i + 1)) << i;
 }
 
+TEST(FrameCommands, InsertNamesEveryUnreadableFileWithItsReasonInListOrder) {
+  testsupport::TempDir dir;
+  const auto write = [&](const char* name, const testsupport::Bytes& bytes) {
+    EXPECT_TRUE(testsupport::WriteFileBytes(dir.file(name), bytes));
+    return QString::fromStdString(dir.file(name));
+  };
+  // A BMP whose header claims 64 bytes, a version the reader does not know.
+  testsupport::ByteBuilder bmp;
+  bmp.str("BM").u32(80).u32(0).u32(54).u32(64);
+  for (int i = 0; i < 15; ++i) bmp.u32(0);
+  const struct {
+    QString file;
+    UINT reason;
+  } cases[] = {
+      {QString::fromStdString(dir.file("missing.gif")), IDS_REASON_NOT_FOUND},
+      {write("empty.gif", {}), IDS_REASON_EMPTY},
+      {write("text.gif", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}),
+       IDS_REASON_NOT_AN_IMAGE},
+      {write("v64.bmp", bmp.take()), IDS_REASON_BMP_HEADER},
+      {write("cut.gif", {'G', 'I', 'F', '8', '9', 'a', 4, 0}), IDS_REASON_DAMAGED},
+  };
+  ViewHarness h(4, 4, {1});
+  QStringList files;
+  for (const auto& c : cases) files.push_back(c.file);
+  h.view->m_chooseInsertFiles = [&] { return files; };
+  h.Run(ID_FRAME_INSERT);
+  ASSERT_EQ(h.services.MessageIds(), std::vector<UINT>{IDS_INSERT_OPEN_FAILED}) << "one box";
+  const std::string& text = h.services.Messages()[0].text;
+  std::size_t last = 0;
+  for (const auto& c : cases) {
+    const std::string name = QFileInfo(c.file).fileName().toStdString();
+    std::string reason = LoadStringResource(c.reason);
+    reason = reason.substr(0, reason.find('%'));
+    const std::size_t at = text.find(name + "：" + reason);
+    ASSERT_NE(at, std::string::npos) << name << " in " << text;
+    EXPECT_GE(at, last) << name << " follows the list order";
+    last = at;
+  }
+  EXPECT_NE(text.find("64"), std::string::npos);
+  EXPECT_EQ(h.doc.GetFrameCount(), 1);
+}
+
 TEST(FrameCommands, InsertIntoAnEmptyDocumentSizesTheCanvas) {
   ViewHarness h(4, 4, {});
   h.view->m_chooseInsertFiles = [] {
@@ -404,3 +449,30 @@ TEST(FrameCommands, InsertIntoAnEmptyDocumentSizesTheCanvas) {
 }
 
 }  // namespace
+
+// 文件 → 优化另存为… writes the same pictures in fewer bytes under the chosen name, and the
+// document then is that file.
+TEST(FrameCommands, OptimizeSaveAsWritesTheSamePicturesSmaller) {
+  testsupport::TempDir dir;
+  ViewHarness h(8, 8, {1, 1, 1, 1, 2, 2});
+  h.doc.SetPathName(dir.file("anim.gif"));
+  QString proposed;
+  h.view->m_promptOptimizedPath = [&](const QString& name) {
+    proposed = name;
+    return QString::fromStdString(dir.file("small.gif"));
+  };
+  h.Run(ID_FILE_OPTIMIZE_SAVE_AS);
+  EXPECT_EQ(proposed.toStdString(), dir.file("anim"));
+  EXPECT_EQ(h.doc.GetPathName(), dir.file("small.gif"));
+  EXPECT_FALSE(h.doc.IsModified());
+  EXPECT_TRUE(h.services.MessageIds().empty());
+
+  const std::string plain = dir.file("plain.gif");
+  ASSERT_TRUE(h.doc.OnSaveDocument(plain.c_str()));
+  GIFREADRESULT a, b;
+  ASSERT_TRUE(ReadGifFile(plain, &a));
+  ASSERT_TRUE(ReadGifFile(dir.file("small.gif"), &b));
+  // Identical pictures with equal delays fold together: six frames show as two.
+  EXPECT_EQ(b.images.size(), 2u);
+  EXPECT_LT(std::filesystem::file_size(dir.file("small.gif")), std::filesystem::file_size(plain));
+}

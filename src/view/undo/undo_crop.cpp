@@ -9,6 +9,14 @@
 #include "res/string_ids.h"
 #include "view/undo/undo_strip.h"
 
+namespace {
+// Cuts never installed are the caller's: their images go with them.
+void FreeCuts(std::vector<FRAMECUT>& cuts) {
+  for (FRAMECUT& c : cuts) GlobalFree(c.hDIB);
+  cuts.clear();
+}
+}  // namespace
+
 bool CUndoStrip::PrepareCuts(HDC hdc, const std::vector<int>& frames, const RECT& rcBand,
                              std::vector<FRAMECUT>& cuts) {
   // Every new image is made before anything changes, so that a frame that cannot be cut
@@ -16,8 +24,8 @@ bool CUndoStrip::PrepareCuts(HDC hdc, const std::vector<int>& frames, const RECT
   cuts.resize(frames.size());
   for (std::size_t i = 0; i < frames.size(); ++i) {
     if (PrepareFrameCut(hdc, frames[i], rcBand, &cuts[i])) continue;
-    for (std::size_t j = 0; j < i; ++j) GlobalFree(cuts[j].hDIB);
-    cuts.clear();
+    cuts.resize(i);
+    FreeCuts(cuts);
     AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
@@ -28,7 +36,7 @@ BOOL CUndoStrip::CropFramesToBand(HDC hdc, const std::vector<int>& frames, const
   std::vector<FRAMECUT> cuts;
   if (!PrepareCuts(hdc, frames, rcBand, cuts)) return FALSE;
   if (!PushUndo(UNDO_CROP, static_cast<int>(frames.size()), frames.data())) {
-    for (FRAMECUT& c : cuts) GlobalFree(c.hDIB);
+    FreeCuts(cuts);
     return FALSE;
   }
   for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -54,7 +62,7 @@ BOOL CUndoStrip::CutCanvasToBand(HDC hdc, const RECT& rcBand) {
   if (!PrepareCuts(hdc, all, rcBand, cuts)) return FALSE;
   StoreSelection();
   if (!PushUndo(UNDO_CROP, static_cast<int>(all.size()), all.data())) {
-    for (FRAMECUT& c : cuts) GlobalFree(c.hDIB);
+    FreeCuts(cuts);
     doc->ClearFrameMarks();
     return FALSE;
   }

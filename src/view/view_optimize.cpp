@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// 文件 → 优化另存为…: the same pictures in the smallest frames, under a new name.
+
+#include <QFileInfo>
+
+#include "anim/doc_optimize.h"
+#include "platform/framework/ui_services.h"
+#include "platform/ui/file_dialogs.h"
+#include "platform/ui/strings.h"
+#include "res/command_ids.h"
+#include "res/string_ids.h"
+#include "view/view.h"
+
+void CGifViewerView::AddOptimizeHandlers() {
+  m_promptOptimizedPath = [this](const QString& proposed) {
+    return PromptSaveFileName(tr("优化另存为"), proposed, QStringLiteral("GIF (*.gif)|*.gif||"));
+  };
+  OnCommand(ID_FILE_OPTIMIZE_SAVE_AS, [this] { OnFileOptimizeSaveAs(); });
+  OnUpdateCommand(ID_FILE_OPTIMIZE_SAVE_AS,
+                  [this](CCmdUI* ui) { ui->Enable(GetDocument()->GetFrameCount() > 0); });
+}
+
+void CGifViewerView::OnFileOptimizeSaveAs() {
+  CGifViewerDoc* doc = GetDocument();
+  if (!doc->CanSaveDocument()) return;
+  const QString current = QString::fromStdString(doc->GetPathName());
+  // Beside the file, under its name: the dialog adds the extension.
+  const QFileInfo info(current);
+  const QString proposed = current.isEmpty() ? QString::fromStdString(doc->GetTitle())
+                                             : info.absolutePath() + '/' + info.completeBaseName();
+  const QString path = m_promptOptimizedPath ? m_promptOptimizedPath(proposed) : QString();
+  if (path.isEmpty()) return;
+  const std::string target = path.toStdString();
+  bool ok;
+  {
+    CWaitCursor wait;
+    ok = SaveDocumentOptimized(*doc, target, OptimizeOptions{});
+  }
+  if (!ok) {
+    AfxMessageBox(IDS_SAVE_ANIMATION_FAILED, MB_OK);
+    return;
+  }
+  // Like 另存为: the document now is that file.
+  doc->SetPathName(target);
+  doc->SetModifiedFlag(FALSE);
+}
