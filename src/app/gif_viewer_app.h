@@ -11,7 +11,11 @@
 class CMainFrame;
 
 // Context numbers of the windows that have help topics of their own.
-constexpr DWORD kHelpContextIds[] = {0x20082, 0x20084, 0x2008E, 0x20E22, 0x20E23, 0x20E24};
+// 0x20081 is the document window's (resource 129): F1 in a frame strip opens the frame view's
+// topic.
+constexpr DWORD kFrameViewHelpContext = 0x20081;
+constexpr DWORD kHelpContextIds[] = {
+    kFrameViewHelpContext, 0x20082, 0x20084, 0x2008E, 0x20E22, 0x20E23, 0x20E24};
 // The context numbers of the property bar's two pages.
 constexpr DWORD kFramePageHelpContext = 0x20E22;
 constexpr DWORD kAnimPageHelpContext = 0x20E23;

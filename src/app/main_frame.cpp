@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QUrl>
@@ -15,6 +16,7 @@
 
 #include "app/child_frame.h"
 #include "app/gif_viewer_app.h"
+#include "app/window_placement.h"
 #include "panels/anim_prop_page.h"
 #include "panels/frame_prop_page.h"
 #include "platform/ui/command_manager.h"
@@ -86,8 +88,11 @@ BOOL CMainFrame::LoadFrame() {
   CreateStatusBar();
   CreatePropertyBar();
   LoadBarState(kBarStateSection);
-  if (!m_wndPropBar->isFloating())
+  if (!m_wndPropBar->isFloating()) {
     m_wndPropBar->FloatAt(kPropBarFirstPosition.x(), kPropBarFirstPosition.y());
+    // No stored place: beside the main window once that is on screen, not over its documents.
+    m_bPlacePropBarBeside = true;
+  }
   // Held back until the main window is shown (ShowFloatingBars).
   m_bPropBarWanted = GetProfileInt(kBarStateSection, kPropBarVisible, 1) != 0;
   m_wndPropBar->hide();
@@ -203,7 +208,7 @@ void CMainFrame::CreateLanguageMenu() {
 void CMainFrame::FitPropertyBar() {
   QTabWidget* tabs = m_wndPropBar->GetTabControl();
   // The template's size, or what the pages' texts need in the interface language.
-  tabs->setMinimumSize(QSize());
+  tabs->setMinimumSize(0, 0);
   tabs->setMinimumSize(DialogUnitsToPixels(tabs, QSize(kPropTabWidthDlu, kPropTabHeightDlu))
                            .expandedTo(tabs->minimumSizeHint()));
   if (m_wndPropBar->isFloating())
@@ -296,6 +301,13 @@ void CMainFrame::ShowFloatingBars() {
   }
   m_bPropBarWanted = false;
   m_wndPropBar->show();
+  if (m_bPlacePropBarBeside) {
+    m_bPlacePropBarBeside = false;
+    const QScreen* screen = this->screen();
+    if (screen)
+      m_wndPropBar->move(PlaceBeside(frameGeometry(), m_wndPropBar->frameGeometry().size(),
+                                     screen->availableGeometry()));
+  }
   m_wndPropBar->raise();
   activateWindow();  // the keys stay with the main window
 }

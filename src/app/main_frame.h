@@ -51,6 +51,8 @@ class CMainFrame : public CMDIFrameWnd, public CViewHost {
   CAnimPropPage* m_pAnimPage;
   CWnd* m_pCurPage = nullptr;
   BOOL m_bAcceptDropFiles = TRUE;
+  // The bar has no stored place yet and goes beside the main window when first shown.
+  bool m_bPlacePropBarBeside = false;
 
   void OnSelchangePropTab();
   // Refreshes the menu set and the recent-file items.

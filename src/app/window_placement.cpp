@@ -2,8 +2,10 @@
 #include "app/window_placement.h"
 
 #include <QEvent>
+#include <QRect>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include "platform/ui/profile.h"
 
@@ -69,4 +71,16 @@ BOOL RestoreWindowPlacement(QWidget* window, const QString& section) {
       break;
   }
   return TRUE;
+}
+
+QPoint PlaceBeside(const QRect& main, const QSize& bar, const QRect& screen) {
+  constexpr int kGap = 8;
+  int x = main.right() + 1 + kGap;
+  if (x + bar.width() > screen.right() + 1) {
+    x = main.left() - kGap - bar.width();
+    if (x < screen.left()) x = screen.right() + 1 - bar.width();
+  }
+  int y = main.top();
+  y = std::min(y, screen.bottom() + 1 - bar.height());
+  return QPoint(std::max(x, screen.left()), std::max(y, screen.top()));
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "cli/cli_command.h"
 #include "gif/gif_reader.h"
@@ -22,6 +23,7 @@
 namespace {
 constexpr const char* kStandardInput = "standard input";
 constexpr const char* kStandardOutput = "standard output";
+bool g_strict = false;
 
 // The temporary files of standard input and output, removed if a signal ends the run. Fixed
 // slots, so that the handler touches nothing but what was filled in before it could run.
@@ -341,6 +343,40 @@ int CliOutput::Finish() {
   }
   out.Detach();  // standard output stays open for what the command prints after
   return status;
+}
+
+void SetCliStrict(bool strict) {
+  g_strict = strict;
+}
+
+int CliInput::CheckRepairs() const {
+  const std::vector<GIFREPAIR>& repairs = GetLastGifReadNotes().repairs;
+  for (const GIFREPAIR& r : repairs) {
+    char what[200];
+    switch (r.kind) {
+      case GIFREPAIR::kDataEndedEarly:
+      case GIFREPAIR::kBadCode:
+        std::snprintf(what, sizeof what,
+                      "frame %d: %s at byte %" PRIu64 " after %" PRIu64 " of %" PRIu64
+                      " pixels; the rest is filled with colour index 0",
+                      r.nFrame,
+                      r.kind == GIFREPAIR::kBadCode ? "a bad LZW code stops the image data"
+                                                    : "the image data ends early",
+                      r.nByte, r.nDecoded, r.nPixels);
+        break;
+      case GIFREPAIR::kStrayBytes:
+        std::snprintf(what, sizeof what,
+                      "%" PRIu64 " stray byte%s at byte %" PRIu64 " (after frame %d) skipped",
+                      r.nSkipped, r.nSkipped == 1 ? "" : "s", r.nByte, r.nFrame);
+        break;
+    }
+    std::fprintf(stderr, "torvane-cli %s: %s: %s: %s\n", m_args.Name(), m_name.c_str(),
+                 g_strict ? "error" : "warning", what);
+  }
+  if (repairs.empty() || !g_strict) return 0;
+  std::fprintf(stderr, "torvane-cli %s: %s: damaged data refused (--strict)\n", m_args.Name(),
+               m_name.c_str());
+  return 1;
 }
 
 int CliOutput::WriteFailed() const {

@@ -35,6 +35,9 @@ class CliInput {
   // Reports why the readers refused the file (the system's reason, or what its bytes are) and
   // returns 1. accepted: the kinds the command reads, for the message ("GIF" or "GIF or BMP").
   int ReadFailed(const char* accepted) const;
+  // After a GIF reader accepted this file: prints a warning for every repair it made to damaged
+  // data (GetLastGifReadNotes). Returns 0, or with --strict, when there was any, 1.
+  int CheckRepairs() const;
 
  private:
   const CliArgs& m_args;
@@ -70,6 +73,9 @@ class CliOutput {
   std::string m_name;
   std::string m_temp;
 };
+
+// --strict: repaired damage in an input is an error.
+void SetCliStrict(bool strict);
 
 // Prints "torvane-cli CMD: FILE: reason" (or, when the memory budget refused something, the
 // sizes and how to raise it) and returns 1.

@@ -54,6 +54,8 @@ int RunConvert(const CliArgs& args) {
     if (const int status = in.Open(operand)) return status;
     if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in.Path(), TRUE))
       return in.ReadFailed("GIF or BMP");
+    if (in.Kind() == CliFileKind::kGif)
+      if (const int status = in.CheckRepairs()) return status;
   }
   if (nDelay >= 0) {
     std::vector<int> all(doc.GetFrameCount());

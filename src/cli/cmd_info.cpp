@@ -100,6 +100,7 @@ int RunInfo(const CliArgs& args) {
   if (in.Kind() == CliFileKind::kBmp) return PrintBmpInfo(in, json);
   GIFREADRESULT gif;
   if (!ReadGifFile(in.Path(), &gif)) return in.ReadFailed("GIF or BMP");
+  if (const int status = in.CheckRepairs()) return status;
   std::vector<GIFIMAGEHASH> hashes;
   if (hash) {
     hashes.resize(gif.images.size());

@@ -34,6 +34,7 @@ int RunOptimize(const CliArgs& args) {
   GIFREADRESULT gif;
   if (!ReadAll(in.Path(), &original) || !ReadGifMemory(original.data(), original.size(), &gif))
     return in.ReadFailed("GIF");
+  if (const int status = in.CheckRepairs()) return status;
 
   std::vector<std::uint8_t> bytes;
   const OptimizeOutcome outcome =

@@ -12,6 +12,7 @@ int RunRegif(const CliArgs& args) {
   if (const int status = out.Open(args.Operands()[1], "gif")) return status;
   GIFREADRESULT gif;
   if (!ReadGifFile(in.Path(), &gif)) return in.ReadFailed("GIF");
+  if (const int status = in.CheckRepairs()) return status;
   if (!WriteGifFile(gif, out.Path())) return out.WriteFailed();
   return out.Finish();
 }

@@ -16,6 +16,9 @@ const CliOption kGlobalOptions[] = {
     {"--threads", nullptr, "N",
      "the threads any command may use (default: all cores; also after the command); the output "
      "is the same for every N"},
+    {"--strict", nullptr, nullptr,
+     "damaged image data that would be repaired (and warned about) is an error instead (also "
+     "after the command)"},
     {"--version", nullptr, nullptr, "show the version and licence and exit"},
 };
 }  // namespace

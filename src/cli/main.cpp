@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/cli_io.h"
 #include "cli/commands.h"
 #include "platform/memory/memory_budget.h"
 #include "platform/thread/thread_pool.h"
@@ -16,6 +17,19 @@ int Usage(const char* message, const char* arg) {
                "usage: torvane-cli [OPTION...] COMMAND [ARG...] (torvane-cli --help lists "
                "the commands)\n");
   return 2;
+}
+
+// Takes `--strict` out of the arguments wherever it stands (before "--"): every command that
+// reads GIF data has it.
+void TakeStrictOption(int* argc, char** argv) {
+  for (int i = 1; i < *argc; ++i) {
+    if (!std::strcmp(argv[i], "--")) break;
+    if (std::strcmp(argv[i], "--strict")) continue;
+    SetCliStrict(true);
+    for (int k = i; k + 1 <= *argc; ++k) argv[k] = argv[k + 1];
+    --*argc;
+    --i;
+  }
 }
 
 // Takes `--threads N` out of the arguments wherever it stands (before "--"), so that every
@@ -36,8 +50,11 @@ bool TakeThreadsOption(int* argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!TakeThreadsOption(&argc, argv))
-    return Usage("--threads takes a number from 1 to 1024, not", "");
+  TakeStrictOption(&argc, argv);
+  if (!TakeThreadsOption(&argc, argv)) {
+    std::fprintf(stderr, "torvane-cli: --threads takes a number from 1 to 1024\n");
+    return 2;
+  }
   int i = 1;
   // The options before the command.
   for (; i < argc && argv[i][0] == '-'; ++i) {

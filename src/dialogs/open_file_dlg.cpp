@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/open_file_dlg.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -8,8 +9,16 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTreeView>
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
 
 #include "gif/gif_reader.h"
 #include "image/dib.h"
@@ -22,6 +31,19 @@
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/profile.h"
 #include "preview/engine/playback_engine.h"
+
+// A file's pictures as the preview shows them.
+struct PreviewPictures {
+  PreviewPictures() = default;
+  PreviewPictures(const PreviewPictures&) = delete;
+  PreviewPictures& operator=(const PreviewPictures&) = delete;
+  ~PreviewPictures() {
+    for (CGifFrame* frame : frames) delete frame;
+  }
+  std::vector<CGifFrame*> frames;
+  int width = 0;
+  int height = 0;
+};
 
 namespace {
 
@@ -56,6 +78,103 @@ QString LowerExtension(const QString& path) {
   return dot < 0 ? QString() : path.mid(dot + 1).toLower();
 }
 
+// A file's pictures as the preview shows them; any thread may build them.
+std::shared_ptr<PreviewPictures> ReadPreviewPictures(const std::string& file, const QString& ext) {
+  auto pictures = std::make_shared<PreviewPictures>();
+  if (ext == QLatin1String("gif")) {
+    GIFREADRESULT result;
+    if (!ReadGifFile(file, &result)) return nullptr;
+    pictures->width = result.nScreenWidth;
+    pictures->height = result.nScreenHeight;
+    for (GIFREADIMAGE& image : result.images) {
+      auto* frame = new CGifFrame;
+      frame->SetImage(image.hDIB);
+      if (frame->m_hDIB != image.hDIB) {
+        // The result still owns this image and the rest, and frees them.
+        delete frame;
+        return nullptr;
+      }
+      image.hDIB = nullptr;
+      frame->m_hPalette = CreateDIBPalette(frame->m_hDIB);
+      frame->m_nDelay = image.nDelay;
+      frame->m_bTransparent = image.nTransIndex >= 0;
+      frame->m_nTransIndex = image.nTransIndex >= 0 ? image.nTransIndex : 0;
+      frame->m_nDisposal = image.nDisposal;
+      frame->m_nLeft = image.nLeft;
+      frame->m_nTop = image.nTop;
+      pictures->frames.push_back(frame);
+    }
+    return pictures;
+  }
+  if (ext == QLatin1String("bmp")) {
+    CFile bmp;
+    if (!bmp.Open(file, CFile::modeRead)) return nullptr;
+    HPALETTE palette = nullptr;
+    HDIB hDIB = ReadDIBFile(bmp, &palette);
+    if (!hDIB) return nullptr;
+    auto* frame = new CGifFrame;
+    frame->SetImage(hDIB);
+    if (frame->m_hDIB != hDIB) {
+      GlobalFree(hDIB);
+      if (palette) DeleteObject(palette);
+      delete frame;
+      return nullptr;
+    }
+    frame->m_hPalette = palette;
+    pictures->width = frame->m_nWidth;
+    pictures->height = frame->m_nHeight;
+    pictures->frames.push_back(frame);
+    return pictures;
+  }
+  return nullptr;
+}
+
+// The one background reader of the preview boxes. Reading a large file takes seconds, so it never
+// runs on the event loop; a request made while a file is being read waits and replaces any
+// request still waiting, so moving the highlight never piles up reads. The file being read when
+// the highlight moves on is finished (the reader cannot stop halfway) and its pictures dropped.
+class CPreviewReader {
+ public:
+  using Done = std::function<void(std::shared_ptr<PreviewPictures>)>;
+
+  // done runs on the reader's thread, with null when the file cannot be previewed.
+  void Request(std::string file, QString ext, Done done) {
+    std::lock_guard lock(m_mutex);
+    m_pending = Job{std::move(file), std::move(ext), std::move(done)};
+    if (!m_worker.joinable()) m_worker = std::jthread([this](std::stop_token stop) { Run(stop); });
+    m_wake.notify_one();
+  }
+
+ private:
+  struct Job {
+    std::string file;
+    QString ext;
+    Done done;
+  };
+
+  void Run(std::stop_token stop) {
+    for (;;) {
+      std::optional<Job> job;
+      {
+        std::unique_lock lock(m_mutex);
+        if (!m_wake.wait(lock, stop, [this] { return m_pending.has_value(); })) return;
+        job.swap(m_pending);
+      }
+      job->done(ReadPreviewPictures(job->file, job->ext));
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable_any m_wake;
+  std::optional<Job> m_pending;
+  std::jthread m_worker;  // last: stopped and joined before the rest goes
+};
+
+CPreviewReader& PreviewReader() {
+  static CPreviewReader reader;
+  return reader;
+}
+
 }  // namespace
 
 COpenPreviewPane::COpenPreviewPane(COpenFileDlg* owner) : m_pOwner(owner) {
@@ -87,6 +206,7 @@ COpenFileDlg::COpenFileDlg(BOOL bOpenFileDialog, const QString& defExt, const QS
     setFileMode((flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
                                                : QFileDialog::ExistingFile);
   if (!defExt.isEmpty()) setDefaultSuffix(defExt);
+  setDirectory(FileDialogStartFolder());
   if (!fileName.isEmpty()) selectFile(fileName);
   const QStringList filters = ToNameFilters(filter);
   if (!filters.isEmpty()) setNameFilters(filters);
@@ -147,6 +267,10 @@ void COpenFileDlg::showEvent(QShowEvent* event) {
 
 void COpenFileDlg::done(int result) {
   SaveSizeAndViewMode();
+  if (result == QDialog::Accepted && acceptMode() == QFileDialog::AcceptOpen) {
+    const QStringList chosen = GetPathNames();
+    if (!chosen.isEmpty()) RememberFileFolder(chosen.first());
+  }
   QFileDialog::done(result);
 }
 
@@ -208,67 +332,58 @@ void COpenFileDlg::OnFileNameChange() {
   if (path.isEmpty() || GetPathKind(path) != 1 || path == m_strLastPath) return;
   m_strLastPath = path;
   if (!m_bStill) m_pPane->KillTimer(kPreviewTimer);
-  // A file that cannot be read leaves no frames: the box is repainted empty, not left showing
-  // the previous file's picture.
-  LoadPreview(path);
-  m_nNextFrame = 0;
+  // Until the file is read the box shows the busy mark; a file that cannot be read leaves no
+  // frames, so the box is repainted empty, not left showing the previous file's picture.
+  StartPreview(path);
   m_pPane->Invalidate();
 }
 
 BOOL COpenFileDlg::LoadPreview(const QString& path) {
   if (GetPathKind(path) != 1) return FALSE;
-  const QString ext = LowerExtension(path);
   DeleteFrames();
-  const std::string file = path.toStdString();
-  if (ext == QLatin1String("gif")) {
-    GIFREADRESULT result;
-    if (!ReadGifFile(file, &result)) return FALSE;
-    m_nScreenWidth = result.nScreenWidth;
-    m_nScreenHeight = result.nScreenHeight;
-    for (GIFREADIMAGE& image : result.images) {
-      auto* frame = new CGifFrame;
-      frame->SetImage(image.hDIB);
-      if (frame->m_hDIB != image.hDIB) {
-        // The result still owns this image and the rest, and frees them.
-        delete frame;
-        DeleteFrames();
-        return FALSE;
-      }
-      image.hDIB = nullptr;
-      frame->m_hPalette = CreateDIBPalette(frame->m_hDIB);
-      frame->m_nDelay = image.nDelay;
-      frame->m_bTransparent = image.nTransIndex >= 0;
-      frame->m_nTransIndex = image.nTransIndex >= 0 ? image.nTransIndex : 0;
-      frame->m_nDisposal = image.nDisposal;
-      frame->m_nLeft = image.nLeft;
-      frame->m_nTop = image.nTop;
-      m_arrFrames.push_back(frame);
-    }
-    m_bStill = m_arrFrames.size() < 2;
-    return TRUE;
-  }
-  if (ext == QLatin1String("bmp")) {
-    CFile bmp;
-    if (!bmp.Open(file, CFile::modeRead)) return FALSE;
-    HPALETTE palette = nullptr;
-    HDIB hDIB = ReadDIBFile(bmp, &palette);
-    if (!hDIB) return FALSE;
-    auto* frame = new CGifFrame;
-    frame->SetImage(hDIB);
-    if (frame->m_hDIB != hDIB) {
-      GlobalFree(hDIB);
-      if (palette) DeleteObject(palette);
-      delete frame;
-      return FALSE;
-    }
-    frame->m_hPalette = palette;
-    m_nScreenWidth = frame->m_nWidth;
-    m_nScreenHeight = frame->m_nHeight;
-    m_arrFrames.push_back(frame);
-    m_bStill = TRUE;
-    return TRUE;
-  }
-  return FALSE;
+  const std::shared_ptr<PreviewPictures> pictures =
+      ReadPreviewPictures(path.toStdString(), LowerExtension(path));
+  if (!pictures) return FALSE;
+  AdoptPictures(*pictures);
+  return TRUE;
+}
+
+void COpenFileDlg::AdoptPictures(PreviewPictures& pictures) {
+  DeleteFrames();
+  m_arrFrames.swap(pictures.frames);
+  m_nScreenWidth = pictures.width;
+  m_nScreenHeight = pictures.height;
+  m_bStill = m_arrFrames.size() < 2;
+}
+
+void COpenFileDlg::StartPreview(const QString& path) {
+  DeleteFrames();
+  m_nNextFrame = 0;
+  const int request = ++m_nPreviewRequest;
+  m_bReadingPreview = TRUE;
+  m_pPane->setCursor(Qt::BusyCursor);
+  QPointer<COpenFileDlg> self(this);
+  PreviewReader().Request(path.toStdString(), LowerExtension(path),
+                          [self, request](std::shared_ptr<PreviewPictures> pictures) {
+                            QCoreApplication* app = QCoreApplication::instance();
+                            if (!app) return;
+                            QMetaObject::invokeMethod(
+                                app,
+                                [self, request, pictures] {
+                                  if (self) self->OnPreviewRead(request, pictures.get());
+                                },
+                                Qt::QueuedConnection);
+                          });
+}
+
+void COpenFileDlg::OnPreviewRead(int request, PreviewPictures* pictures) {
+  // A file the highlight has left behind: its pictures go unseen.
+  if (request != m_nPreviewRequest) return;
+  m_bReadingPreview = FALSE;
+  m_pPane->unsetCursor();
+  if (pictures) AdoptPictures(*pictures);
+  m_nNextFrame = 0;
+  m_pPane->Invalidate();
 }
 
 void COpenFileDlg::PositionPreview() {
@@ -287,12 +402,27 @@ void COpenFileDlg::DrawPreview(HDC hdc) {
   const QString path = GetCurrentPath();
   if (!path.isEmpty() && GetPathKind(path) == 1) {
     FillRect(hdc, &m_rcPreview, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
-    if (!m_arrFrames.empty()) DrawFrame(hdc);
+    if (m_bReadingPreview)
+      DrawBusyMark(hdc);
+    else if (!m_arrFrames.empty())
+      DrawFrame(hdc);
   } else {
     SetBkColor(hdc, GetSysColor(COLOR_BTNFACE));
     SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
     const QByteArray caption = tr(kPreviewCaption).toUtf8();
     DrawText(hdc, caption.constData(), -1, &frame, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+}
+
+void COpenFileDlg::DrawBusyMark(HDC hdc) {
+  // Three dots in the middle of the box: the file is still being read.
+  constexpr int kDot = 4, kStep = 8;
+  const int cx = (m_rcPreview.left + m_rcPreview.right) / 2;
+  const int cy = (m_rcPreview.top + m_rcPreview.bottom) / 2;
+  for (int i = -1; i <= 1; ++i) {
+    const RECT dot{cx + i * kStep - kDot / 2, cy - kDot / 2, cx + i * kStep + kDot / 2,
+                   cy + kDot / 2};
+    FillRect(hdc, &dot, GetSysColorBrush(COLOR_BTNSHADOW));
   }
 }
 

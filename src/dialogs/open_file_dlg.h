@@ -11,6 +11,7 @@
 
 class CGifFrame;
 class COpenFileDlg;
+struct PreviewPictures;
 
 enum : DWORD {
   OFN_HIDEREADONLY = 0x00000004,
@@ -63,10 +64,16 @@ class COpenFileDlg : public QFileDialog {
   void OnInitDone();
   void OnFileNameChange();
   void OnFolderChange();
+  // Reads the file's pictures now, on this thread; FALSE when it cannot be previewed.
   BOOL LoadPreview(const QString& path);
+  // Reads them in the background and shows the busy mark until they arrive; a newer request
+  // makes the pictures of an older one go unseen.
+  void StartPreview(const QString& path);
+  BOOL IsReadingPreview() const { return m_bReadingPreview; }
   void PositionPreview();
   void DrawPreview(HDC hdc);
   void DrawFrame(HDC hdc);
+  void DrawBusyMark(HDC hdc);
   void OnTimer(UINT id);
   COpenPreviewPane* GetPreviewPane() const { return m_pPane; }
 
@@ -86,10 +93,14 @@ class COpenFileDlg : public QFileDialog {
 
  private:
   void DeleteFrames();
+  void AdoptPictures(PreviewPictures& pictures);
+  void OnPreviewRead(int request, PreviewPictures* pictures);
   void RestoreSizeAndViewMode();
   void SaveSizeAndViewMode() const;
 
   COpenPreviewPane* m_pPane;
   bool m_bShownOnce = false;
+  int m_nPreviewRequest = 0;
+  BOOL m_bReadingPreview = FALSE;
   RECT m_rcButton{};  // where template 146 puts the preview button, in pane pixels
 };

@@ -28,8 +28,8 @@ constexpr int kTemplateId = 3618;
 constexpr int kFieldWidthDu = 38, kFrameComboWidthDu = 78, kGroupGapDu = 10;
 constexpr int kSwatchWidthDu = 13, kSwatchHeightDu = 14;
 constexpr int kOffsetRange = 32767;
-constexpr int kDelaySpinMax = 32767;
-// The file keeps the delay in 16 bits; a larger typed value is cut to this and shown so.
+// The file keeps the delay in 16 bits; a larger typed value is cut to this and shown so, and
+// the arrows step through the whole range.
 constexpr int kDelayMax = 65535;
 constexpr int kDisposalItems = 4;
 
@@ -78,7 +78,7 @@ void CFramePropPage::BuildControls() {
   });
   QLabel* delayLabel = label(IDC_FRAME_DELAY_LABEL, QT_TR_NOOP("延迟时间:"));
   m_pDelayEdit = AddEdit(IDC_FRAME_DELAY, false);
-  m_pDelaySpin = AddUpDown(IDC_FRAME_DELAY_SPIN, IDC_FRAME_DELAY, 0, kDelaySpinMax);
+  m_pDelaySpin = AddUpDown(IDC_FRAME_DELAY_SPIN, IDC_FRAME_DELAY, 0, kDelayMax);
   QLabel* disposalLabel = label(IDC_FRAME_DISPOSAL_LABEL, QT_TR_NOOP("间隔:"));
   m_pDisposalCombo = AddControl(IDC_FRAME_DISPOSAL, new QComboBox(this));
   static const char* const kDisposals[kDisposalItems] = {

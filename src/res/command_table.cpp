@@ -32,7 +32,7 @@ constexpr COMMANDDEF kCommands[] = {
   {ID_FRAME_MOVE_UP, QT_TRANSLATE_NOOP("CommandTable", "上移帧(&U)"), QT_TRANSLATE_NOOP("CommandTable", "将选定帧上移一步。\n上移"), "", nullptr},
   {ID_FRAME_MOVE_DOWN, QT_TRANSLATE_NOOP("CommandTable", "下移帧(&W)"), QT_TRANSLATE_NOOP("CommandTable", "将选定帧下移一步。\n下移"), "", nullptr},
   {ID_VIEW_PREVIEW, QT_TRANSLATE_NOOP("CommandTable", "预览(&P)...\tF5"), QT_TRANSLATE_NOOP("CommandTable", "在预览窗口中播放动画\n预览"), "F5", "media-playback-start"},
-  {ID_VIEW_ZOOM_IN, QT_TRANSLATE_NOOP("CommandTable", "放大(&I)\t+"), QT_TRANSLATE_NOOP("CommandTable", "放大显示\n放大"), "Num++, +", "zoom-in"},
+  {ID_VIEW_ZOOM_IN, QT_TRANSLATE_NOOP("CommandTable", "放大(&I)\t+"), QT_TRANSLATE_NOOP("CommandTable", "放大显示\n放大"), "Num++, +, =", "zoom-in"},
   {ID_VIEW_ZOOM_OUT, QT_TRANSLATE_NOOP("CommandTable", "缩小(&O)\t-"), QT_TRANSLATE_NOOP("CommandTable", "缩小显示\n缩小"), "Num+-, -", "zoom-out"},
   {ID_VIEW_ACTUAL_SIZE, QT_TRANSLATE_NOOP("CommandTable", "实际像素(&C)"), QT_TRANSLATE_NOOP("CommandTable", "以实际大小显示\n实际像素"), "", "zoom-original"},
   {ID_VIEW_TILE_HORZ, QT_TRANSLATE_NOOP("CommandTable", "横向平铺(&H)"), QT_TRANSLATE_NOOP("CommandTable", "将帧排成一行\n横向平铺"), "", nullptr},

@@ -98,7 +98,7 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
 
   // The current frame: scrolling a tile into view, and the frame page's combo (item 1 "不选择",
   // item k >= 2 the frame k - 2).
-  void EnsureTileVisible(int nIndex);
+  void EnsureTileVisible(int nIndex, bool bWhole = false);
   void SelectFromFrameCombo(int nItem);
 
   // Asks for the files to insert as frames, in the order they go in; empty when cancelled. The

@@ -32,6 +32,9 @@ void CGifViewerView::AddCommandHandlers() {
 
 void CGifViewerView::ShowNewLayout() {
   UpdateScrollSizes();
+  // The tiles moved under the user: the frame being worked on stays on screen.
+  const int focus = IsTileSelected(m_nCurFrame) ? m_nCurFrame : GetFirstSelected();
+  if (focus >= 0) EnsureTileVisible(focus, true);
   Invalidate();
 }
 

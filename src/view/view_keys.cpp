@@ -81,11 +81,11 @@ void CGifViewerView::NudgeSelection(UINT nKey) {
   GetDocument()->SetModifiedFlag();
 }
 
-void CGifViewerView::EnsureTileVisible(int nIndex) {
+void CGifViewerView::EnsureTileVisible(int nIndex, bool bWhole) {
   const RECT client = GetClientRect();
   POINT target{};
   if (ComputeEnsureVisible(nIndex, client.right - client.left, client.bottom - client.top,
-                           GetScrollPosition(), &target))
+                           GetScrollPosition(), &target, bWhole))
     ScrollToPosition(target);
 }
 

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "gif/gif_reader.h"
+#include "support/test_support.h"
+
 namespace {
 
 using Picture = std::vector<Rgba>;
@@ -186,6 +189,35 @@ TEST(Optimize, VerificationAndTheNeverBiggerRule) {
   const std::vector<std::uint8_t> bigger(best.size() + 1, 0);
   EXPECT_EQ(OptimizeToBytes(in, {}, &bigger, &out), OptimizeOutcome::kOptimized);
   EXPECT_EQ(out, best);
+}
+
+}  // namespace
+
+namespace {
+
+// Every corpus file the reader takes: the optimised stream passes its own check (a failure
+// here is a fault of the optimiser that the check caught), and what would be written is never
+// bigger than the file.
+TEST(Optimize, CorpusResultsShowTheSamePicturesAndNeverGrow) {
+  const auto files = testsupport::CorpusFiles("gif", "gif");
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  int optimised = 0;
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.string());
+    const std::vector<std::uint8_t> original = testsupport::ReadFileBytes(file.string());
+    GIFREADRESULT gif;
+    if (!ReadGifMemory(original.data(), original.size(), &gif)) continue;
+    std::vector<std::uint8_t> out;
+    OptimizeOptions options;
+    options.level = original.size() < 200000 ? 3 : 2;
+    const OptimizeOutcome outcome =
+        OptimizeToBytes(OptimizeInputFromGif(gif), options, &original, &out);
+    EXPECT_NE(outcome, OptimizeOutcome::kVerifyFailed);
+    EXPECT_NE(outcome, OptimizeOutcome::kFailed);
+    EXPECT_LE(out.size(), original.size());
+    if (outcome == OptimizeOutcome::kOptimized) ++optimised;
+  }
+  EXPECT_GT(optimised, 20);
 }
 
 }  // namespace

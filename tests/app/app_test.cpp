@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -19,9 +22,11 @@
 #include "gif/gif_reader.h"
 #include "model/gif_viewer_doc.h"
 #include "panels/frame_prop_page.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/help_key.h"
 #include "platform/ui/help_viewer.h"
 #include "platform/ui/property_bar.h"
+#include "platform/ui/qt_ui_services.h"
 #include "platform/ui/recent_file_list.h"
 #include "platform/ui/status_bar.h"
 #include "preview/dialog/preview_dlg.h"
@@ -132,6 +137,16 @@ TEST_F(AppTest, RecentFileEntryOpensAndAVanishedOneLeavesTheList) {
   EXPECT_EQ(Windows(), 1u);
   EXPECT_EQ(m_app->GetRecentFileList()->Entries().size(), 1);
   EXPECT_FALSE(m_services->Messages().empty()) << "the failed open says why";
+}
+
+// However a file is opened (dialog, recent list, drop, --open), the open and insert dialogs
+// start in its folder next time.
+TEST_F(AppTest, OpeningAFileRemembersItsFolderForTheDialogs) {
+  testsupport::TempDir elsewhere;
+  const std::string path = elsewhere.file("x.gif");
+  ASSERT_TRUE(testsupport::WriteFileBytes(path, apptest::SmallGif(2, 2)));
+  ASSERT_NE(m_app->OpenDocumentFile(QString::fromStdString(path)), nullptr);
+  EXPECT_EQ(FileDialogStartFolder(), QFileInfo(QString::fromStdString(path)).absolutePath());
 }
 
 TEST_F(AppTest, SaveWritesTheFileBackAndSaveAsRenamesTheWindow) {
@@ -291,21 +306,22 @@ TEST_F(AppTest, HelpRequestsReachTheViewerWithTheirContextNumbers) {
     seen.push_back({file, command, data});
     return TRUE;
   });
-  // The resource help ids of the preview (130), palette editor (132), insert dialog (142),
-  // frame page (3618), animation page (3619) and transparent-colour picker (3620).
-  const DWORD known[] = {0x20082, 0x20084, 0x2008E, 0x20E22, 0x20E23, 0x20E24};
+  // The resource help ids of the document window (129), preview (130), palette editor (132),
+  // insert dialog (142), frame page (3618), animation page (3619) and transparent-colour picker
+  // (3620).
+  const DWORD known[] = {0x20081, 0x20082, 0x20084, 0x2008E, 0x20E22, 0x20E23, 0x20E24};
   for (DWORD id : known) m_app->WinHelp(id, HELP_CONTEXT);
   m_app->WinHelp(0x20083, HELP_CONTEXT);  // a number without a topic of its own
   Run(ID_HELP);                           // F1 in the main window
   Run(ID_HELP_FINDER);
   SetHtmlHelpHandler({});
 
-  ASSERT_EQ(seen.size(), 9u);
-  for (std::size_t i = 0; i < 6; ++i) {
+  ASSERT_EQ(seen.size(), 10u);
+  for (std::size_t i = 0; i < 7; ++i) {
     EXPECT_EQ(seen[i].command, HH_HELP_CONTEXT);
     EXPECT_EQ(seen[i].data, known[i]);
   }
-  for (std::size_t i = 6; i < 9; ++i) {
+  for (std::size_t i = 7; i < 10; ++i) {
     EXPECT_EQ(seen[i].command, HH_DISPLAY_TOPIC);
     EXPECT_EQ(seen[i].data, 0u);
   }
@@ -329,6 +345,76 @@ TEST_F(AppTest, F1InAWindowWithATopicAsksForItsContextNumber) {
   SetHtmlHelpHandler({});
   EXPECT_EQ(asked, std::vector<DWORD>{0x20E24});
   EXPECT_EQ(GetHelpContext(Frame()), 0u);
+}
+
+// Help asked for in a modal dialog opens above that dialog and takes input (a window outside
+// the dialog would be blocked by it and stay behind); help outside any dialog is a window of its
+// own that outlives the dialog's.
+TEST_F(AppTest, HelpInAModalDialogIsAboveItAndUsable) {
+  const QString help = Write("help.html", testsupport::Bytes{'<', 'p', '>', 'x'});
+  QDialog palette(Frame());
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(HtmlHelp(help, HH_DISPLAY_TOPIC, 0));
+    QWidget* shown = GetHelpWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->parentWidget(), &palette) << "owned by the dialog, so not blocked by it";
+    EXPECT_TRUE(shown->isVisible());
+    palette.accept();
+  });
+  palette.exec();
+  ASSERT_TRUE(HtmlHelp(help, HH_DISPLAY_TOPIC, 0));
+  QWidget* outside = GetHelpWindow();
+  ASSERT_NE(outside, nullptr);
+  EXPECT_EQ(outside->parentWidget(), nullptr);
+  outside->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Each question about unsaved changes first shows its document in front, and the box opens
+// over that document, not over whichever window was active (the property bar, another one).
+TEST_F(AppTest, SaveQuestionShowsItsDocumentInFrontAndOpensOverIt) {
+  class Recorder : public testsupport::ScriptedUiServices {
+   public:
+    explicit Recorder(CMainFrame* frame) : m_pFrame(frame) {}
+    int MessageBox(const std::string& text, UINT nType, UINT nIDPrompt) override {
+      active.push_back(m_pFrame->MDIGetActive());
+      return ScriptedUiServices::MessageBox(text, nType, nIDPrompt);
+    }
+    std::vector<CMDIChildWnd*> active;
+
+   private:
+    CMainFrame* m_pFrame;
+  } recorder(Frame());
+  std::vector<CMDIChildWnd*> children;
+  for (const char* name : {"a.gif", "b.gif"}) {
+    ASSERT_NE(m_app->OpenDocumentFile(Write(name, apptest::SmallGif(4, 2))), nullptr);
+    children.push_back(Frame()->MDIGetActive());
+    DocOf(children.back())->SetModifiedFlag(TRUE);
+  }
+  // b is active; the question about a comes first and must show a.
+  recorder.Answer({IDNO, IDNO});
+  EXPECT_TRUE(m_app->GetDocTemplate()->SaveAllModified());
+  EXPECT_EQ(recorder.active, children);
+  for (CMDIChildWnd* child : children) DocOf(child)->SetModifiedFlag(FALSE);
+
+  // The real box: owned by the document's main window and centred on the document.
+  CMDIChildWnd* anchor = children[0];
+  CMessageBoxAnchor over(anchor);
+  QRect placed;
+  QWidget* owner = nullptr;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    placed = box->frameGeometry();
+    owner = box->parentWidget();
+    box->done(QMessageBox::No);
+  });
+  EXPECT_EQ(ShowMessageBox(QStringLiteral("?"), MB_YESNO), IDNO);
+  EXPECT_EQ(owner, Frame());
+  const QPoint centre = anchor->mapToGlobal(anchor->rect().center());
+  EXPECT_LE((placed.center() - centre).manhattanLength(), 40)
+      << placed.center().x() << "," << placed.center().y() << " vs " << centre.x() << ","
+      << centre.y();
 }
 
 TEST_F(AppTest, DocumentWindowsAreKnownByTheirRunTimeClass) {

@@ -118,4 +118,25 @@ TEST_F(DocumentWindowsTest, MaximisedWindowNamesItsDocumentOnceInTheCaption) {
   EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Ludra Torvane - name.gif"));
 }
 
+// The caption marks unsaved changes with "*" after the name: an edit sets it, saving clears it,
+// and undoing the saved edit sets it again, in the document window and the main caption alike.
+TEST_F(DocumentWindowsTest, CaptionMarksUnsavedChanges) {
+  const QString a = Write("t.gif", apptest::SmallGif(4, 2, 2));
+  ASSERT_NE(m_app->OpenDocumentFile(a), nullptr);
+  CMDIChildWnd* child = Frame()->MDIGetActive();
+  const auto expect = [&](const char* name, const char* step) {
+    EXPECT_EQ(child->windowTitle(), QString::fromUtf8(name)) << step;
+    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Ludra Torvane - ") + QString::fromUtf8(name))
+        << step;
+  };
+  expect("t.gif", "opened");
+  ASSERT_TRUE(Run(ID_FRAME_SELECT_ALL));
+  ASSERT_TRUE(Run(ID_TOOLS_ROTATE_180));
+  expect("t.gif*", "edited");
+  ASSERT_TRUE(Run(ID_FILE_SAVE));
+  expect("t.gif", "saved");
+  ASSERT_TRUE(Run(ID_EDIT_UNDO));
+  expect("t.gif*", "undone after the save");
+}
+
 }  // namespace

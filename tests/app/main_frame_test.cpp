@@ -5,12 +5,14 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QUrl>
 #include <map>
 
+#include "app/window_placement.h"
 #include "app_fixture.h"
 #include "panels/anim_prop_page.h"
 #include "panels/frame_prop_page.h"
@@ -40,11 +42,30 @@ TEST_F(AppTest, StatusPaneShowsPositionPromptsAndTheIdleText) {
   EXPECT_EQ(bar->GetPaneText(), QStringLiteral("按 F1 键查看帮助。"));
 }
 
+TEST(PropertyBarPlace, BesideTheMainWindowWhereverTheScreenLeavesRoom) {
+  const QRect screen(0, 0, 1000, 700);
+  const QSize bar(200, 300);
+  struct Case {
+    const char* name;
+    QRect main;
+    QPoint expected;
+  } cases[] = {
+      {"room on the right", QRect(100, 100, 400, 574), QPoint(508, 100)},
+      {"only on the left", QRect(500, 50, 400, 500), QPoint(292, 50)},
+      {"no room either side", QRect(100, 0, 850, 600), QPoint(800, 0)},
+      {"main low on the screen", QRect(100, 600, 400, 300), QPoint(508, 400)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlaceBeside(c.main, bar, screen), c.expected) << c.name;
+}
+
 TEST_F(AppTest, PropertyBarFloatsWithTwoDisabledPagesOnFirstStart) {
   CPropertyBar* bar = Frame()->m_wndPropBar;
   EXPECT_TRUE(bar->isFloating());
   EXPECT_TRUE(bar->isVisible());
-  EXPECT_EQ(bar->pos(), QPoint(200, 200));
+  // Beside the main window, not over its documents, and wholly on screen.
+  EXPECT_FALSE(bar->frameGeometry().intersects(Frame()->frameGeometry()))
+      << bar->frameGeometry().x() << "," << bar->frameGeometry().y();
+  EXPECT_TRUE(Frame()->screen()->availableGeometry().contains(bar->frameGeometry()));
   EXPECT_EQ(bar->windowTitle(), QStringLiteral("属性"));
   EXPECT_EQ(bar->allowedAreas(), Qt::NoDockWidgetArea);
   QTabWidget* tabs = bar->GetTabControl();

@@ -165,4 +165,42 @@ TEST(CliConventions, ImageDataIsNeverWrittenToATerminal) {
   EXPECT_EQ(out.find("GIF89a"), std::string::npos);
 }
 
+TEST(CliConventions, RepairedDataWarnsAndStrictRefuses) {
+  TempDir dir;
+  // A 4 x 4 image whose data (end code included) stops after 4 pixels, then two stray bytes.
+  auto b = giffixture::Header(4, 4, 1);
+  giffixture::Image im;
+  im.width = im.height = 4;
+  giffixture::ImageDescriptor(b, im);
+  const std::size_t data = b.size() + 1;  // past the minimum code size
+  b.u8(2).bytes(giffixture::SubBlocks(giffixture::LzwEncode({1, 0, 1, 0}, 2)));
+  const std::size_t stray = b.size();
+  b.u8({0x00, 0x07, 0x3B});
+  const std::string damaged = dir.file("damaged.gif");
+  ASSERT_TRUE(testsupport::WriteFileBytes(damaged, b.take()));
+  const std::string sample = Sample();
+  const std::string says[] = {
+      damaged + ": warning: frame 1: the image data ends early at byte " + std::to_string(data) +
+          " after 4 of 16 pixels; the rest is filled with colour index 0",
+      damaged + ": warning: 2 stray bytes at byte " + std::to_string(stray) +
+          " (after frame 1) skipped",
+  };
+  for (const std::string& command :
+       {"info " + damaged, "regif " + damaged + " " + dir.file("o.gif"),
+        "optimize " + damaged + " " + dir.file("o.gif"),
+        "convert -o " + dir.file("o.gif") + " " + sample + " " + damaged}) {
+    std::string err;
+    EXPECT_EQ(Shell(kCli + " " + command + " 2>&1 >/dev/null", &err), 0) << command;
+    for (const std::string& line : says) EXPECT_NE(err.find(line), std::string::npos) << err;
+    std::filesystem::remove(dir.file("o.gif"));
+    // --strict anywhere on the line makes the repair an error and writes nothing.
+    EXPECT_EQ(Shell(kCli + " " + command + " --strict 2>&1 >/dev/null", &err), 1) << command;
+    EXPECT_NE(err.find("damaged data refused (--strict)"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("o.gif"))) << command;
+  }
+  std::string err;
+  EXPECT_EQ(Shell(kCli + " --strict info " + sample + " 2>&1 >/dev/null", &err), 0);
+  EXPECT_EQ(err, "");
+}
+
 }  // namespace

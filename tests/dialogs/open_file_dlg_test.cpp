@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
+#include <memory>
 
 #include "dialogs/open_file_dlg.h"
 #include "gif/gif_fixture.h"
@@ -77,6 +80,12 @@ class OpenFileDlgTest : public ::testing::Test {
     if (m_bmp) DeleteObject(m_bmp);
   }
   int Timer() const { return m_dlg.GetPreviewPane()->GetTimerInterval(0); }
+  // Types a name and waits for the background read of its preview.
+  void Type(QLineEdit* edit, const QString& name) {
+    edit->setText(name);
+    for (int i = 0; i < 1000 && m_dlg.IsReadingPreview(); ++i) QTest::qWait(5);
+    EXPECT_FALSE(m_dlg.IsReadingPreview()) << name.toStdString();
+  }
 
   testsupport::TempDir m_dir;
   COpenFileDlg m_dlg;
@@ -213,16 +222,16 @@ TEST_F(OpenFileDlgTest, OnlyAnExactlyNamedReadableFileIsPreviewed) {
   EXPECT_TRUE(m_dlg.m_arrFrames.empty());
   EXPECT_FALSE(m_dlg.LoadPreview(QString::fromStdString(m_dir.file("x.gif"))));
 
-  edit->setText("SMALL.GIF");
+  Type(edit, "SMALL.GIF");
   EXPECT_TRUE(m_dlg.m_arrFrames.empty());
   EXPECT_TRUE(m_dlg.m_strLastPath.isEmpty());
 
-  edit->setText("small.gif");
+  Type(edit, "small.gif");
   EXPECT_EQ(m_dlg.m_arrFrames.size(), 1u);
   EXPECT_TRUE(m_dlg.m_strLastPath.endsWith("/small.gif"));
 
   // An unreadable file empties the preview and is remembered, so it is not read again.
-  edit->setText("bad.gif");
+  Type(edit, "bad.gif");
   EXPECT_TRUE(m_dlg.m_arrFrames.empty());
   EXPECT_TRUE(m_dlg.m_strLastPath.endsWith("/bad.gif"));
   m_dlg.OnTimer(0);  // a stray tick with nothing loaded draws nothing
@@ -242,10 +251,43 @@ TEST_F(OpenFileDlgTest, AnUnreadableFileEmptiesTheBoxOfThePreviousPicture) {
     return m_dlg.GetPreviewPane()->GetBackingBitmap()->Read((r.left + r.right) / 2,
                                                             (r.top + r.bottom) / 2);
   };
-  edit->setText("small.gif");
+  Type(edit, "small.gif");
   EXPECT_EQ(centre(), Ramp(40));
-  edit->setText("bad.gif");
+  Type(edit, "bad.gif");
   EXPECT_EQ(centre(), RgbFromColorRef(GetSysColor(COLOR_BTNHIGHLIGHT)));
+  m_dlg.hide();
+}
+
+// A large file is read off the event loop: highlighting it returns at once with the busy mark
+// in the box, and when the highlight moves on before the read ends, only the newest file's
+// pictures arrive.
+TEST_F(OpenFileDlgTest, PreviewIsReadInTheBackgroundAndTheNewestHighlightWins) {
+  std::vector<FrameSpec> many;
+  for (int i = 0; i < 40; ++i) many.push_back({400, 300, 0, 0, i});
+  Write("big.gif", MakeGif(400, 300, many));
+  Write("small.gif", MakeGif(2, 2, {{2, 2, 0, 0, 7}}));
+  m_dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
+  auto* edit = m_dlg.findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(edit, nullptr);
+  edit->setText("big.gif");
+  EXPECT_TRUE(m_dlg.IsReadingPreview()) << "the keys are back before the file is read";
+  EXPECT_TRUE(m_dlg.m_arrFrames.empty());
+  EXPECT_EQ(m_dlg.GetPreviewPane()->cursor().shape(), Qt::BusyCursor);
+  QCoreApplication::processEvents();
+  const RECT& r = m_dlg.m_rcPreview;
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  EXPECT_EQ(m_dlg.GetPreviewPane()->GetBackingBitmap()->Read(cx, cy),
+            RgbFromColorRef(GetSysColor(COLOR_BTNSHADOW)))
+      << "the busy mark";
+  Type(edit, "small.gif");
+  ASSERT_EQ(m_dlg.m_arrFrames.size(), 1u) << "big.gif's pictures were dropped";
+  EXPECT_EQ(m_dlg.m_nScreenWidth, 2);
+  EXPECT_NE(m_dlg.GetPreviewPane()->cursor().shape(), Qt::BusyCursor);
+  // Nothing late from big.gif replaces them.
+  QTest::qWait(50);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m_dlg.m_arrFrames.size(), 1u);
   m_dlg.hide();
 }
 
@@ -282,6 +324,35 @@ TEST_F(OpenFileDlgTest, SizeAndViewModeComeBackTheNextTime) {
   RemoveProfileEntry("OpenFileDialog", "Width");
   RemoveProfileEntry("OpenFileDialog", "Height");
   RemoveProfileEntry("OpenFileDialog", "ViewMode");
+}
+
+// The dialog starts where the user last opened or chose a file, across runs (the profile),
+// while that folder exists; before that, and once it is gone, in the program's start folder.
+TEST_F(OpenFileDlgTest, StartsInTheFolderOfTheLastFileChosen) {
+  const auto fresh = [] {
+    return std::make_unique<COpenFileDlg>(TRUE, QString(), QString(), OFN_EXPLORER,
+                                          LoadStringText(IDS_FILE_FILTER), nullptr);
+  };
+  RemoveProfileEntry("OpenFileDialog", "LastFolder");
+  EXPECT_EQ(fresh()->directory().absolutePath(), QDir::current().absolutePath());
+
+  testsupport::TempDir other;
+  const QString chosen = QString::fromStdString(other.file("far.gif"));
+  ASSERT_TRUE(testsupport::WriteFileBytes(chosen.toStdString(), MakeGif(2, 2, {{2, 2, 0, 0, 1}})));
+  m_dlg.selectFile(chosen);
+  m_dlg.done(QDialog::Accepted);
+  EXPECT_EQ(fresh()->directory().absolutePath(), QFileInfo(chosen).absolutePath());
+  {
+    auto cancelled = fresh();
+    cancelled->setDirectory(QString::fromStdString(m_dir.path().string()));
+    cancelled->done(QDialog::Rejected);
+  }
+  EXPECT_EQ(fresh()->directory().absolutePath(), QFileInfo(chosen).absolutePath())
+      << "a cancelled dialog changes nothing";
+
+  std::filesystem::remove_all(other.path());
+  EXPECT_EQ(fresh()->directory().absolutePath(), QDir::current().absolutePath());
+  RemoveProfileEntry("OpenFileDialog", "LastFolder");
 }
 
 TEST_F(OpenFileDlgTest, PreviewBoxStaysAlignedWithTheFileNameBox) {

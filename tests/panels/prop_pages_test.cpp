@@ -192,6 +192,8 @@ TEST(PropPages, UpDownsStopAtTheEndsOfTheirRanges) {
       {"left bottom end", true, IDC_FRAME_LEFT_SPIN, -32767, -1},
       {"top top end", true, IDC_FRAME_TOP_SPIN, 32767, 1},
       {"delay at 0", true, IDC_FRAME_DELAY_SPIN, 0, -1},
+      // The file's 16-bit delay, not the control's old 15-bit range.
+      {"delay at 65535", true, IDC_FRAME_DELAY_SPIN, 65535, 1},
       {"canvas height at 1", false, IDC_ANIM_HEIGHT_SPIN, 1, -1},
       {"canvas width at 32767", false, IDC_ANIM_WIDTH_SPIN, 32767, 1},
       {"repeat count at 1", false, IDC_ANIM_COUNT_SPIN, 1, -1},

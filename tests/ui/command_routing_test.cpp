@@ -150,10 +150,11 @@ TEST(CommandManager, MenuUpdateSetsEnableAndCheckMarks) {
 TEST(CommandTable, KeypadAndAlternativeShortcutsAreParsed) {
   QWidget owner;
   CCommandManager commands(&owner, [] { return std::vector<CCmdTarget*>{}; });
-  // The menu texts promise the plain + and - keys; the keypad ones work as well.
+  // The menu texts promise the plain + and - keys; the keypad ones work as well, and so does
+  // "=", the unshifted key that carries "+".
   EXPECT_EQ(commands.Action(ID_VIEW_ZOOM_IN)->shortcuts(),
             (QList<QKeySequence>{QKeySequence(Qt::KeypadModifier | Qt::Key_Plus),
-                                 QKeySequence(Qt::Key_Plus)}));
+                                 QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal)}));
   EXPECT_EQ(commands.Action(ID_VIEW_ZOOM_OUT)->shortcuts(),
             (QList<QKeySequence>{QKeySequence(Qt::KeypadModifier | Qt::Key_Minus),
                                  QKeySequence(Qt::Key_Minus)}));

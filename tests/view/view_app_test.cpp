@@ -133,13 +133,13 @@ TEST_F(SampleInApp, F1AsksForTheTopicOfTheWindowWithTheFocus) {
   QTabWidget* tabs = main->m_wndPropBar->GetTabControl();
   tabs->setCurrentIndex(1);
   QTest::keyClick(tabs->tabBar(), Qt::Key_F1);
-  // The frame view and the main window share the contents page.
+  // The frame strip has the frame view's topic.
   QTest::keyClick(m_pView->GetViewport(), Qt::Key_F1);
   SetHtmlHelpHandler({});
   EXPECT_EQ(asked, (std::vector<std::pair<UINT, DWORD>>{{HH_HELP_CONTEXT, 0x20E22},
                                                         {HH_HELP_CONTEXT, 0x20E23},
                                                         {HH_HELP_CONTEXT, 0x20E23},
-                                                        {HH_DISPLAY_TOPIC, 0}}));
+                                                        {HH_HELP_CONTEXT, 0x20081}}));
 }
 
 // A job the printer refuses (a PDF in a folder that does not exist) is reported, not dropped.
@@ -197,12 +197,16 @@ TEST_F(SampleInApp, PlainPlusAndMinusZoomUnlessAnEditBoxTypesThem) {
   QTest::keyClick(m_pView->GetViewport(), Qt::Key_Minus);
   QTest::keyClick(m_pView->GetViewport(), Qt::Key_Minus);
   EXPECT_EQ(m_pView->m_nZoom, 80);
+  // "+" shares its key with "=": unshifted, it zooms in all the same.
+  QTest::keyClick(m_pView->GetViewport(), Qt::Key_Equal);
+  EXPECT_EQ(m_pView->m_nZoom, 100);
 
   QLineEdit edit(frame);
   edit.show();
   QTest::keyClick(&edit, Qt::Key_Minus);
-  EXPECT_EQ(edit.text(), QStringLiteral("-"));
-  EXPECT_EQ(m_pView->m_nZoom, 80);
+  QTest::keyClick(&edit, Qt::Key_Equal);
+  EXPECT_EQ(edit.text(), QStringLiteral("-="));
+  EXPECT_EQ(m_pView->m_nZoom, 100);
 }
 
 }  // namespace

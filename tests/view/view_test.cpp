@@ -84,6 +84,34 @@ TEST(FrameView, ZoomCommandsFollowTheLadderAndKeepTheSelection) {
   EXPECT_EQ(h.view->m_nZoom, 800);
 }
 
+// Zooming in moves the tiles away from the scroll position: the selected frame is scrolled
+// back wholly into view (with the strip's 6-pixel margin), in both directions of the strip.
+TEST(FrameView, ZoomKeepsTheSelectedFrameWhollyInView) {
+  struct Case {
+    const char* name;
+    UINT mode;
+  } cases[] = {{"horizontal", ID_VIEW_TILE_HORZ}, {"vertical", ID_VIEW_TILE_VERT}};
+  for (const Case& c : cases) {
+    ViewHarness h(40, 40, {1, 2, 3, 4, 5, 6, 7, 8}, 200, 200);
+    h.Run(c.mode);
+    h.view->SelectTile(2);
+    h.view->m_nCurFrame = 2;
+    h.view->SelectTile(6);
+    for (int i = 0; i < 2; ++i) {
+      h.Run(ID_VIEW_ZOOM_IN);
+      const RECT tile = h.view->m_arrTiles[2]->rcTile;
+      const POINT pos = h.view->GetScrollPosition();
+      const RECT client = h.view->GetClientRect();
+      const bool horizontal = c.mode == ID_VIEW_TILE_HORZ;
+      const int start = horizontal ? tile.left - pos.x : tile.top - pos.y;
+      const int end = horizontal ? tile.right - pos.x : tile.bottom - pos.y;
+      EXPECT_GE(start, 0) << c.name << " zoom " << h.view->m_nZoom;
+      EXPECT_LE(end, horizontal ? client.right : client.bottom)
+          << c.name << " zoom " << h.view->m_nZoom;
+    }
+  }
+}
+
 TEST(FrameView, TileModeCommandsKeepTheFramesSelectedAndShowTheRadioMark) {
   ViewHarness h(50, 20, {1, 2, 3, 4, 5, 6});
   h.view->SelectTile(2);

@@ -27,6 +27,12 @@ void CDocument::SetPathName(const std::string& path) {
   SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
+void CDocument::SetModifiedFlag(BOOL bModified) {
+  const BOOL changed = !m_bModified != !bModified;
+  m_bModified = bModified;
+  if (changed && m_onModifiedChanged) m_onModifiedChanged();
+}
+
 void CDocument::SetTitle(const std::string& title) {
   m_strTitle = title;
 }

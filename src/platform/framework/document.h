@@ -3,6 +3,7 @@
 // The document and view bases of the document/view framework, free of any toolkit so that the
 // model builds and is tested without windows. The window layer hosts them unchanged.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,10 @@ class CDocument {
   virtual void SetTitle(const std::string& title);
 
   virtual BOOL IsModified() { return m_bModified; }
-  virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+  virtual void SetModifiedFlag(BOOL bModified = TRUE);
+  // Called whenever the modified flag changes, so the window showing the document can mark its
+  // title. One listener; an empty function removes it.
+  void SetModifiedListener(std::function<void()> listener) { m_onModifiedChanged = std::move(listener); }
 
   // A view is attached to at most one document; adding it here detaches it from any other.
   void AddView(CView* pView);
@@ -57,6 +61,7 @@ class CDocument {
   std::string m_strPathName;
   std::string m_strTitle;
   BOOL m_bModified = FALSE;
+  std::function<void()> m_onModifiedChanged;
   std::vector<CView*> m_viewList;
 };
 

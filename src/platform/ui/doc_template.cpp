@@ -8,6 +8,8 @@
 
 #include "platform/framework/std_ids.h"
 #include "platform/framework/ui_services.h"
+#include "platform/ui/file_dialogs.h"
+#include "platform/ui/qt_ui_services.h"
 #include "platform/ui/strings.h"
 #include "platform/ui/view_wnd.h"
 
@@ -75,7 +77,10 @@ std::vector<CCmdTarget*> CDocFrame::GetViewTargets() {
 }
 
 void CDocFrame::UpdateTitle() {
-  if (m_pDocument) setWindowTitle(QString::fromStdString(m_pDocument->GetTitle()));
+  // The desktop's usual mark of unsaved changes: "*" after the name.
+  if (m_pDocument)
+    setWindowTitle(QString::fromStdString(m_pDocument->GetTitle()) +
+                   (m_pDocument->IsModified() ? QStringLiteral("*") : QString()));
 }
 
 bool CDocFrame::CanCloseFrame() {
@@ -106,6 +111,7 @@ CDocFrame* CMultiDocTemplate::CreateFrame(CDocument* doc) {
   CDocFrame* frame = m_frameFactory();
   frame->m_pTemplate = this;
   frame->m_pDocument = doc;
+  doc->SetModifiedListener([frame] { frame->UpdateTitle(); });
   frame->m_pView = m_viewFactory();
   doc->AddView(frame->m_pView);
   frame->setWidget(frame->m_pView);
@@ -131,6 +137,7 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path) {
     ok = doc->OnOpenDocument(full.toUtf8().constData());
     if (ok) {
       doc->SetPathName(full.toStdString());
+      RememberFileFolder(full);
       if (m_fileUsed) m_fileUsed(full);
     }
   }
@@ -171,6 +178,7 @@ CDocFrame* CMultiDocTemplate::FindFrame(const CDocument* doc) const {
 void CMultiDocTemplate::OnFrameDestroyed(CDocFrame* frame) {
   CDocument* doc = frame->m_pDocument;
   frame->m_pDocument = nullptr;
+  if (doc) doc->SetModifiedListener({});
   for (auto it = m_docs.begin(); it != m_docs.end(); ++it) {
     if (it->get() == doc) {
       doc->OnCloseDocument();
@@ -180,8 +188,22 @@ void CMultiDocTemplate::OnFrameDestroyed(CDocFrame* frame) {
   }
 }
 
+void CMultiDocTemplate::BringFrameToFront(CDocFrame* frame) {
+  QWidget* main = frame->window();
+  if (main->isMinimized()) main->showNormal();
+  main->raise();
+  main->activateWindow();
+  if (m_pMainFrame) m_pMainFrame->GetMdiArea()->setActiveSubWindow(frame);
+  if (frame->isMinimized()) frame->showNormal();
+  frame->raise();
+}
+
 bool CMultiDocTemplate::SaveModified(CDocument* doc) {
   if (!doc || !doc->IsModified()) return true;
+  // The question is about this document: show it in front, and ask over it.
+  CDocFrame* frame = FindFrame(doc);
+  if (frame) BringFrameToFront(frame);
+  CMessageBoxAnchor anchor(frame);
   const QString name = QString::fromStdString(doc->GetTitle());
   const std::string prompt =
       QCoreApplication::translate("CMultiDocTemplate", kAskToSave).arg(name).toStdString();

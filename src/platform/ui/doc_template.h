@@ -88,6 +88,9 @@ class CMultiDocTemplate {
   ViewFactory m_viewFactory;
   SavePathPrompt m_savePrompt;
   std::function<void(const QString&)> m_fileUsed;
+  // Shows the document window in front: its main window raised and active, the window itself
+  // the active one and not minimised.
+  void BringFrameToFront(CDocFrame* frame);
   CMDIFrameWnd* m_pMainFrame = nullptr;
   std::vector<std::unique_ptr<CDocument>> m_docs;
   int m_nUntitledCount = 0;

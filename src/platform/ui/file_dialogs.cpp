@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/file_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+
+#include "platform/ui/profile.h"
+
+namespace {
+const QString kFolderSection = QStringLiteral("OpenFileDialog");
+const QString kFolderEntry = QStringLiteral("LastFolder");
+}  // namespace
 
 QStringList ToNameFilters(const QString& filter) {
   QStringList result;
@@ -42,6 +51,17 @@ QString PromptSaveFileName(const QString& title, const QString& proposed, const 
   dialog.selectFile(proposed);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().first();
+}
+
+QString FileDialogStartFolder() {
+  const QString last = GetProfileString(kFolderSection, kFolderEntry);
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  return QDir::currentPath();
+}
+
+void RememberFileFolder(const QString& filePath) {
+  if (filePath.isEmpty()) return;
+  WriteProfileString(kFolderSection, kFolderEntry, QFileInfo(filePath).absolutePath());
 }
 
 QString PromptFolder(const QString& title, const QString& start) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the file dialogs share: filters written as "name|patterns|name|patterns||" (";" between
-// patterns) and the plain save dialog.
+// patterns), the folder they start in, and the plain save dialog.
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +18,13 @@ QString FilterSuffix(const QString& nameFilter);
 // extension takes the chosen filter's (as the proposed names are offered without one); any
 // extension the user typed is kept as it is.
 QString PromptSaveFileName(const QString& title, const QString& proposed, const QString& filter);
+
+// The folder the open and insert dialogs start in: that of the last file opened or chosen in
+// them (kept in the profile across runs) while it still exists, else the folder the program was
+// started in.
+QString FileDialogStartFolder();
+// Remembers the folder of a file the user opened or chose.
+void RememberFileFolder(const QString& filePath);
 
 // The folder dialog (not the desktop's own), starting in the given folder; empty when cancelled.
 QString PromptFolder(const QString& title, const QString& start);

@@ -18,7 +18,7 @@ HtmlHelpHandler g_handler;
 
 class CHelpWindow : public QDialog {
  public:
-  CHelpWindow() : m_pBrowser(new QTextBrowser(this)) {
+  explicit CHelpWindow(QWidget* pOwner) : QDialog(pOwner), m_pBrowser(new QTextBrowser(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     // An open help window must not keep the program alive after the main window closed.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -43,6 +43,10 @@ class CHelpWindow : public QDialog {
 };
 
 QPointer<CHelpWindow> g_window;
+// Help asked for inside a modal dialog: the dialog's own help window, above it and usable while
+// the dialog blocks every other window. It goes with the dialog.
+QPointer<CHelpWindow> g_modalWindow;
+QPointer<CHelpWindow> g_lastWindow;
 
 }  // namespace
 
@@ -54,9 +58,22 @@ BOOL HtmlHelp(const QString& helpFile, UINT uCommand, DWORD dwData) {
   if (g_handler) return g_handler(helpFile, uCommand, dwData);
   const QFileInfo info(helpFile);
   if (!info.isFile() || !info.isReadable()) return FALSE;
-  if (!g_window) g_window = new CHelpWindow;
-  g_window->Show(helpFile, uCommand == HH_HELP_CONTEXT ? HelpAnchor(dwData) : QString());
+  QWidget* modal = QApplication::activeModalWidget();
+  QPointer<CHelpWindow>& window = modal ? g_modalWindow : g_window;
+  if (window && window->parentWidget() != modal) window->close();  // left from another dialog
+  if (!window) {
+    window = new CHelpWindow(modal);
+    // The dialog's help is about the dialog: it closes with it.
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      QObject::connect(dialog, &QDialog::finished, window, &QWidget::close);
+  }
+  window->Show(helpFile, uCommand == HH_HELP_CONTEXT ? HelpAnchor(dwData) : QString());
+  g_lastWindow = window;
   return TRUE;
+}
+
+QWidget* GetHelpWindow() {
+  return g_lastWindow;
 }
 
 void SetHtmlHelpHandler(HtmlHelpHandler handler) {

@@ -19,3 +19,7 @@ using HtmlHelpHandler = std::function<BOOL(const QString& helpFile, UINT uComman
 void SetHtmlHelpHandler(HtmlHelpHandler handler);
 
 QString HelpAnchor(DWORD contextId);
+
+class QWidget;
+// The window that showed help last, or null.
+QWidget* GetHelpWindow();

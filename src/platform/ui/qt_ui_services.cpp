@@ -25,10 +25,21 @@ void FitCaption(QMessageBox& box) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+QPointer<QWidget> g_anchor;
+
 }  // namespace
 
+CMessageBoxAnchor::CMessageBoxAnchor(QWidget* anchor) : m_pPrevious(g_anchor) {
+  g_anchor = anchor;
+}
+
+CMessageBoxAnchor::~CMessageBoxAnchor() {
+  g_anchor = m_pPrevious;
+}
+
 int ShowMessageBox(const QString& text, UINT nType) {
-  QMessageBox box(QApplication::activeWindow());
+  QWidget* anchor = g_anchor && g_anchor->isVisible() ? g_anchor.data() : nullptr;
+  QMessageBox box(anchor ? anchor->window() : QApplication::activeWindow());
   box.setWindowTitle(LoadStringText(AFX_IDS_APP_TITLE));
   // Texts may carry file names; a name that looks like markup must show as it is.
   box.setTextFormat(Qt::PlainText);
@@ -66,6 +77,12 @@ int ShowMessageBox(const QString& text, UINT nType) {
       break;
   }
   FitCaption(box);
+  if (anchor) {
+    // A moved dialog keeps its place when shown.
+    QRect place(QPoint(), box.sizeHint());
+    place.moveCenter(anchor->mapToGlobal(anchor->rect().center()));
+    box.move(place.topLeft());
+  }
   // A wait cursor left over from the operation that failed must not hide the pointer.
   const bool waiting = QApplication::overrideCursor() != nullptr;
   if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -3,6 +3,8 @@
 // The user-interface services of toolkit-free code on real windows: message boxes captioned
 // with the application title, the wait cursor as an override cursor, timers on QTimer.
 
+#include <QPointer>
+#include <QWidget>
 #include <map>
 
 #include "platform/framework/ui_services.h"
@@ -29,3 +31,16 @@ class CQtUiServices : public CUiServices {
 
 // The message box itself, for window code that has no string id.
 int ShowMessageBox(const QString& text, UINT nType);
+
+// While one lives, message boxes belong to the anchor's window and open centred on the anchor
+// (the document a question is about) instead of over whichever window happens to be active.
+class CMessageBoxAnchor {
+ public:
+  explicit CMessageBoxAnchor(QWidget* anchor);
+  ~CMessageBoxAnchor();
+  CMessageBoxAnchor(const CMessageBoxAnchor&) = delete;
+  CMessageBoxAnchor& operator=(const CMessageBoxAnchor&) = delete;
+
+ private:
+  QPointer<QWidget> m_pPrevious;
+};

@@ -133,8 +133,10 @@ class CFrameStrip {
   BOOL IsTileVisible(int nIndex) const;
   // Where to scroll so that the tile's top-left corner shows in a client area of cw × ch at
   // scroll position pos, leaving the tile 6 pixels from the edge it came in by; false when the
-  // strip does not scroll along its direction or the corner already shows.
-  bool ComputeEnsureVisible(int nIndex, int cw, int ch, POINT pos, POINT* pTarget) const;
+  // strip does not scroll along its direction or the corner already shows. With bWhole the
+  // whole tile must show along the strip (a tile longer than the client shows from its start).
+  bool ComputeEnsureVisible(int nIndex, int cw, int ch, POINT pos, POINT* pTarget,
+                            bool bWhole = false) const;
   // Single-tile drawing; each draws nothing for an invisible tile.
   void DrawTile(HDC hdc, int nIndex);
   void DrawSelectionMark(HDC hdc, int nIndex);

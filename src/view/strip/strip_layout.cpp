@@ -98,23 +98,29 @@ bool CFrameStrip::ApplyTileMode(int nMode) {
   return true;
 }
 
-bool CFrameStrip::ComputeEnsureVisible(int nIndex, int cw, int ch, POINT pos,
-                                       POINT* pTarget) const {
+bool CFrameStrip::ComputeEnsureVisible(int nIndex, int cw, int ch, POINT pos, POINT* pTarget,
+                                       bool bWhole) const {
   if (nIndex < 0 || nIndex >= static_cast<int>(m_arrTiles.size())) return false;
   const bool horizontal = m_nTileMode == kTileModeHorizontal;
   if (horizontal ? m_nTotalWidth <= cw : m_nTotalHeight <= ch) return false;
   const RECT& tile = m_arrTiles[static_cast<std::size_t>(nIndex)]->rcTile;
-  const RECT visible{pos.x, pos.y, pos.x + cw, pos.y + ch};
-  const POINT corner{tile.left, tile.top};
-  if (PtInRect(&visible, corner)) return false;
-  constexpr int kMargin = 6;
-  if (horizontal) {
-    const int x = pos.x < tile.left ? tile.right + kMargin - cw : tile.left - kMargin;
-    *pTarget = POINT{x < 0 ? 0 : x, 0};
+  // Along the strip: the tile's start and end, the shown span's start and length.
+  const int start = horizontal ? tile.left : tile.top;
+  const int end = horizontal ? tile.right : tile.bottom;
+  const int shown = horizontal ? pos.x : pos.y;
+  const int length = horizontal ? cw : ch;
+  if (bWhole) {
+    if (start >= shown && end <= shown + length) return false;
   } else {
-    const int y = pos.y < tile.top ? tile.bottom + kMargin - ch : tile.top - kMargin;
-    *pTarget = POINT{0, y < 0 ? 0 : y};
+    const RECT visible{pos.x, pos.y, pos.x + cw, pos.y + ch};
+    const POINT corner{tile.left, tile.top};
+    if (PtInRect(&visible, corner)) return false;
   }
+  constexpr int kMargin = 6;
+  const bool fromStart = shown >= start || (bWhole && end - start + 2 * kMargin > length);
+  const int to = fromStart ? start - kMargin : end + kMargin - length;
+  const int clamped = to < 0 ? 0 : to;
+  *pTarget = horizontal ? POINT{clamped, 0} : POINT{0, clamped};
   return true;
 }
 
