@@ -225,7 +225,7 @@ Please use a file name ending in .gif.</translation>
     </message>
     <message>
         <source>更改颜色(&amp;C)</source>
-        <translation>&amp;Change Color...</translation>
+        <translation>&amp;Change Color</translation>
     </message>
     <message>
         <source>确定(&amp;O)</source>
