@@ -743,6 +743,16 @@ Previous Pane</translation>
 About</translation>
     </message>
     <message>
+        <source>显示合成画面(&amp;M)</source>
+        <translation>Show Co&amp;mposed Pictures</translation>
+    </message>
+    <message>
+        <source>每帧显示播放到该帧时的画面
+显示合成画面</source>
+        <translation>Show each frame as the picture shown when playback reaches it
+Show Composed Pictures</translation>
+    </message>
+    <message>
         <source>优化另存为(&amp;Z)...</source>
         <translation>Save Optimi&amp;zed As...</translation>
     </message>

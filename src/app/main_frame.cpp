@@ -269,9 +269,9 @@ void CMainFrame::UpdateMenus() {
   m_pViewMenu->clear();
   AddCommands(m_pViewMenu, {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_ANIM_PROPERTIES});
   if (hasDocument)
-    AddCommands(m_pViewMenu,
-                {0, ID_VIEW_PREVIEW, 0, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ACTUAL_SIZE, 0,
-                 ID_VIEW_TILE_HORZ, ID_VIEW_TILE_VERT, 0, ID_VIEW_HIDE_TRANSPARENT_MENU});
+    AddCommands(m_pViewMenu, {0, ID_VIEW_PREVIEW, 0, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT,
+                              ID_VIEW_ACTUAL_SIZE, 0, ID_VIEW_TILE_HORZ, ID_VIEW_TILE_VERT, 0,
+                              ID_VIEW_HIDE_TRANSPARENT_MENU, ID_VIEW_SHOW_COMPOSED});
   m_pViewMenu->addSeparator();
   m_pViewMenu->addMenu(m_pLanguageMenu);
 

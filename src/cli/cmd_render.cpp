@@ -272,7 +272,8 @@ int RunRender(const CliArgs& args) {
   // Everything is weighed before the first byte is written, so a refusal leaves nothing behind.
   const std::uint64_t frames = scan.frames.size();
   const std::uint64_t output = SaturatingMul(frameBytes, frames);
-  if (output > maxOutput) {
+  // The limit guards the disk; a stream to standard output fills none.
+  if (!toStdout && output > maxOutput) {
     return CliFail(args, in.Name(),
                    "the frames would take " + Mebibytes(output) + ", more than " +
                        Mebibytes(maxOutput) + " (--max-output SIZE raises the limit)");

@@ -39,6 +39,7 @@ constexpr COMMANDDEF kCommands[] = {
   {ID_VIEW_TILE_VERT, QT_TRANSLATE_NOOP("CommandTable", "纵向平铺(&V)"), QT_TRANSLATE_NOOP("CommandTable", "将帧排成一列\n纵向平铺"), "", nullptr},
   {ID_VIEW_HIDE_TRANSPARENT, QT_TRANSLATE_NOOP("CommandTable", "隐藏透明色(&R)"), QT_TRANSLATE_NOOP("CommandTable", "以白色显示透明色\n隐藏透明色"), "", nullptr},
   {ID_VIEW_HIDE_TRANSPARENT_MENU, QT_TRANSLATE_NOOP("CommandTable", "隐藏透明色(&R)"), QT_TRANSLATE_NOOP("CommandTable", "以白色显示透明色\n隐藏透明色"), "", nullptr},
+  {ID_VIEW_SHOW_COMPOSED, QT_TRANSLATE_NOOP("CommandTable", "显示合成画面(&M)"), QT_TRANSLATE_NOOP("CommandTable", "每帧显示播放到该帧时的画面\n显示合成画面"), "", nullptr},
   {ID_VIEW_TOOLBAR, QT_TRANSLATE_NOOP("CommandTable", "工具栏(&T)"), QT_TRANSLATE_NOOP("CommandTable", "显示或隐藏工具栏\n显隐工具栏"), "", nullptr},
   {ID_VIEW_STATUS_BAR, QT_TRANSLATE_NOOP("CommandTable", "状态栏(&S)"), QT_TRANSLATE_NOOP("CommandTable", "显示或隐藏状态栏\n显隐状态栏"), "", nullptr},
   {ID_VIEW_ANIM_PROPERTIES, QT_TRANSLATE_NOOP("CommandTable", "动画属性(&A)"), QT_TRANSLATE_NOOP("CommandTable", "显示或隐藏属性栏\n属性栏"), "", nullptr},

@@ -21,6 +21,10 @@
 
 class CPreviewDlg;
 class CMDIFrameWnd;
+
+// Where the view's remembered choices live in the settings.
+inline const QString kViewSettingsSection = QStringLiteral("View");
+inline const QString kShowComposedEntry = QStringLiteral("ShowComposed");
 class CPaletteDlg;
 
 class CGifViewerView : public CScrollView, public CUndoStrip {
@@ -65,6 +69,7 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   void OnViewTileHorz();
   void OnViewTileVert();
   void OnViewHideTransparent();
+  void OnViewShowComposed();
   void OnFrameSelectAll();
   void OnViewPreview();
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/framework/private_messages.h"
+#include "platform/ui/profile.h"
 #include "preview/dialog/preview_dlg.h"
 #include "res/command_ids.h"
 #include "view/view.h"
@@ -12,6 +13,7 @@ void CGifViewerView::AddCommandHandlers() {
   OnCommand(ID_VIEW_TILE_VERT, [this] { OnViewTileVert(); });
   OnCommand(ID_VIEW_HIDE_TRANSPARENT, [this] { OnViewHideTransparent(); });
   OnCommand(ID_VIEW_HIDE_TRANSPARENT_MENU, [this] { OnViewHideTransparent(); });
+  OnCommand(ID_VIEW_SHOW_COMPOSED, [this] { OnViewShowComposed(); });
   OnCommand(ID_FRAME_SELECT_ALL, [this] { OnFrameSelectAll(); });
   OnCommand(ID_VIEW_PREVIEW, [this] { OnViewPreview(); });
 
@@ -25,6 +27,8 @@ void CGifViewerView::AddCommandHandlers() {
   auto hideCheck = [this](CCmdUI* ui) { ui->SetCheck(m_bShowTransparent ? 0 : 1); };
   OnUpdateCommand(ID_VIEW_HIDE_TRANSPARENT, hideCheck);
   OnUpdateCommand(ID_VIEW_HIDE_TRANSPARENT_MENU, hideCheck);
+  OnUpdateCommand(ID_VIEW_SHOW_COMPOSED,
+                  [this](CCmdUI* ui) { ui->SetCheck(m_bShowComposed ? 1 : 0); });
   OnUpdateCommand(ID_FRAME_SELECT_ALL,
                   [this](CCmdUI* ui) { ui->Enable(m_nFrameCount != 0 && !m_bCropImageMode); });
   OnUpdateCommand(ID_VIEW_PREVIEW, [this](CCmdUI* ui) { ui->Enable(m_nFrameCount > 0); });
@@ -60,6 +64,12 @@ void CGifViewerView::OnViewTileVert() {
 
 void CGifViewerView::OnViewHideTransparent() {
   m_bShowTransparent = !m_bShowTransparent;
+  RedrawAllTiles();
+}
+
+void CGifViewerView::OnViewShowComposed() {
+  m_bShowComposed = !m_bShowComposed;
+  WriteProfileInt(kViewSettingsSection, kShowComposedEntry, m_bShowComposed ? 1 : 0);
   RedrawAllTiles();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/framework/private_messages.h"
 #include "platform/rect.h"
+#include "platform/ui/profile.h"
 #include "platform/ui/win_app.h"
 #include "preview/dialog/preview_dlg.h"
 #include "view/view.h"
@@ -21,6 +22,7 @@ CGifViewerView::CGifViewerView()
   AddClipboardHandlers();
   AddOptimizeHandlers();
   RegisterDropTarget();
+  m_bShowComposed = GetProfileInt(kViewSettingsSection, kShowComposedEntry, 0) != 0;
   // Hovering shows the pointer's place in the crop modes.
   GetViewport()->setMouseTracking(true);
 }

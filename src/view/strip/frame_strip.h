@@ -6,12 +6,14 @@
 // supplies the document and the visible part of the strip, so everything here is tested
 // pixel by pixel without a display.
 
+#include <memory>
 #include <vector>
 
 #include "model/gif_viewer_doc.h"
 #include "platform/gdi/gdi.h"
 
 struct PRINTLAYOUT;
+class CStripComposition;
 
 struct FRAMETILE {
   RECT rcTile;     // image area in logical view coordinates
@@ -165,6 +167,9 @@ class CFrameStrip {
   int m_nZoom = kActualZoom;
   int m_nTileMode = kTileModeHorizontal;
   BOOL m_bShowTransparent = TRUE;
+  // Tiles show what a viewer shows at each frame (the composition of the frames up to it)
+  // instead of the frame's own image.
+  BOOL m_bShowComposed = FALSE;
   HPEN m_penTileBorder = nullptr;
   HPEN m_penInsertMark = nullptr;
   HPEN m_penEraseMark = nullptr;
@@ -184,5 +189,10 @@ class CFrameStrip {
 
  private:
   void DeleteTiles();
+  // The composed picture of tile nIndex into the tile DC, w × h.
+  void DrawComposedTile(HDC tileDC, int nIndex, int w, int h);
+  // Kept while tiles are drawn in order by one paint, so that each frame is composed once.
+  std::unique_ptr<CStripComposition> m_pComposition;
+  bool m_bComposeRun = false;
   void DrawMarkWith(HDC hdc, int nIndex, HPEN pen);
 };

@@ -5,6 +5,7 @@
 #include "platform/gdi/scoped.h"
 #include "platform/rect.h"
 #include "view/strip/frame_strip.h"
+#include "view/strip/strip_composition.h"
 
 CFrameStrip::CFrameStrip() {
   // System colours are read once, here: a later palette change does not recolour the view.
@@ -66,6 +67,11 @@ void CFrameStrip::DrawTile(HDC hdc, int nIndex) {
   RECT all{0, 0, w, h};
   FillRect(tileDC.get(), &all, m_brushTile);
 
+  if (m_bShowComposed) {
+    DrawComposedTile(tileDC.get(), nIndex, w, h);
+    BitBlt(hdc, rc.left, rc.top, w, h, tileDC.get(), 0, 0, SRCCOPY);
+    return;
+  }
   void* bits = nullptr;
   CMemoryDC imageDC(hdc, CreateDIBSectionFromDIB(f->m_hDIB, f->m_hPalette, &bits), true);
   if (imageDC) {
@@ -119,6 +125,7 @@ void CFrameStrip::EraseAllSelectionMarks(HDC hdc) {
 }
 
 void CFrameStrip::DrawAllTiles(HDC hdc) {
+  CComposeRun run(m_pComposition, m_bComposeRun);
   for (std::size_t i = 0; i < m_arrTiles.size(); ++i) {
     const int n = static_cast<int>(i);
     if (m_arrTiles[i]->bSelected) {
@@ -154,6 +161,7 @@ void CFrameStrip::PaintRect(HDC hdc, const RECT& rc) {
     target = memDC;
   }
   FillRect(target, &rc, m_brushView);
+  CComposeRun run(m_pComposition, m_bComposeRun);
   bool met = false;
   for (std::size_t i = 0; i < m_arrTiles.size(); ++i) {
     // The tile's reach includes its border and selection mark, so a repaint of the margin

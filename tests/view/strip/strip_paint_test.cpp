@@ -200,3 +200,38 @@ TEST(StripPaint, InvisibleTilesAndLastTilesErase) {
 }
 
 }  // namespace
+
+namespace {
+
+// A difference frame (only what changed, the rest transparent) shows in composed mode as the
+// whole picture a viewer has at that frame, also when its tile is redrawn alone.
+TEST(StripPaint, ComposedTilesShowThePictureUpToEachFrame) {
+  auto frame = [](int left, std::vector<BYTE> px, int trans, int disposal) {
+    CGifFrame* f = MakeFrame(static_cast<int>(px.size()), 1, left, 0, px);
+    f->m_bTransparent = trans >= 0;
+    f->m_nTransIndex = trans >= 0 ? trans : 0;
+    f->m_nDisposal = disposal;
+    return f;
+  };
+  TestStrip s;
+  // Frame 1 changes only its middle pixel; frame 2 draws at 2 after frame 1 restored.
+  Load(s, 3, 1, {frame(0, {4, 5, 6}, -1, 1), frame(0, {9, 7, 9}, 9, 3), frame(2, {8}, -1, 1)});
+  s.m_bShowComposed = TRUE;
+  Surface out(200, 30);
+  RECT all{0, 0, 200, 30};
+  s.PaintRect(out.dc(), all);
+  const std::vector<std::vector<int>> want = {{4, 5, 6}, {4, 7, 6}, {4, 5, 8}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ExpectTile(out, s.m_arrTiles[static_cast<std::size_t>(i)]->rcTile,
+               {want[static_cast<std::size_t>(i)]});
+  }
+  Surface alone(200, 30);
+  s.DrawTile(alone.dc(), 2);
+  ExpectTile(alone, s.m_arrTiles[2]->rcTile, {want[2]});
+  s.m_bShowComposed = FALSE;
+  s.DrawTile(alone.dc(), 1);
+  EXPECT_EQ(alone.At(s.m_arrTiles[1]->rcTile.left, 0 + s.m_arrTiles[1]->rcTile.top), EntryColor(9));
+}
+
+}  // namespace
