@@ -1,17 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_command.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 constexpr CliOption kHelpOption = {"--help", "-h", nullptr, "show this help and exit"};
+constexpr CliOption kInPlaceOption = {
+    "--in-place", nullptr, nullptr,
+    "every operand is a file to rewrite in place (safely: a failed write keeps the file)"};
+
+bool Names(const char* name, const char* arg, std::size_t length) {
+  return name && std::strlen(name) == length && !std::strncmp(name, arg, length);
+}
 
 const CliOption* FindOption(const CliCommand& command, const char* arg, std::size_t length) {
-  for (const CliOption& o : command.options) {
-    if (std::strlen(o.name) == length && !std::strncmp(o.name, arg, length)) return &o;
-    if (o.alias && std::strlen(o.alias) == length && !std::strncmp(o.alias, arg, length)) return &o;
-  }
+  for (const CliOption& o : command.options)
+    if (Names(o.name, arg, length) || Names(o.alias, arg, length)) return &o;
+  if (command.inPlace && Names(kInPlaceOption.name, arg, length)) return &kInPlaceOption;
   return nullptr;
 }
 
@@ -93,10 +101,32 @@ int RunCliCommand(const CliCommand& command, int argc, char** argv) {
     if (o.required && !args.Has(o.name))
       return args.UsageError(std::string(o.name) + " " + (o.value ? o.value : "") + " is missing");
   const int n = static_cast<int>(args.m_operands.size());
+  if (command.inPlace && args.Has(kInPlaceOption.name)) return RunInPlace(args);
   if (n < command.minOperands) return args.UsageError("missing operand");
   if (command.maxOperands >= 0 && n > command.maxOperands)
     return args.UsageError("too many operands");
   return command.run(args);
+}
+
+std::vector<CliOption> CommandOptions(const CliCommand& command) {
+  std::vector<CliOption> all(command.options.begin(), command.options.end());
+  if (command.inPlace) all.push_back(kInPlaceOption);
+  return all;
+}
+
+int RunInPlace(const CliArgs& args) {
+  if (args.m_operands.empty()) return args.UsageError("--in-place needs at least one file");
+  for (const std::string& file : args.m_operands)
+    if (file == "-") return args.UsageError("--in-place rewrites files, not standard input");
+  int status = 0;
+  for (const std::string& file : args.m_operands) {
+    CliArgs one(args.m_command);
+    one.m_given = args.m_given;
+    one.m_operands = {file, file};
+    // Each file fails on its own: its reason is printed, the rest are still rewritten.
+    if (const int s = args.m_command.run(one)) status = std::max(status, s == 2 ? 2 : 1);
+  }
+  return status;
 }
 
 const CliCommand* FindCliCommand(const char* name) {
@@ -107,7 +137,7 @@ const CliCommand* FindCliCommand(const char* name) {
 
 std::string CommandSynopsis(const CliCommand& command) {
   std::string s = std::string("torvane-cli ") + command.name;
-  for (const CliOption& o : command.options) {
+  for (const CliOption& o : CommandOptions(command)) {
     s += o.required ? " " : " [";
     s += o.alias ? o.alias : o.name;
     if (o.value) s += std::string(" ") + o.value;
@@ -121,7 +151,7 @@ void PrintCommandHelp(const CliCommand& command, std::FILE* to) {
   std::fprintf(to, "usage: %s\n%s\n", CommandSynopsis(command).c_str(), command.summary);
   if (command.description) std::fprintf(to, "\n%s\n", command.description);
   std::fprintf(to, "\noptions:\n");
-  PrintOptionTable(command.options, to);
+  PrintOptionTable(CommandOptions(command), to);
   std::fprintf(to,
                "\nA FILE of \"-\" is standard input or standard output; a file named \"-\" is "
                "written ./-\n");

@@ -34,7 +34,14 @@ struct CliCommand {
   // File name patterns the completion offers for operands ("*.gif", "*.@(gif|bmp)"); nullptr:
   // any file. Folders are always offered.
   const char* fileGlob = nullptr;
+  // The command reads IN and writes OUT (two operands) and also takes --in-place FILE...: each
+  // FILE is rewritten through the safe writer by running the command with FILE as both. A
+  // failing file is reported and the others go on; the exit status is then 1.
+  bool inPlace = false;
 };
+
+// The options a command takes: its table, and --in-place where it has that.
+std::vector<CliOption> CommandOptions(const CliCommand& command);
 
 // What the shared parser made of one command's arguments.
 class CliArgs {
@@ -55,6 +62,9 @@ class CliArgs {
 
  private:
   friend int RunCliCommand(const CliCommand& command, int argc, char** argv);
+  // Runs the command once per operand with that file as input and output (--in-place).
+  int RunInPlace(const CliArgs& args);
+  friend int RunInPlace(const CliArgs& args);
   const CliCommand& m_command;
   std::vector<std::pair<std::string, std::string>> m_given;  // option name, value
   std::vector<std::string> m_operands;

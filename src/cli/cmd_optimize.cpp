@@ -70,4 +70,5 @@ const CliCommand kOptimizeCommand = {
     2,
     RunOptimize,
     "*.@(gif|GIF)",
+    true,
 };

@@ -28,4 +28,5 @@ const CliCommand kRegifCommand = {
     2,
     RunRegif,
     "*.@(gif|GIF)",
+    true,
 };

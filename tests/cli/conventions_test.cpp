@@ -10,6 +10,7 @@
 
 #include "cli/cli_command.h"
 #include "gif/gif_fixture.h"
+#include "gif/gif_reader.h"
 #include "support/test_support.h"
 
 namespace {
@@ -201,6 +202,41 @@ TEST(CliConventions, RepairedDataWarnsAndStrictRefuses) {
   std::string err;
   EXPECT_EQ(Shell(kCli + " --strict info " + sample + " 2>&1 >/dev/null", &err), 0);
   EXPECT_EQ(err, "");
+}
+
+TEST(CliConventions, InPlaceRewritesEveryFileAndGoesOnPastAFailure) {
+  TempDir dir;
+  const std::string sample = Sample();
+  std::string out;
+  ASSERT_EQ(Shell(kCli + " regif " + sample + " " + dir.file("expected.gif"), &out), 0);
+  const testsupport::Bytes expected = testsupport::ReadFileBytes(dir.file("expected.gif"));
+  for (const char* command : {"regif", "optimize -O3"}) {
+    for (const char* name : {"a.gif", "c.gif"})
+      std::filesystem::copy_file(sample, dir.file(name),
+                                 std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("b.gif"), {'G', 'I', 'F', '8', '9', 'a'}));
+    const testsupport::Bytes broken = testsupport::ReadFileBytes(dir.file("b.gif"));
+    std::string err;
+    EXPECT_EQ(Shell(kCli + " " + command + " --in-place " + dir.file("a.gif") + " " +
+                        dir.file("b.gif") + " " + dir.file("c.gif") + " 2>&1",
+                    &err),
+              1)
+        << command;
+    // The failing file is named with its reason and left as it was; the others were rewritten.
+    EXPECT_NE(err.find(dir.file("b.gif") + ": truncated"), std::string::npos) << err;
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.file("b.gif")), broken);
+    GIFREADRESULT a, c;
+    ASSERT_TRUE(ReadGifFile(dir.file("a.gif"), &a)) << command;
+    ASSERT_TRUE(ReadGifFile(dir.file("c.gif"), &c)) << command;
+    EXPECT_EQ(a.images.size(), 3u);
+    if (std::string(command) == "regif") {
+      EXPECT_EQ(testsupport::ReadFileBytes(dir.file("a.gif")), expected);
+      EXPECT_EQ(testsupport::ReadFileBytes(dir.file("c.gif")), expected);
+    }
+  }
+  EXPECT_EQ(Shell(kCli + " regif --in-place 2>/dev/null", &out), 2);
+  EXPECT_EQ(Shell(kCli + " regif --in-place - 2>/dev/null < " + sample, &out), 2);
+  EXPECT_EQ(Shell(kCli + " info --in-place " + sample + " 2>/dev/null", &out), 2);
 }
 
 }  // namespace

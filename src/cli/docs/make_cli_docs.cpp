@@ -76,9 +76,9 @@ bool WriteMan(std::FILE* f) {
     std::fprintf(f, ".SS %s\n\\fB%s\\fR\n.PP\n%s.\n", Roff(c->name).c_str(),
                  Roff(CommandSynopsis(*c)).c_str(), Roff(c->summary).c_str());
     if (c->description) Paragraphs(f, c->description);
-    if (!c->options.empty()) {
+    if (!CommandOptions(*c).empty()) {
       std::fprintf(f, ".PP\nOptions:\n.RS\n");
-      for (const CliOption& o : c->options) OptionItem(f, o);
+      for (const CliOption& o : CommandOptions(*c)) OptionItem(f, o);
       std::fprintf(f, ".RE\n");
     }
   }
@@ -188,7 +188,7 @@ bool WriteBash(std::FILE* f) {
                globalValued.c_str(), globalValued.c_str(), global.c_str(), commands.c_str());
   for (const CliCommand* c : CliCommands()) {
     std::string opts;
-    for (const CliOption& o : c->options) {
+    for (const CliOption& o : CommandOptions(*c)) {
       opts += std::string(o.name) + " ";
       if (o.alias) opts += std::string(o.alias) + " ";
     }
@@ -197,7 +197,7 @@ bool WriteBash(std::FILE* f) {
                  FileDirPattern(c->fileGlob).c_str());
     // What follows an option that takes a value.
     std::fprintf(f, "      case $prev in\n");
-    for (const CliOption& o : c->options) {
+    for (const CliOption& o : CommandOptions(*c)) {
       if (!o.value) continue;
       std::string names = o.name;
       if (o.alias) names += std::string("|") + o.alias;
