@@ -118,8 +118,15 @@ std::string GifFailureReason(const GIFREADFAILURE& f) {
       return text;
     case GIFREADFAILURE::kNoImage:
       return "holds no image";
-    case GIFREADFAILURE::kTooLarge:
-      return "image too large";
+    case GIFREADFAILURE::kTooLarge: {
+      if (f.nLimit == 0) return "image too large";
+      std::string need, limit;
+      FormatByteSizes(f.nNeed, f.nLimit, &need, &limit);
+      return std::string(f.bPerImage ? "image too large: one image needs "
+                                     : "file too large: its images need ") +
+             need + ", more than the GIF reader's limit of " + limit +
+             (f.bPerImage ? " per image" : " per file");
+    }
     case GIFREADFAILURE::kNoMemory:
       return SystemReason(ENOMEM);
     case GIFREADFAILURE::kSignature:
@@ -229,15 +236,15 @@ std::string DescribeMagic(const unsigned char* b, std::size_t n) {
 
 int CliFail(const CliArgs& args, const std::string& file, const std::string& reason) {
   const std::uint64_t refused = GetRefusedMemory();
-  const auto mib = [](std::uint64_t bytes) { return (bytes + (std::uint64_t{1} << 20) - 1) >> 20; };
   if (refused == 0) {
     std::fprintf(stderr, "torvane-cli %s: %s: %s\n", args.Name(), file.c_str(), reason.c_str());
   } else {
+    std::string need, budget;
+    FormatByteSizes(refused, GetMemoryBudget(), &need, &budget);
     std::fprintf(stderr,
-                 "torvane-cli %s: %s: image too large: it needs %" PRIu64
-                 " MiB, more than the memory budget of %" PRIu64
-                 " MiB (--max-memory SIZE raises it)\n",
-                 args.Name(), file.c_str(), mib(refused), mib(GetMemoryBudget()));
+                 "torvane-cli %s: %s: image too large: it needs %s, more than the memory budget "
+                 "of %s (--max-memory SIZE raises it)\n",
+                 args.Name(), file.c_str(), need.c_str(), budget.c_str());
   }
   return 1;
 }

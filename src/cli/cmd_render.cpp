@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "anim/gif_frames.h"
@@ -59,8 +60,11 @@ std::uint64_t FrameOutputBytes(Format format, int width, int height) {
   return raw;
 }
 
-std::string Mebibytes(std::uint64_t bytes) {
-  return std::to_string((bytes + (std::uint64_t{1} << 20) - 1) >> 20) + " MiB";
+// Two sizes in a unit that tells them apart.
+std::pair<std::string, std::string> Sizes(std::uint64_t a, std::uint64_t b) {
+  std::pair<std::string, std::string> out;
+  FormatByteSizes(a, b, &out.first, &out.second);
+  return out;
 }
 
 bool ParseColor(const char* text, Rgba* color) {
@@ -275,8 +279,8 @@ int RunRender(const CliArgs& args) {
   // The limit guards the disk; a stream to standard output fills none.
   if (!toStdout && output > maxOutput) {
     return CliFail(args, in.Name(),
-                   "the frames would take " + Mebibytes(output) + ", more than " +
-                       Mebibytes(maxOutput) + " (--max-output SIZE raises the limit)");
+                   "the frames would take " + Sizes(output, maxOutput).first + ", more than " +
+                       Sizes(output, maxOutput).second + " (--max-output SIZE raises the limit)");
   }
   if (!toStdout && format != Format::kRaw && frames > maxFiles) {
     return CliFail(args, in.Name(),
@@ -308,9 +312,9 @@ int RunRender(const CliArgs& args) {
     }
     const std::filesystem::space_info space = std::filesystem::space(outDir, ec);
     if (!ec && space.available < output) {
-      return CliFail(
-          args, outDir.string(),
-          "has " + Mebibytes(space.available) + " free, the frames need " + Mebibytes(output));
+      return CliFail(args, outDir.string(),
+                     "has " + Sizes(space.available, output).first + " free, the frames need " +
+                         Sizes(space.available, output).second);
     }
     if (format == Format::kRaw) {
       const std::string path = (outDir / "frames.rgba").string();

@@ -104,6 +104,18 @@ class CGifParser {
     m_failure = kind;
     return false;
   }
+  // The caps of the reader are its own limits, reported with their figure; only a file
+  // bounded by the memory budget counts as a budget refusal, which --max-memory can lift.
+  void RefuseTooLarge(std::uint64_t need, bool perImage) {
+    m_notes.failure.nNeed = need;
+    m_notes.failure.bPerImage = perImage;
+    if (perImage)
+      m_notes.failure.nLimit = g_imageLimit;
+    else if (g_fileLimit)
+      m_notes.failure.nLimit = g_fileLimit;
+    else
+      NoteMemoryRefusal(need);
+  }
   void NoteStrayBytes();
   // Put the decoded pixels, rows in file order, into the DIB's rows with their padding: from the
   // decoder's buffer, or where they were decoded, packed at the start of the pixel rows.
@@ -185,7 +197,7 @@ bool CGifParser::KeepExtension(BYTE label, int len) {
     // comments cannot claim unbounded memory.
     const std::uint64_t limit = FileLimit();
     if (m_nImageBytes > limit || static_cast<std::uint64_t>(len) + 1 > limit - m_nImageBytes) {
-      NoteMemoryRefusal(m_nImageBytes + len + 1);
+      RefuseTooLarge(m_nImageBytes + len + 1, false);
       return false;
     }
     m_nImageBytes += static_cast<std::size_t>(len) + 1;
@@ -229,7 +241,8 @@ bool CGifParser::ReadImage() {
   const std::uint64_t fileLimit = FileLimit();
   const std::uint64_t held = m_nImageBytes;
   if (blockBytes > g_imageLimit || held > fileLimit || blockBytes > fileLimit - held) {
-    NoteMemoryRefusal(blockBytes > g_imageLimit ? blockBytes : held + blockBytes);
+    const bool perImage = blockBytes > g_imageLimit;
+    RefuseTooLarge(perImage ? blockBytes : held + blockBytes, perImage);
     return Fail(GIFREADFAILURE::kTooLarge);
   }
   if (!FitsMemoryBudget(blockBytes)) return Fail(GIFREADFAILURE::kTooLarge);

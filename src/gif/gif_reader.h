@@ -67,6 +67,11 @@ struct GIFREADFAILURE {
   int nFrames = 0;          // images complete before it
   std::uint64_t nByte = 0;  // bytes read when it happened
   int nValue = 0;
+  // kTooLarge past the reader's own caps (which the memory budget cannot raise): what was
+  // asked and the cap, per image or per file. nLimit 0: the memory budget refused it.
+  std::uint64_t nNeed = 0;
+  std::uint64_t nLimit = 0;
+  bool bPerImage = false;
 };
 struct GIFREPAIR {
   enum Kind {

@@ -229,6 +229,14 @@ std::string CGifViewerDoc::DescribeLoadFailure(const std::string& path) const {
   const long got = in.Read(head, sizeof head);
   if (got == 0) return LoadStringResource(IDS_REASON_EMPTY);
   if (!m_strLoadReason.empty()) return m_strLoadReason;
+  if (const GIFREADFAILURE& gif = GetLastGifReadNotes().failure;
+      gif.kind == GIFREADFAILURE::kTooLarge && gif.nLimit != 0) {
+    std::string need, limit;
+    FormatByteSizes(gif.nNeed, gif.nLimit, &need, &limit);
+    return FormatStringResource(
+        gif.bPerImage ? IDS_REASON_READER_IMAGE_LIMIT : IDS_REASON_READER_FILE_LIMIT,
+        {need, limit});
+  }
   if (const std::uint64_t refused = GetRefusedMemory()) {
     std::string need, budget;
     FormatByteSizes(refused, GetMemoryBudget(), &need, &budget);

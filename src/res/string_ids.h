@@ -46,6 +46,9 @@ constexpr UINT IDS_REASON_BMP_HEADER = 57395;
 constexpr UINT IDS_REASON_TOO_LARGE = 57396;
 constexpr UINT IDS_REASON_DAMAGED = 57397;
 constexpr UINT IDS_INSERT_FAILED_FILES = 57398;
+// Past the GIF reader's own caps (%1 need, %2 the cap), which the memory budget cannot raise.
+constexpr UINT IDS_REASON_READER_IMAGE_LIMIT = 57400;
+constexpr UINT IDS_REASON_READER_FILE_LIMIT = 57401;
 constexpr UINT IDS_FILE_AND_REASON = 57399;
 constexpr UINT IDS_FILE_FILTER = 57638;
 constexpr UINT IDS_INSERT_FRAMES_TITLE = 57639;

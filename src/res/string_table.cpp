@@ -75,6 +75,10 @@ constexpr StringEntry kStrings[] = {
     {57397, QT_TRANSLATE_NOOP("StringTable", "文件已损坏")},
     {57398, QT_TRANSLATE_NOOP("StringTable", "打开要插入的文件失败：\n\n%1")},
     {57399, QT_TRANSLATE_NOOP("StringTable", "%1：%2")},
+    {57400, QT_TRANSLATE_NOOP("StringTable",
+                              "图像太大：一幅图像需要 %1，超过了 GIF 读取器每幅图像 %2 的上限")},
+    {57401, QT_TRANSLATE_NOOP("StringTable",
+                              "文件太大：其中的图像需要 %1，超过了 GIF 读取器每个文件 %2 的上限")},
     {57638, QT_TRANSLATE_NOOP(
                 "StringTable",
                 "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|所有被支持的文件|*.gif;*.bmp||")},

@@ -66,7 +66,10 @@ void CGifViewerView::WatchActivation() {
   if (!main || m_bWatchingActivation) return;
   m_bWatchingActivation = true;
   QObject::connect(main->GetMdiArea(), &QMdiArea::subWindowActivated, this,
-                   [this](QMdiSubWindow* sub) {
+                   [this, main](QMdiSubWindow* sub) {
+                     // Null while another program is in front; the current window stays
+                     // the active document.
+                     if (!sub) sub = main->MDIGetActive();
                      const bool mine = sub && sub->isAncestorOf(this);
                      if (mine) {
                        OnActivateView(TRUE, this, nullptr);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QStyle>
 #include <QTest>
 
@@ -137,6 +138,29 @@ TEST_F(DocumentWindowsTest, CaptionMarksUnsavedChanges) {
   expect("t.gif", "saved");
   ASSERT_TRUE(Run(ID_EDIT_UNDO));
   expect("t.gif*", "undone after the save");
+}
+
+// Another program in front leaves the active document active: its menus, its enabled buttons
+// and its title stay, so a click on the background window's toolbar works at once.
+TEST_F(DocumentWindowsTest, TheActiveDocumentStaysActiveWhileAnotherWindowIsInFront) {
+  ASSERT_NE(m_app->OpenDocumentFile(Write("d.gif", apptest::SmallGif(4, 2, 2))), nullptr);
+  CMDIChildWnd* child = Frame()->MDIGetActive();
+  ASSERT_NE(child, nullptr);
+  Frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+  const int menus = static_cast<int>(Frame()->menuBar()->actions().size());
+
+  // Another program comes to the front: the application goes inactive.
+  QEvent deactivate(QEvent::ApplicationDeactivate);
+  QCoreApplication::sendEvent(qApp, &deactivate);
+  QEvent windowDeactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(Frame()->GetMdiArea(), &windowDeactivate);
+  Settle();
+  EXPECT_EQ(Frame()->MDIGetActive(), child);
+  EXPECT_EQ(static_cast<int>(Frame()->menuBar()->actions().size()), menus);
+  EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Ludra Torvane - d.gif"));
+  EXPECT_TRUE(State(ID_FRAME_SELECT_ALL).m_bEnabled);
+  EXPECT_TRUE(Run(ID_FRAME_SELECT_ALL)) << "a toolbar click reaches the document";
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST(CliHostile, HugeClaimsAreRefusedAsTooLargeWithNothingWritten) {
       // Within a larger budget the frames still need more disk than allowed.
       {"--max-memory 8G render " + dir.file("screen.gif") + " " + out + " --max-output 1G",
        "--max-output"},
-      {"--max-memory 1K info " + dir.file("claim.bmp"), "more than the memory budget of 1 MiB"},
+      // The budget in the unit that shows it (it once read "1 MiB", rounded up from 1 KiB).
+      {"--max-memory 1K info " + dir.file("claim.bmp"), "more than the memory budget of 1.0 KiB"},
   };
   for (const Case& c : cases) {
     std::string err;

@@ -536,7 +536,16 @@ TEST(GifReader, MemoryCapsRefuseTheFile) {
   };
   for (const auto& c : cases) {
     SetGifReadLimits(c.image, c.file);
+    ClearMemoryRefusal();
     EXPECT_EQ(ReadGifMemory(three.data(), three.size(), &r), c.ok);
+    if (c.ok) continue;
+    // The reader's own caps are reported as such, with their figure, not as the memory budget.
+    const GIFREADFAILURE& f = GetLastGifReadNotes().failure;
+    EXPECT_EQ(f.kind, GIFREADFAILURE::kTooLarge);
+    EXPECT_EQ(f.bPerImage, c.image < block);
+    EXPECT_EQ(f.nLimit, f.bPerImage ? c.image : c.file);
+    EXPECT_EQ(f.nNeed, f.bPerImage ? block : 3 * block);
+    EXPECT_EQ(GetRefusedMemory(), 0u);
   }
   SetGifReadLimits(kDefaultGifImageBytes, kDefaultGifFileBytes);
 

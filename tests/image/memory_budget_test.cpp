@@ -154,6 +154,32 @@ TEST_F(MemoryBudgetTest, PixelsAFileDoesNotHoldCostNoMemory) {
   GlobalFree(h);
 }
 
+TEST(FormatByteSizes, TheUnitTellsTheTwoSizesApart) {
+  constexpr std::uint64_t KiB = 1024, MiB = KiB * KiB;
+  const struct {
+    std::uint64_t a, b;
+    const char *wantA, *wantB;
+  } cases[] = {
+      {3 * MiB, 2 * MiB, "3.0 MiB", "2.0 MiB"},
+      {MiB + 100 * KiB, MiB, "1.1 MiB", "1.0 MiB"},
+      {MiB + 10 * KiB, MiB, "1034.0 KiB", "1024.0 KiB"},  // the same in MiB
+      {MiB + 24, MiB, "1048600 bytes", "1048576 bytes"},  // the same in KiB too
+      {1536, KiB, "1.5 KiB", "1.0 KiB"},
+      {500, 300, "500 bytes", "300 bytes"},
+      {MiB, MiB, "1.0 MiB", "1.0 MiB"},
+      {std::uint64_t{5} << 40, std::uint64_t{2} << 30, "5242880.0 MiB", "2048.0 MiB"},
+      {std::uint64_t{1} << 30, KiB, "1024.0 MiB", "1.0 KiB"},  // each in its own unit
+  };
+  for (const auto& c : cases) {
+    std::string a, b;
+    FormatByteSizes(c.a, c.b, &a, &b);
+    EXPECT_EQ(a, c.wantA) << c.a << " vs " << c.b;
+    EXPECT_EQ(b, c.wantB) << c.a << " vs " << c.b;
+  }
+  EXPECT_EQ(FormatByteSize(0), "0 bytes");
+  EXPECT_EQ(FormatByteSize(2047), "2.0 KiB");
+}
+
 TEST(SaturatingMul, ClampsInsteadOfWrapping) {
   EXPECT_EQ(SaturatingMul(3, 5), 15u);
   EXPECT_EQ(SaturatingMul(0, UINT64_MAX), 0u);

@@ -59,12 +59,20 @@ std::string InUnit(std::uint64_t bytes, const ByteUnit& unit) {
 }  // namespace
 
 void FormatByteSizes(std::uint64_t a, std::uint64_t b, std::string* pA, std::string* pB) {
-  const std::uint64_t larger = a > b ? a : b;
-  for (const ByteUnit& unit : {kMiB, kKiB}) {
-    if (larger < unit.size) continue;
-    *pA = InUnit(a, unit);
-    *pB = InUnit(b, unit);
-    if (*pA != *pB || a == b) return;
+  // Each in its own unit first; sizes that then read the same step down together.
+  const auto natural = [](std::uint64_t v) {
+    return v >= kMiB.size   ? InUnit(v, kMiB)
+           : v >= kKiB.size ? InUnit(v, kKiB)
+                            : std::to_string(v) + " bytes";
+  };
+  *pA = natural(a);
+  *pB = natural(b);
+  if (*pA != *pB || a == b) return;
+  const std::uint64_t smaller = a < b ? a : b;
+  if (smaller >= kKiB.size) {
+    *pA = InUnit(a, kKiB);
+    *pB = InUnit(b, kKiB);
+    if (*pA != *pB) return;
   }
   *pA = std::to_string(a) + " bytes";
   *pB = std::to_string(b) + " bytes";

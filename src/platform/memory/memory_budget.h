@@ -25,8 +25,8 @@ void ClearMemoryRefusal();
 // a × b, or UINT64_MAX when the product does not fit: sizes taken from files may be absurd.
 std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b);
 
-// Two sizes in the largest of bytes, KiB and MiB (one decimal) that still tells them apart, so
-// a message never says "needs 1 MiB, more than 1 MiB". Equal sizes use the larger unit.
+// Two sizes for one message, each in bytes, KiB or MiB (one decimal) as suits it, and in a
+// smaller unit when they would read the same: never "needs 1 MiB, more than 1 MiB".
 void FormatByteSizes(std::uint64_t a, std::uint64_t b, std::string* pA, std::string* pB);
 // One size in the unit that suits it: bytes below 1 KiB, KiB below 1 MiB, else MiB.
 std::string FormatByteSize(std::uint64_t bytes);

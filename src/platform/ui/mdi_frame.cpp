@@ -76,6 +76,10 @@ CMDIFrameWnd::CMDIFrameWnd()
   // Windows moved partly out of a shrunken area stay reachable.
   m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // First, so that every other receiver of the signal already finds the document.
+  connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    if (sub) m_pLastActive = sub;
+  });
   connect(m_pMdiArea, &QMdiArea::subWindowActivated, m_pCommands,
           &CCommandManager::ScheduleIdleUpdate);
 
@@ -95,7 +99,13 @@ CMDIFrameWnd::CMDIFrameWnd()
 CMDIFrameWnd::~CMDIFrameWnd() = default;
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
-  return qobject_cast<CMDIChildWnd*>(m_pMdiArea->activeSubWindow());
+  // Qt's active window is null while another program is in front; the document stays active
+  // then, with its menus, buttons and title: the last one activated that is still open.
+  QMdiSubWindow* sub = m_pMdiArea->activeSubWindow();
+  if (!sub) sub = m_pMdiArea->currentSubWindow();
+  if (!sub && m_pLastActive && m_pMdiArea->subWindowList().contains(m_pLastActive.data()))
+    sub = m_pLastActive.data();
+  return qobject_cast<CMDIChildWnd*>(sub);
 }
 
 std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const {

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <vector>
 
 #include "platform/ui/cmd_target.h"
@@ -65,6 +66,7 @@ class CMDIFrameWnd : public QMainWindow, public CWnd, public CCmdTarget {
   void PlaceNewChild(CMDIChildWnd* child);
 
   QMdiArea* m_pMdiArea;
+  QPointer<QMdiSubWindow> m_pLastActive;  // the last document window activated
   CCommandManager* m_pCommands;
   CCmdTarget* m_pFinalTarget = nullptr;
 };
