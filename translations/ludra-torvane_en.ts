@@ -1088,11 +1088,11 @@ Do you really want to print all %1 pages?</translation>
     </message>
     <message>
         <source>图像太大：一幅图像需要 %1，超过了 GIF 读取器每幅图像 %2 的上限</source>
-        <translation>image too large: one image needs %1, more than the GIF reader's limit of %2 per image</translation>
+        <translation>image too large: one image needs %1, more than the GIF reader&apos;s limit of %2 per image</translation>
     </message>
     <message>
         <source>文件太大：其中的图像需要 %1，超过了 GIF 读取器每个文件 %2 的上限</source>
-        <translation>file too large: its images need %1, more than the GIF reader's limit of %2 per file</translation>
+        <translation>file too large: its images need %1, more than the GIF reader&apos;s limit of %2 per file</translation>
     </message>
 </context>
 </TS>
