@@ -218,6 +218,29 @@ Please use a file name ending in .gif.</translation>
     </message>
 </context>
 <context>
+    <name>COptionsDlg</name>
+    <message>
+        <source>选项</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>撤消级数(&amp;U):</source>
+        <translation>&amp;Undo levels:</translation>
+    </message>
+    <message>
+        <source>自动保存恢复信息间隔(&amp;R):</source>
+        <translation>&amp;Recovery information every:</translation>
+    </message>
+</context>
+<context>
     <name>CPaletteDlg</name>
     <message>
         <source>颜色:</source>
@@ -241,6 +264,39 @@ Please use a file name ending in .gif.</translation>
     <message>
         <source>预览</source>
         <translation>Preview</translation>
+    </message>
+</context>
+<context>
+    <name>CRecovery</name>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>上次运行时以下文档的更改没有保存，可以恢复：
+
+%1
+
+恢复后请保存它们。</source>
+        <translation>The changes to these documents were not saved when the program last ran. They can be recovered:
+
+%1
+
+Save them after recovering.</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Recover</translation>
+    </message>
+    <message>
+        <source>放弃</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>以下恢复文件已损坏，已跳过：
+%1</source>
+        <translation>These recovery files are damaged and were skipped:
+%1</translation>
     </message>
 </context>
 <context>
@@ -741,6 +797,16 @@ Previous Pane</translation>
 关于</source>
         <translation>Show program information, version and copyright
 About</translation>
+    </message>
+    <message>
+        <source>选项(&amp;O)...</source>
+        <translation>&amp;Options...</translation>
+    </message>
+    <message>
+        <source>更改撤消级数和自动保存恢复信息间隔
+选项</source>
+        <translation>Change the undo levels and how often recovery information is saved
+Options</translation>
     </message>
     <message>
         <source>显示合成画面(&amp;M)</source>

@@ -10,6 +10,7 @@
 #include "app/about_dlg.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
+#include "app/recovery/recovery_manager.h"
 #include "app/window_placement.h"
 #include "dialogs/open_file_dlg.h"
 #include "model/gif_viewer_doc.h"
@@ -61,6 +62,7 @@ QString FindHelpFile(const QString& programDir, const QString& language) {
 CGifViewerApp::CGifViewerApp() : m_openPrompt(RunOpenDialog) {
   OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
   OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+  OnCommand(ID_VIEW_OPTIONS, [this] { OnViewOptions(); });
   OnCommand(ID_HELP, [this] {
     QWidget* source = GetMainFrame() ? GetMainFrame()->GetCommands()->HelpSource() : nullptr;
     const DWORD id = GetHelpContext(source ? source : QApplication::activeWindow());
@@ -69,7 +71,7 @@ CGifViewerApp::CGifViewerApp() : m_openPrompt(RunOpenDialog) {
 }
 
 CGifViewerApp::~CGifViewerApp() {
-  ExitInstance();
+  CGifViewerApp::ExitInstance();
   if (GetDocTemplate()) GetDocTemplate()->SetMainFrame(nullptr);
   delete m_pMainWnd;
   m_pMainWnd = nullptr;

@@ -5,10 +5,12 @@
 
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "platform/ui/win_app.h"
 
 class CMainFrame;
+class CRecoveryManager;
 
 // Context numbers of the windows that have help topics of their own.
 // 0x20081 is the document window's (resource 129): F1 in a frame strip opens the frame view's
@@ -39,12 +41,29 @@ class CGifViewerApp : public CWinApp {
   BOOL SaveAllModified() override;
   void WinHelp(DWORD dwData, UINT nCmd) override;
 
+  // Also removes this run's recovery files: leaving is not a crash.
+  void ExitInstance() override;
+
   CMainFrame* GetMainFrame() const;
   void OnFileOpen();
   void OnAppAbout();
+  void OnViewOptions();
+
+  // Starts writing recovery files of changed documents (the interval from the settings) into
+  // root, the user's state folder unless a test gives another.
+  void StartRecovery(const QString& root);
+  CRecoveryManager* GetRecovery() const { return m_recovery.get(); }
+  // Asks whether to reopen what editors that died left under the recovery root; the number of
+  // documents opened.
+  int OfferRecovery(const QString& root);
+  // Asks 恢复 or 放弃 for the listed documents; true for 恢复. Tests answer without the box.
+  using RecoveryPrompt = std::function<bool(const QStringList& documents)>;
+  void SetRecoveryPrompt(RecoveryPrompt prompt) { m_recoveryPrompt = std::move(prompt); }
   // Tests choose files without showing the dialog.
   void SetOpenPrompt(OpenPrompt prompt) { m_openPrompt = std::move(prompt); }
 
  private:
   OpenPrompt m_openPrompt;
+  std::unique_ptr<CRecoveryManager> m_recovery;
+  RecoveryPrompt m_recoveryPrompt;
 };

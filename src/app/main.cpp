@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/dialog_test_entry.h"
 #include "app/gif_viewer_app.h"
+#include "app/recovery/recovery_store.h"
 #include "platform/ui/profile.h"
 #include "platform/ui/qt_ui_services.h"
 #include "platform/ui/raster_host.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
     app.ExitInstance();
     return status;
   }
+  app.StartRecovery(RecoveryRoot());
+  app.OfferRecovery(RecoveryRoot());
   for (const QString& path : cmd.m_openFiles) app.OpenDocumentFile(path);
   const int result = qtApp.exec();
   app.ExitInstance();

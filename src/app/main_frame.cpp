@@ -274,6 +274,7 @@ void CMainFrame::UpdateMenus() {
                               ID_VIEW_HIDE_TRANSPARENT_MENU, ID_VIEW_SHOW_COMPOSED});
   m_pViewMenu->addSeparator();
   m_pViewMenu->addMenu(m_pLanguageMenu);
+  AddCommands(m_pViewMenu, {ID_VIEW_OPTIONS});
 
   m_pWindowMenu->clear();
   AddCommands(m_pWindowMenu, {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE});

@@ -27,6 +27,10 @@ inline const QString kViewSettingsSection = QStringLiteral("View");
 inline const QString kShowComposedEntry = QStringLiteral("ShowComposed");
 class CPaletteDlg;
 
+// The undo levels of new views, remembered in the settings (1 to 100, 1 when never set).
+int GetUndoLevelsSetting();
+void SetUndoLevelsSetting(int nLevels);
+
 class CGifViewerView : public CScrollView, public CUndoStrip {
  public:
   CGifViewerView();

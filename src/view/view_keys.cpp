@@ -31,12 +31,14 @@ void CGifViewerView::OnKeyDown(UINT nChar, UINT, UINT) {
     if (t != -1 && t != cur) StepToFrame(t);
     return;
   }
-  // Ctrl+Z is not a menu shortcut: it undoes when undo is offered and redoes otherwise, so
-  // pressing it again and again flips between the states before and after the last edit.
-  if (nChar == 'Z' && GetKeyState(VK_CONTROL) < 0) {
+  // Ctrl+Z is not a menu shortcut: with one undo level it undoes when undo is offered and
+  // redoes otherwise, so pressing it again and again flips between the states before and
+  // after the last edit. With more levels it only walks back (redo has Ctrl+Y and
+  // Ctrl+Shift+Z).
+  if (nChar == 'Z' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0) {
     if (m_bCanUndo)
       OnEditUndo();
-    else if (m_bCanRedo)
+    else if (m_bCanRedo && GetUndoLevels() == 1)
       OnEditRedo();
   }
 }

@@ -12,7 +12,7 @@
 #include "view/view.h"
 
 void CGifViewerView::AddOptimizeHandlers() {
-  m_promptOptimizedPath = [this](const QString& proposed) {
+  m_promptOptimizedPath = [](const QString& proposed) {
     return PromptSaveFileName(tr("优化另存为"), proposed, QStringLiteral("GIF (*.gif)|*.gif||"));
   };
   OnCommand(ID_FILE_OPTIMIZE_SAVE_AS, [this] { OnFileOptimizeSaveAs(); });

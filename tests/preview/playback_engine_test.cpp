@@ -267,4 +267,17 @@ TEST_F(PlaybackEngineTest, SettingsComeFromTheDocument) {
   EXPECT_EQ(engine->m_arrFrames, doc.m_frameList);
 }
 
+TEST_F(PlaybackEngineTest, FramesGoneWithoutANoticeAreNeverDrawn) {
+  Build(2, {MakeFrame(0, 0, 1, {R}), MakeFrame(1, 0, 1, {G}), MakeFrame(0, 0, 1, {B})});
+  engine->Play();
+  // The document drops its last two frames (and frees them) without telling the engine.
+  const int gone[] = {1, 2};
+  doc.RemoveFrames(gone, 2);
+  engine->m_nPlayFrame = 2;
+  ASSERT_TRUE(ui.Fire(engine.get(), 0));
+  EXPECT_EQ(engine->m_arrFrames.size(), 1u);
+  EXPECT_EQ(Row(host->dc(), 2), (Colors{kRed, kFace}));
+  engine->Stop();
+}
+
 }  // namespace

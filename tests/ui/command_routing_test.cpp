@@ -170,6 +170,9 @@ TEST(CommandTable, KeypadAndAlternativeShortcutsAreParsed) {
                                  QKeySequence(Qt::CTRL | Qt::Key_Insert)}));
   EXPECT_EQ(commands.Action(ID_EDIT_UNDO)->shortcuts(),
             QList<QKeySequence>{QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+  EXPECT_EQ(commands.Action(ID_EDIT_REDO)->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
   for (const COMMANDDEF& def : GetCommandTable())
     for (const QKeySequence& key : commands.Action(def.nID)->shortcuts())
       EXPECT_FALSE(key.isEmpty()) << def.nID << " has a key that did not parse";

@@ -103,6 +103,25 @@ TEST(FrameKeys, CtrlZFlipsBetweenUndoAndRedo) {
   EXPECT_EQ(h.doc.GetFrameCount(), 3);
 }
 
+TEST(FrameKeys, WithMoreLevelsCtrlZOnlyWalksBack) {
+  ViewHarness h(10, 10, {1, 2, 3, 4});
+  h.view->SetUndoLevels(5);
+  for (int i = 0; i < 3; ++i) {
+    h.view->ClearSelection();
+    h.view->SelectTile(0);
+    h.Run(ID_FRAME_DELETE);
+  }
+  ASSERT_EQ(h.doc.GetFrameCount(), 1);
+  for (int expected : {2, 3, 4, 4}) {
+    Press(h, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(h.doc.GetFrameCount(), expected) << "Ctrl+Z never redoes here";
+  }
+  // Ctrl+Shift+Z belongs to redo's menu item, never to undo here.
+  h.Run(ID_EDIT_REDO);
+  Press(h, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(h.doc.GetFrameCount(), 3);
+}
+
 TEST(FrameKeys, TheNextTileOffScreenScrollsInWithASixPixelMargin) {
   // Tiles of 50 every 58 pixels from x = 6 in a 150-pixel-wide window.
   ViewHarness h(50, 20, {1, 2, 3, 4, 5, 6}, 150, 80);

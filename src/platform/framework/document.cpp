@@ -30,6 +30,7 @@ void CDocument::SetPathName(const std::string& path) {
 void CDocument::SetModifiedFlag(BOOL bModified) {
   const BOOL changed = !m_bModified != !bModified;
   m_bModified = bModified;
+  if (bModified) ++m_nChangeCount;
   if (changed && m_onModifiedChanged) m_onModifiedChanged();
 }
 

@@ -29,7 +29,11 @@ class CDocument {
   virtual void SetModifiedFlag(BOOL bModified = TRUE);
   // Called whenever the modified flag changes, so the window showing the document can mark its
   // title. One listener; an empty function removes it.
-  void SetModifiedListener(std::function<void()> listener) { m_onModifiedChanged = std::move(listener); }
+  void SetModifiedListener(std::function<void()> listener) {
+    m_onModifiedChanged = std::move(listener);
+  }
+  // Grows with every change that marks the document modified: equal counts, same content.
+  unsigned GetChangeCount() const { return m_nChangeCount; }
 
   // A view is attached to at most one document; adding it here detaches it from any other.
   void AddView(CView* pView);
@@ -61,6 +65,7 @@ class CDocument {
   std::string m_strPathName;
   std::string m_strTitle;
   BOOL m_bModified = FALSE;
+  unsigned m_nChangeCount = 0;
   std::function<void()> m_onModifiedChanged;
   std::vector<CView*> m_viewList;
 };

@@ -2,6 +2,7 @@
 #include "platform/memory/global_memory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +33,8 @@ struct GlobalBlock {
 
 namespace {
 std::size_t g_limit = 0;
-std::size_t g_inUse = 0;
+// Blocks are made and freed on worker threads too.
+std::atomic<std::size_t> g_inUse = 0;
 
 bool WithinLimit(std::size_t current, std::size_t wanted) {
   if (g_limit == 0) return true;
@@ -155,7 +157,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, unsigned flags) {
   if (h->mapping) {
     // A carved block shrinks in place and moves to storage of its own to grow.
     if (bytes <= h->size) {
-      g_inUse = g_inUse - h->size + bytes;
+      g_inUse += bytes - h->size;
       h->size = bytes;
       return h;
     }
@@ -164,7 +166,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, unsigned flags) {
     if (!p) return nullptr;
     std::memcpy(p, h->data, h->size);
     DetachFromMapping(h);
-    g_inUse = g_inUse - h->size + bytes;
+    g_inUse += bytes - h->size;
     h->data = p;
     h->size = bytes;
     return h;
@@ -182,7 +184,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, unsigned flags) {
     p = static_cast<unsigned char*>(std::realloc(h->data, n));
     if (!p) return nullptr;
   }
-  g_inUse = g_inUse - h->size + bytes;
+  g_inUse += bytes - h->size;
   h->data = p;
   h->size = bytes;
   return h;

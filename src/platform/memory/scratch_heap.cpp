@@ -24,8 +24,9 @@ class NothrowMalloc final : public std::pmr::memory_resource {
 };
 
 NothrowMalloc g_upstream;
-std::unique_ptr<std::pmr::monotonic_buffer_resource> g_arena;
-std::size_t g_taken = 0;
+// One heap per thread: workers encode while the window thread converts.
+thread_local std::unique_ptr<std::pmr::monotonic_buffer_resource> g_arena;
+thread_local std::size_t g_taken = 0;
 std::size_t g_limit = 0;
 }  // namespace
 

@@ -125,23 +125,39 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path) {
       return open;
     }
   }
+  return OpenInNewFrame([&](CDocument* doc) {
+    if (path.isEmpty()) {
+      if (!doc->OnNewDocument()) return false;
+      doc->SetTitle(NextUntitledName().toStdString());
+      return true;
+    }
+    const QString full = QFileInfo(path).absoluteFilePath();
+    if (!doc->OnOpenDocument(full.toUtf8().constData())) return false;
+    doc->SetPathName(full.toStdString());
+    RememberFileFolder(full);
+    if (m_fileUsed) m_fileUsed(full);
+    return true;
+  });
+}
+
+CDocument* CMultiDocTemplate::OpenRecoveredDocument(const QString& file, const QString& path,
+                                                    const QString& title) {
+  return OpenInNewFrame([&](CDocument* doc) {
+    if (!doc->OnOpenDocument(QFileInfo(file).absoluteFilePath().toUtf8().constData())) return false;
+    if (path.isEmpty())
+      doc->SetTitle(title.isEmpty() ? NextUntitledName().toStdString() : title.toStdString());
+    else
+      doc->SetPathName(path.toStdString());
+    doc->SetModifiedFlag(TRUE);
+    return true;
+  });
+}
+
+CDocument* CMultiDocTemplate::OpenInNewFrame(const std::function<bool(CDocument*)>& load) {
   m_docs.push_back(m_docFactory());
   CDocument* doc = m_docs.back().get();
   CDocFrame* frame = CreateFrame(doc);
-  bool ok;
-  if (path.isEmpty()) {
-    ok = doc->OnNewDocument();
-    if (ok) doc->SetTitle(NextUntitledName().toStdString());
-  } else {
-    const QString full = QFileInfo(path).absoluteFilePath();
-    ok = doc->OnOpenDocument(full.toUtf8().constData());
-    if (ok) {
-      doc->SetPathName(full.toStdString());
-      RememberFileFolder(full);
-      if (m_fileUsed) m_fileUsed(full);
-    }
-  }
-  if (!ok) {
+  if (!load(doc)) {
     delete frame;  // takes the document with it
     return nullptr;
   }
@@ -181,6 +197,7 @@ void CMultiDocTemplate::OnFrameDestroyed(CDocFrame* frame) {
   if (doc) doc->SetModifiedListener({});
   for (auto it = m_docs.begin(); it != m_docs.end(); ++it) {
     if (it->get() == doc) {
+      if (m_documentHook) m_documentHook(doc, true);
       doc->OnCloseDocument();
       m_docs.erase(it);
       break;
@@ -256,6 +273,7 @@ bool CMultiDocTemplate::DoSave(CDocument* doc, QString path) {
   doc->SetPathName(full.toStdString());
   if (CDocFrame* frame = FindFrame(doc)) frame->UpdateTitle();
   if (m_fileUsed) m_fileUsed(full);
+  if (m_documentHook) m_documentHook(doc, false);
   return true;
 }
 
@@ -270,6 +288,9 @@ void CMultiDocTemplate::CloseAllDocuments() {
     for (CMDIChildWnd* child : m_pMainFrame->GetChildFrames())
       if (auto* frame = qobject_cast<CDocFrame*>(child)) delete frame;
   // Documents whose frame never reached the main window.
-  for (auto& doc : m_docs) doc->OnCloseDocument();
+  for (auto& doc : m_docs) {
+    if (m_documentHook) m_documentHook(doc.get(), true);
+    doc->OnCloseDocument();
+  }
   m_docs.clear();
 }

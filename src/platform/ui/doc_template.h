@@ -56,6 +56,10 @@ class CMultiDocTemplate {
   // Empty path: a new document. Otherwise the already open document of that file is activated,
   // or a new one opened; null when opening failed (the document has said why).
   CDocument* OpenDocumentFile(const QString& path);
+  // A document read from a recovery file, bound to the path it had (none: it was never saved,
+  // and it keeps its title) and marked modified, so that saving writes where the user meant.
+  // Not added to the recent files.
+  CDocument* OpenRecoveredDocument(const QString& file, const QString& path, const QString& title);
   CDocument* FindOpenDocument(const QString& path) const;
   std::vector<CDocument*> GetDocuments() const;
   CDocFrame* FindFrame(const CDocument* doc) const;
@@ -75,10 +79,16 @@ class CMultiDocTemplate {
   void SetSavePathPrompt(SavePathPrompt prompt) { m_savePrompt = std::move(prompt); }
   // Called after a successful open or save with the path (the recent-file list).
   void SetFileUsedHook(std::function<void(const QString&)> hook) { m_fileUsed = std::move(hook); }
+  // Called after a document was saved (closing false) and just before it goes (closing true).
+  void SetDocumentHook(std::function<void(CDocument*, bool closing)> hook) {
+    m_documentHook = std::move(hook);
+  }
 
  private:
   friend class CDocFrame;
   CDocFrame* CreateFrame(CDocument* doc);
+  // A new document in a new window, filled by load; null (and nothing left) when load fails.
+  CDocument* OpenInNewFrame(const std::function<bool(CDocument*)>& load);
   void OnFrameDestroyed(CDocFrame* frame);
   QString NextUntitledName();
 
@@ -88,6 +98,7 @@ class CMultiDocTemplate {
   ViewFactory m_viewFactory;
   SavePathPrompt m_savePrompt;
   std::function<void(const QString&)> m_fileUsed;
+  std::function<void(CDocument*, bool)> m_documentHook;
   // Shows the document window in front: its main window raised and active, the window itself
   // the active one and not minimised.
   void BringFrameToFront(CDocFrame* frame);

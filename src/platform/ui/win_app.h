@@ -37,7 +37,7 @@ class CWinApp : public CCmdTarget {
   // The printer and page settings shared by page setup and printing, made on first use.
   QPrinter* GetPrinter();
   // Closes the document windows and writes the recent-file list; for the end of the program.
-  void ExitInstance();
+  virtual void ExitInstance();
 
   CMDIFrameWnd* m_pMainWnd = nullptr;
   QString m_pszHelpFilePath;

@@ -93,7 +93,22 @@ void CPlaybackEngine::ComposeFrame(HDC hdcTarget, const RECT& rcDest, CGifFrame*
   BitBlt(hdcTarget, rcDest.left, rcDest.top, w, h, m_dcCanvas, 0, 0, SRCCOPY);
 }
 
+void CPlaybackEngine::FollowDocument() {
+  // The document's frames are the truth: an edit whose notice did not reach us must not leave
+  // a freed frame in our list.
+  if (!m_pDoc) return;
+  std::vector<CGifFrame*> present = m_pDoc->m_frameList;
+  std::sort(present.begin(), present.end());
+  for (CGifFrame* f : m_arrFrames) {
+    if (!std::binary_search(present.begin(), present.end(), f)) {
+      ReloadFrames(m_pDoc->GetFrameCount());
+      return;
+    }
+  }
+}
+
 void CPlaybackEngine::ShowFrame(HDC hdcTarget, const RECT& rcDest) {
+  FollowDocument();
   if (m_arrFrames.empty()) return;
   ClampPlayFrame();
   ComposeFrame(hdcTarget, rcDest, m_arrFrames[m_nPlayFrame]);
@@ -123,6 +138,7 @@ void CPlaybackEngine::Stop() {
 
 void CPlaybackEngine::OnTimer(UINT_PTR /*nIDEvent*/) {
   GetUiServices().KillTimer(this, kPlayTimer);
+  FollowDocument();
   if (m_arrFrames.empty()) {
     Stop();
     return;

@@ -50,6 +50,8 @@ class CPlaybackEngine : public CTimerTarget {
   // Canvas size, loop settings and frames as the document has them now.
   void TakeSettings(CGifViewerDoc* pDoc);
   // Takes the document's first nCount frames again, keeping the play position in range.
+  // Takes the document's current frames again (nothing without a document).
+  void FollowDocument();
   void ReloadFrames(int nCount);
   // A new canvas of m_rcImage's size, compatible with hdcRef, filled with the button face.
   // The composition keeps the canvas between frames; the bitmap holds the picture last shown.

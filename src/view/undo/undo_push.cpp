@@ -8,16 +8,15 @@
 #include "res/string_ids.h"
 #include "view/undo/undo_strip.h"
 
-namespace {
-
-// Frees what a record owns under its list's shared flag, then the record.
-void DeleteRecord(UNDORECORD* rec, BOOL bShared) {
+void DeleteUndoRecord(UNDORECORD* rec, BOOL bShared) {
   const bool shared = bShared && UndoKindSharesImage(rec->nKind);
   if (rec->hDIB && !shared) GlobalFree(rec->hDIB);
   // Only a palette step's palette can be a frame's.
   if (rec->hPalette && !(bShared && rec->nKind == UNDO_PALETTE)) DeleteObject(rec->hPalette);
   delete rec;
 }
+
+namespace {
 
 // Fills a new record for frame f by the kind; false when an image copy cannot be had (the
 // record then holds nothing that needs freeing).
@@ -78,6 +77,8 @@ void SaveFrameValues(UNDORECORD& rec, const CGifFrame& f) {
 CUndoStrip::~CUndoStrip() {
   ClearUndoList();
   ClearRedoList();
+  for (auto* steps : {&m_stepsBelow, &m_stepsAbove})
+    for (Step& step : *steps) FreeStep(step);
 }
 
 BOOL CUndoStrip::PushUndo(int nKind, int nCount, const int* pIndices) {
@@ -112,23 +113,32 @@ BOOL CUndoStrip::PushUndo(int nKind, int nCount, const int* pIndices) {
     }
   }
   if (!ok) {
-    for (UNDORECORD* rec : records) DeleteRecord(rec, FALSE);
+    for (UNDORECORD* rec : records) DeleteUndoRecord(rec, FALSE);
     AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
 
-  ClearUndoList();
-  ClearRedoList();
+  // The applied step goes down the history; an undone one is lost with the new edit, and so
+  // is everything above it.
+  if (m_nUndoLevels > 1 && m_working == WorkingState::kDone) {
+    StashWorking();
+  } else {
+    ClearUndoList();
+    ClearRedoList();
+  }
+  for (Step& step : m_stepsAbove) FreeStep(step);
+  m_stepsAbove.clear();
   m_arrUndo = std::move(records);
   m_listUndoOrder = std::move(order);
-  m_bCanUndo = TRUE;
-  m_bCanRedo = FALSE;
+  m_working = WorkingState::kDone;
+  TrimHistory();
+  UpdateUndoFlags();
   return TRUE;
 }
 
 void CUndoStrip::ClearList(std::vector<UNDORECORD*>& list, std::list<CGifFrame*>& order,
                            BOOL bShared) {
-  for (UNDORECORD* rec : list) DeleteRecord(rec, bShared);
+  for (UNDORECORD* rec : list) DeleteUndoRecord(rec, bShared);
   list.clear();
   order.clear();
 }

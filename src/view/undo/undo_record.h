@@ -59,3 +59,5 @@ class CGifFrame;
 // interlace and kept blocks.
 // A kind's replay reads only the ones its edit can change, so one filler serves them all.
 void SaveFrameValues(UNDORECORD& rec, const CGifFrame& f);
+// Frees what a record owns under its list's shared flag, then the record.
+void DeleteUndoRecord(UNDORECORD* rec, BOOL bShared);

@@ -257,6 +257,11 @@ bool CUndoStrip::PrepareReplay(Replay& replay, const std::vector<UNDORECORD*>& l
 }
 
 void CUndoStrip::OnEditUndo() {
+  if (m_working != WorkingState::kDone) {
+    if (m_stepsBelow.empty()) return;
+    StashWorking();
+    TakeStep(true);
+  }
   HDC hdc = GetStripDC();
   ClearRedoList();
   Replay replay;
@@ -273,10 +278,10 @@ void CUndoStrip::OnEditUndo() {
       m_arrRedo.push_back(out);
     }
     FinishReplay(replay, m_arrUndo, true);
-    m_bCanUndo = FALSE;
+    m_working = WorkingState::kUndone;
     m_bRedoShared = FALSE;
-    m_bCanRedo = TRUE;
     m_bUndoShared = TRUE;
+    UpdateUndoFlags();
     // The animation no longer matches what was last saved, whichever way the step went.
     GetStripDocument()->SetModifiedFlag();
     NotifyPages(m_arrUndo.front()->nKind);
@@ -285,6 +290,11 @@ void CUndoStrip::OnEditUndo() {
 }
 
 void CUndoStrip::OnEditRedo() {
+  if (m_working != WorkingState::kUndone) {
+    if (m_stepsAbove.empty()) return;
+    StashWorking();
+    TakeStep(false);
+  }
   HDC hdc = GetStripDC();
   Replay replay;
   replay.hdc = hdc;
@@ -293,10 +303,10 @@ void CUndoStrip::OnEditRedo() {
     for (std::size_t i = 0; i < m_arrRedo.size(); ++i)
       ReplayRecord(replay, *m_arrRedo[i], static_cast<int>(i), nullptr);
     FinishReplay(replay, m_arrRedo, false);
-    m_bCanRedo = FALSE;
+    m_working = WorkingState::kDone;
     m_bUndoShared = FALSE;
-    m_bCanUndo = TRUE;
     m_bRedoShared = TRUE;
+    UpdateUndoFlags();
     GetStripDocument()->SetModifiedFlag();
     NotifyPages(m_arrRedo.front()->nKind);
   }

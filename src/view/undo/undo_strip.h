@@ -10,6 +10,7 @@
 // a frame's current image (and palette) and the frame owns them. Every block and palette has
 // exactly one owner at any time.
 
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -34,6 +35,17 @@ class CUndoStrip : public CFrameStrip, public CFrameCanvasClipper {
   void OnEditUndo();
   void OnEditRedo();
 
+  // How many edits undo can walk back, 1 to 100. With 1 there is the single step above that
+  // undo and redo flip; with more, the older steps are kept below it (and the undone ones
+  // above it) and undo and redo walk through them. Fewer levels drop the oldest steps.
+  void SetUndoLevels(int nLevels);
+  int GetUndoLevels() const { return m_nUndoLevels; }
+  // How many steps undo, and redo, can take from here.
+  int GetUndoDepth() const;
+  int GetRedoDepth() const;
+  // The bytes of image blocks the steps own (shared images are the frames').
+  std::uint64_t GetUndoMemory() const;
+
   // The two crops of the mouse modes, each one crop step. FALSE, after telling the user, when
   // some image cannot be cut: nothing changes then. The band is in canvas pixels.
   // The selected frames' images, each cut to the band and redrawn.
@@ -52,6 +64,7 @@ class CUndoStrip : public CFrameStrip, public CFrameCanvasClipper {
   // Whole frame orders of an UNDO_ORDER step; they refer to the document's frames, never own.
   std::list<CGifFrame*> m_listUndoOrder;
   std::list<CGifFrame*> m_listRedoOrder;
+  static constexpr int kMaxUndoLevels = 100;
 
   // The window side the steps draw and report through.
   // A client DC prepared for the scroll position, or null when the view cannot draw now.
@@ -71,6 +84,25 @@ class CUndoStrip : public CFrameStrip, public CFrameCanvasClipper {
 
  private:
   struct Replay;
+  // A step kept below (applied) or above (undone) the working one in the members above.
+  struct Step {
+    std::vector<UNDORECORD*> undo;
+    std::vector<UNDORECORD*> redo;
+    BOOL bUndoShared = FALSE;
+    // UNDO_ORDER: the order the step turns to, as positions in the order it was kept from
+    // (frame objects may be rebuilt while it waits, positions stay true).
+    std::vector<int> order;
+  };
+  enum class WorkingState { kNone, kDone, kUndone };
+  // Moves the working step below (it is applied) or above (it is undone).
+  void StashWorking();
+  // Makes the nearest step below (to be undone) or above (to be redone) the working one.
+  void TakeStep(bool bFromBelow);
+  static void FreeStep(Step& step);
+  // Drops the oldest steps below past the levels, and while the steps and the frames
+  // together hold more than the memory budget.
+  void TrimHistory();
+  void UpdateUndoFlags();
   void ClearList(std::vector<UNDORECORD*>& list, std::list<CGifFrame*>& order, BOOL bShared);
   // Takes the canvas size of the record when it differs; true when it did.
   bool TakeCanvasSize(const UNDORECORD& rec);
@@ -85,4 +117,9 @@ class CUndoStrip : public CFrameStrip, public CFrameCanvasClipper {
   // Cuts for every listed frame, or none (and the user told) when one cannot be had.
   bool PrepareCuts(HDC hdc, const std::vector<int>& frames, const RECT& rcBand,
                    std::vector<FRAMECUT>& cuts);
+
+  int m_nUndoLevels = 1;
+  WorkingState m_working = WorkingState::kNone;
+  std::vector<Step> m_stepsBelow;  // oldest first
+  std::vector<Step> m_stepsAbove;  // the next to redo last
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/dib.h"
+#include "platform/memory/memory_budget.h"
 #include "res/string_ids.h"
 #include "support/scripted_ui_services.h"
 #include "undo_fixture.h"
@@ -458,4 +459,122 @@ TEST(Undo, UndoAndRedoAfterASaveMarkTheDocumentModified) {
     s.OnEditRedo();
     EXPECT_TRUE(s.doc.IsModified());
   }
+}
+
+// Pixel (0, 0) of every frame, in order.
+std::vector<int> Fills(const TestUndoStrip& s) {
+  std::vector<int> out;
+  for (int i = 0; i < s.doc.GetFrameCount(); ++i) out.push_back(FirstPixel(s.doc.GetFrame(i)));
+  return out;
+}
+
+void MoveLeft(TestUndoStrip& s, int index, LONG left) {
+  ASSERT_TRUE(s.PushUndo(UNDO_OFFSET, 1, &index));
+  s.doc.GetFrame(index)->m_nLeft = left;
+}
+
+TEST(UndoLevels, UndoWalksBackAndRedoForwardUpToTheLevels) {
+  TestUndoStrip s(8, 6, {1, 2, 3});
+  s.SetUndoLevels(3);
+  for (LONG left : {10, 20, 30, 40}) MoveLeft(s, 1, left);
+  // The first edit fell out of three levels.
+  std::vector<LONG> seen;
+  while (s.m_bCanUndo) {
+    s.OnEditUndo();
+    seen.push_back(s.doc.GetFrame(1)->m_nLeft);
+  }
+  EXPECT_EQ(seen, (std::vector<LONG>{30, 20, 10}));
+  s.OnEditUndo();
+  EXPECT_EQ(s.doc.GetFrame(1)->m_nLeft, 10);
+  EXPECT_EQ(s.GetRedoDepth(), 3);
+  seen.clear();
+  while (s.m_bCanRedo) {
+    s.OnEditRedo();
+    seen.push_back(s.doc.GetFrame(1)->m_nLeft);
+  }
+  EXPECT_EQ(seen, (std::vector<LONG>{20, 30, 40}));
+
+  // A new edit in the middle drops both undone steps.
+  s.OnEditUndo();
+  s.OnEditUndo();
+  MoveLeft(s, 1, 99);
+  EXPECT_FALSE(s.m_bCanRedo);
+  EXPECT_EQ(s.GetUndoDepth(), 2);
+  s.OnEditUndo();
+  EXPECT_EQ(s.doc.GetFrame(1)->m_nLeft, 20);
+  s.OnEditUndo();
+  EXPECT_EQ(s.doc.GetFrame(1)->m_nLeft, 10);
+  EXPECT_FALSE(s.m_bCanUndo);
+}
+
+TEST(UndoLevels, OlderStepsSurviveFramesRebuiltByLaterUndos) {
+  // Undoing the deletion makes new frame objects and images; the reorder, the palette edit and
+  // the turn below it must still find their frames, and every block one owner, on every walk.
+  const std::size_t baseline = GlobalMemoryInUse();
+  {
+    TestUndoStrip s(8, 6, {1, 2, 3});
+    s.SetUndoLevels(10);
+    s.doc.InsertFrame(1, stripfixture::MakeFrame(8, 6, 0, 0, std::vector<BYTE>(48, 50)), FALSE, 0,
+                      0);
+    s.RefreshLayout(FALSE);
+    const int one = 1;
+    ASSERT_TRUE(s.PushUndo(UNDO_INSERT, 1, &one));
+    Transform(s, 1, 6, 8, 60);
+    EditPalette(s, 1, 200);
+    const std::vector<CGifFrame*> o = s.Order();
+    ASSERT_TRUE(s.PushUndo(UNDO_ORDER, 0, nullptr));
+    s.doc.m_frameList = {o[3], o[1], o[2], o[0]};
+    Delete(s, {1});
+    const std::vector<int> final{3, 2, 1};
+
+    const std::vector<std::vector<int>> back{
+        {3, 60, 2, 1}, {1, 60, 2, 3}, {1, 60, 2, 3}, {1, 50, 2, 3}, {1, 2, 3}};
+    for (int walk = 0; walk < 2; ++walk) {
+      EXPECT_EQ(Fills(s), final);
+      for (const std::vector<int>& expect : back) {
+        ASSERT_TRUE(s.m_bCanUndo);
+        s.OnEditUndo();
+        EXPECT_EQ(Fills(s), expect) << "walk " << walk;
+      }
+      EXPECT_FALSE(s.m_bCanUndo);
+      for (int i = 0; i < 5; ++i) s.OnEditRedo();
+      EXPECT_FALSE(s.m_bCanRedo);
+    }
+    EXPECT_EQ(Fills(s), final);
+    // The edited frame comes back with its deletion undone, its new colour with it.
+    s.OnEditUndo();
+    s.OnEditUndo();
+    EXPECT_EQ(TableRed(s.doc.GetFrame(1)->m_hDIB), 200);
+    s.OnEditUndo();
+    EXPECT_EQ(TableRed(s.doc.GetFrame(1)->m_hDIB), 0);
+    // A new edit here drops the three undone steps.
+    MoveLeft(s, 0, 5);
+  }
+  EXPECT_EQ(GlobalMemoryInUse(), baseline);
+}
+
+TEST(UndoLevels, TheOldestStepsGiveWayToTheMemoryBudget) {
+  TestUndoStrip s(8, 6, {1, 2, 3});
+  s.SetUndoLevels(100);
+  const std::uint64_t frames = 3 * GlobalSize(s.doc.GetFrame(0)->m_hDIB);
+  // Each turn leaves a 64 × 64 image to its step: room for about four of them.
+  SetMemoryBudget(frames + 4 * 64 * 64 + 4 * 64 * 64 / 2);
+  for (int i = 0; i < 12; ++i) Transform(s, 0, 64, 64, static_cast<BYTE>(i + 10));
+  const int depth = s.GetUndoDepth();
+  EXPECT_GE(depth, 2);
+  EXPECT_LT(depth, 12);
+  EXPECT_LE(frames + s.GetUndoMemory(), GetMemoryBudget() + GlobalSize(s.doc.GetFrame(0)->m_hDIB));
+  for (int i = 0; i < depth; ++i) s.OnEditUndo();
+  EXPECT_EQ(FirstPixel(s.doc.GetFrame(0)), 21 - depth);
+  SetMemoryBudget(0);
+
+  // Fewer levels drop the oldest at once; one level is the single flipping step again.
+  s.OnEditRedo();
+  s.OnEditRedo();
+  s.SetUndoLevels(1);
+  EXPECT_EQ(s.GetUndoDepth(), 1);
+  EXPECT_EQ(s.GetRedoDepth(), 0);
+  s.OnEditUndo();
+  EXPECT_TRUE(s.m_bCanRedo);
+  EXPECT_FALSE(s.m_bCanUndo);
 }
