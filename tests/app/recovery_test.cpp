@@ -111,10 +111,12 @@ TEST_F(RecoveryTest, TheNextEditorRecoversBoundToTheOriginalFile) {
   ASSERT_NE(doc, nullptr);
   doc->GetFrame(2)->m_nLeft = -3;
   doc->GetFrame(2)->m_nTop = 1;
+  doc->SetComment("kept through a crash");
   const std::string original = doc->GetPathName();
   std::unique_ptr<RecoverySnapshot> snapshot = TakeRecoverySnapshot(*doc, {1, 2});
   ASSERT_NE(snapshot, nullptr);
   LeaveFolderOfDeadEditor(m_root, *snapshot);
+  m_services->Answer({IDNO});  // the comment changed it
   Frame()->MDIGetActive()->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -139,6 +141,7 @@ TEST_F(RecoveryTest, TheNextEditorRecoversBoundToTheOriginalFile) {
   ASSERT_EQ(back->GetFrameCount(), 4);
   EXPECT_EQ(back->GetFrame(2)->m_nLeft, -3);
   EXPECT_EQ(back->GetFrame(2)->m_nTop, 1);
+  EXPECT_EQ(back->GetComment(), "kept through a crash");
   CGifViewerView* view = nullptr;
   for (POSITION pos = back->GetFirstViewPosition(); pos && !view;)
     view = dynamic_cast<CGifViewerView*>(back->GetNextView(pos));

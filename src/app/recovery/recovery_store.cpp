@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <algorithm>
+#include <memory>
 
 #include "gif/gif_writer.h"
 #include "model/gif_viewer_doc.h"
@@ -95,11 +96,15 @@ std::unique_ptr<RecoverySnapshot> TakeRecoverySnapshot(const CGifViewerDoc& doc,
     out.nDelay = f->m_nDelay;
     out.nDisposal = f->m_nDisposal;
     out.nTransIndex = f->m_bTransparent == TRUE ? f->m_nTransIndex : -1;
-    s->frames.push_back(out);
+    out.bInterlaced = f->m_bInterlaced != FALSE;
+    out.extensions = f->m_extensions;
+    s->frames.push_back(std::move(out));
   }
   s->nScreenWidth = doc.m_nScreenWidth;
   s->nScreenHeight = doc.m_nScreenHeight;
   s->nLoopValue = LoopValueFromSettings(doc.GetLoopSettings());
+  s->nAspect = doc.m_nAspect;
+  s->trailing = doc.m_trailingExtensions;
   s->path = QString::fromStdString(doc.GetPathName());
   s->title = QString::fromStdString(doc.GetTitle());
   s->selected = std::move(selected);
@@ -139,7 +144,11 @@ bool CRecoveryFolder::Write(int id, const RecoverySnapshot& s) {
   std::vector<HDIB> images;
   std::vector<int> trans, delays, disposals;
   std::vector<POINT> positions;
+  std::unique_ptr<bool[]> interlaced(new bool[s.frames.size()]);
+  std::vector<const GIFEXTENSIONLIST*> extensions;
   for (const RecoverySnapshot::Frame& f : s.frames) {
+    interlaced[extensions.size()] = f.bInterlaced;
+    extensions.push_back(&f.extensions);
     images.push_back(f.hDIB);
     trans.push_back(f.nTransIndex);
     delays.push_back(static_cast<int>(f.nDelay));
@@ -148,10 +157,15 @@ bool CRecoveryFolder::Write(int id, const RecoverySnapshot& s) {
     positions.push_back(
         {std::clamp<LONG>(f.nLeft, 0, kMaxOffset), std::clamp<LONG>(f.nTop, 0, kMaxOffset)});
   }
+  GIFSAVEEXTRAS extras;
+  extras.nAspect = static_cast<int>(s.nAspect);
+  extras.pInterlaced = interlaced.get();
+  extras.pFrameExtensions = extensions.data();
+  extras.pTrailing = &s.trailing;
   const QString gif = m_path + QLatin1Char('/') + GifName(id);
   if (!WriteGifFile(images.data(), static_cast<int>(images.size()), trans.data(), delays.data(),
                     disposals.data(), positions.data(), s.nScreenWidth, s.nScreenHeight,
-                    s.nLoopValue, gif.toStdString()))
+                    s.nLoopValue, gif.toStdString(), &extras))
     return false;
   return WriteBytes(m_path + QLatin1Char('/') + JsonName(id), ToJson(s));
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "gif/gif_extensions.h"
 #include "platform/memory/global_memory.h"
 #include "platform/wintypes.h"
 
@@ -31,11 +32,15 @@ struct RecoverySnapshot {
     LONG nDelay = 0;
     LONG nDisposal = 0;
     int nTransIndex = -1;
+    bool bInterlaced = false;
+    GIFEXTENSIONLIST extensions;
   };
   std::vector<Frame> frames;
   LONG nScreenWidth = 0;
   LONG nScreenHeight = 0;
   int nLoopValue = -1;
+  LONG nAspect = 0;
+  GIFEXTENSIONLIST trailing;
   QString path;  // empty: never saved
   QString title;
   std::vector<int> selected;
