@@ -248,7 +248,7 @@ Please use a file name ending in .gif.</translation>
     </message>
     <message>
         <source>更改颜色(&amp;C)</source>
-        <translation>&amp;Change Color</translation>
+        <translation>&amp;Change Color...</translation>
     </message>
     <message>
         <source>确定(&amp;O)</source>
@@ -1159,6 +1159,22 @@ Do you really want to print all %1 pages?</translation>
     <message>
         <source>文件太大：其中的图像需要 %1，超过了 GIF 读取器每个文件 %2 的上限</source>
         <translation>file too large: its images need %1, more than the GIF reader&apos;s limit of %2 per file</translation>
+    </message>
+    <message>
+        <source>抖动:</source>
+        <translation>Dithering:</translation>
+    </message>
+    <message>
+        <source>不抖动</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>误差扩散 (Floyd-Steinberg)</source>
+        <translation>Error diffusion (Floyd-Steinberg)</translation>
+    </message>
+    <message>
+        <source>有序抖动 (Bayer)</source>
+        <translation>Ordered (Bayer)</translation>
     </message>
 </context>
 </TS>

@@ -47,13 +47,17 @@ int RunConvert(const CliArgs& args) {
     ~RestoreOptions() { SetFrameReduceOptions(saved); }
   } restore;
   QUANTIZEOPTIONS perFrame = colours;
-  perFrame.bSharedPalette = false;
+  if (colours.bSharedPalette) {
+    // Close to the source, undithered: the shared table and its dithering come after.
+    perFrame = QUANTIZEOPTIONS{};
+    perFrame.bHighQuality = true;
+  }
   SetFrameReduceOptions(perFrame);
   for (const std::string& operand : args.Operands()) {
     CliInput in(args);
     if (const int status = in.Open(operand)) return status;
     if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in.Path(), TRUE))
-      return in.ReadFailed("GIF or BMP");
+      return in.ReadFailed("GIF, BMP, PNG, JPEG, WebP or video");
     if (in.Kind() == CliFileKind::kGif)
       if (const int status = in.CheckRepairs()) return status;
   }

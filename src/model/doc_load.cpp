@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gif/gif_reader.h"
+#include "image/colour_options.h"
 #include "image/dib.h"
 #include "image/normalize.h"
 #include "model/gif_viewer_doc.h"
@@ -98,6 +99,24 @@ BOOL CGifViewerDoc::LoadGifFrames(const std::string& path, CFramePtrArray& arr, 
   return TRUE;
 }
 
+BOOL AskToReduceColours() {
+  QUANTIZEOPTIONS options = FrameReduceOptions();
+  int choice = static_cast<int>(options.dither);
+  // In the order of EDither.
+  const std::vector<std::string> choices = {LoadStringResource(IDS_DITHER_NONE),
+                                            LoadStringResource(IDS_DITHER_FLOYD_STEINBERG),
+                                            LoadStringResource(IDS_DITHER_ORDERED)};
+  if (GetUiServices().AskWithChoice(LoadStringResource(IDS_ASK_REDUCE_COLORS),
+                                    IDS_ASK_REDUCE_COLORS, LoadStringResource(IDS_DITHER_LABEL),
+                                    choices, &choice) != IDYES)
+    return FALSE;
+  if (choice >= 0 && choice < static_cast<int>(choices.size())) {
+    options.dither = static_cast<EDither>(choice);
+    SetFrameReduceOptions(options);
+  }
+  return TRUE;
+}
+
 HDIB ReduceDeepDIB(HDIB hDIB) {
   WORD nBitCount = 0;
   {
@@ -105,7 +124,7 @@ HDIB ReduceDeepDIB(HDIB hDIB) {
     if (lock) nBitCount = lock.as<BITMAPINFOHEADER>()->biBitCount;
   }
   if (nBitCount <= 8) return hDIB;
-  if (AfxMessageBox(IDS_ASK_REDUCE_COLORS, MB_YESNO) != IDYES) {
+  if (!AskToReduceColours()) {
     GlobalFree(hDIB);
     return nullptr;
   }

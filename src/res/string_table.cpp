@@ -79,6 +79,10 @@ constexpr StringEntry kStrings[] = {
                               "图像太大：一幅图像需要 %1，超过了 GIF 读取器每幅图像 %2 的上限")},
     {57401, QT_TRANSLATE_NOOP("StringTable",
                               "文件太大：其中的图像需要 %1，超过了 GIF 读取器每个文件 %2 的上限")},
+    {57420, QT_TRANSLATE_NOOP("StringTable", "抖动:")},
+    {57421, QT_TRANSLATE_NOOP("StringTable", "不抖动")},
+    {57422, QT_TRANSLATE_NOOP("StringTable", "误差扩散 (Floyd-Steinberg)")},
+    {57423, QT_TRANSLATE_NOOP("StringTable", "有序抖动 (Bayer)")},
     {57638, QT_TRANSLATE_NOOP(
                 "StringTable",
                 "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|所有被支持的文件|*.gif;*.bmp||")},
