@@ -1243,5 +1243,9 @@ Do you really want to print all %1 pages?</translation>
         <source>有序抖动 (Bayer)</source>
         <translation>Ordered (Bayer)</translation>
     </message>
+    <message>
+        <source>文件已损坏（在第 %1 字节处）</source>
+        <translation>the file is damaged (at byte %1)</translation>
+    </message>
 </context>
 </TS>

@@ -299,5 +299,9 @@ std::string CGifViewerDoc::DescribeLoadFailure(const std::string& path) const {
         headerSize != 108 && headerSize != 124)
       return FormatStringResource(IDS_REASON_BMP_HEADER, {std::to_string(headerSize)});
   }
+  const GIFREADFAILURE& gif = GetLastGifReadNotes().failure;
+  if (format == ImageFormat::kGif && gif.nByte > 0 &&
+      (gif.kind == GIFREADFAILURE::kTruncated || gif.kind == GIFREADFAILURE::kBadData))
+    return FormatStringResource(IDS_REASON_DAMAGED_AT, {std::to_string(gif.nByte)});
   return LoadStringResource(IDS_REASON_DAMAGED);
 }

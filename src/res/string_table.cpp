@@ -78,6 +78,7 @@ constexpr StringEntry kStrings[] = {
                               "图像太大：一幅图像需要 %1，超过了 GIF 读取器每幅图像 %2 的上限")},
     {57401, QT_TRANSLATE_NOOP("StringTable",
                               "文件太大：其中的图像需要 %1，超过了 GIF 读取器每个文件 %2 的上限")},
+    {57402, QT_TRANSLATE_NOOP("StringTable", "文件已损坏（在第 %1 字节处）")},
     {57420, QT_TRANSLATE_NOOP("StringTable", "抖动:")},
     {57421, QT_TRANSLATE_NOOP("StringTable", "不抖动")},
     {57422, QT_TRANSLATE_NOOP("StringTable", "误差扩散 (Floyd-Steinberg)")},

@@ -432,6 +432,7 @@ TEST(FrameCommands, InsertNamesEveryUnreadableFileWithItsReasonInListOrder) {
     last = at;
   }
   EXPECT_NE(text.find("64"), std::string::npos);
+  EXPECT_NE(text.find("cut.gif：文件已损坏（在第 8 字节处）"), std::string::npos) << text;
   EXPECT_EQ(h.doc.GetFrameCount(), 1);
 }
 
