@@ -22,6 +22,7 @@ packages=(
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   openbox x11-xserver-utils groff-base
   gifsicle ffmpeg pngquant imagemagick giflib-tools
+  gnome-backgrounds desktop-base bc
 )
 
 as_root() {

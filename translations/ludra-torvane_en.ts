@@ -267,6 +267,57 @@ Please use a file name ending in .gif.</translation>
     </message>
 </context>
 <context>
+    <name>CVideoImportDlg</name>
+    <message>
+        <source>导入视频</source>
+        <translation>Import Video</translation>
+    </message>
+    <message>
+        <source>“%1”将按下面的设置取帧，颜色减少到每帧 256 色。</source>
+        <translation>“%1” will be sampled as set below, with each frame reduced to 256 colours.</translation>
+    </message>
+    <message>
+        <source>每秒帧数(&amp;F):</source>
+        <translation>&amp;Frames per second:</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>开始于(&amp;S):</source>
+        <translation>&amp;Start at:</translation>
+    </message>
+    <message>
+        <source>到结尾</source>
+        <translation>to the end</translation>
+    </message>
+    <message>
+        <source>长度(&amp;L):</source>
+        <translation>&amp;Length:</translation>
+    </message>
+    <message>
+        <source> 像素</source>
+        <translation> pixels</translation>
+    </message>
+    <message>
+        <source>原始宽度</source>
+        <translation>original width</translation>
+    </message>
+    <message>
+        <source>宽度(&amp;W):</source>
+        <translation>&amp;Width:</translation>
+    </message>
+    <message>
+        <source>正在导入视频…</source>
+        <translation>Importing the video…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>CRecovery</name>
     <message>
         <source>%1（%2）</source>
@@ -966,7 +1017,7 @@ Do you want to continue?</translation>
     </message>
     <message>
         <source>GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|所有被支持的文件|*.gif;*.bmp||</source>
-        <translation>GIF Files (*.gif)|*.gif|Bitmap Files (*.bmp)|*.bmp|All Supported Files|*.gif;*.bmp||</translation>
+        <translation type="vanished">GIF Files (*.gif)|*.gif|Bitmap Files (*.bmp)|*.bmp|All Supported Files|*.gif;*.bmp||</translation>
     </message>
     <message>
         <source>插入帧</source>
@@ -1092,9 +1143,25 @@ Replace them?</translation>
         <source>无法把帧保存为“%1”：不支持这种文件类型。
 
 帧可以保存为 GIF 文件（.gif）或 BMP 文件（.bmp）。</source>
-        <translation>The frames cannot be saved as &quot;%1&quot;: that file type is not supported.
+        <translation type="vanished">The frames cannot be saved as &quot;%1&quot;: that file type is not supported.
 
-Frames can be saved as GIF files (.gif) or BMP files (.bmp).</translation>
+Frames can be saved as GIF Files (.gif) or BMP files (.bmp).</translation>
+    </message>
+    <message>
+        <source>无法把帧保存为“%1”：不支持这种文件类型。
+
+帧可以保存为 GIF 文件（.gif）、BMP 文件（.bmp）或 PNG 文件（.png）。</source>
+        <translation>The frame cannot be saved as “%1”: that file type is not supported.
+
+Frames can be saved as GIF Files (.gif), BMP files (.bmp) or PNG Files (.png).</translation>
+    </message>
+    <message>
+        <source>GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|PNG 文件 (*.png)|*.png||</source>
+        <translation>GIF Files (*.gif)|*.gif|Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png||</translation>
+    </message>
+    <message>
+        <source>GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|PNG 与 APNG 文件 (*.png;*.apng)|*.png;*.apng|JPEG 文件 (*.jpg;*.jpeg)|*.jpg;*.jpeg;*.jpe;*.jfif|WebP 文件 (*.webp)|*.webp|视频文件 (*.mp4;*.webm;*.mkv;*.mov)|*.mp4;*.m4v;*.webm;*.mkv;*.mov;*.avi;*.mpg;*.mpeg;*.ogv|所有被支持的文件|*.gif;*.bmp;*.png;*.apng;*.jpg;*.jpeg;*.jpe;*.jfif;*.webp;*.mp4;*.m4v;*.webm;*.mkv;*.mov;*.avi;*.mpg;*.mpeg;*.ogv||</source>
+        <translation>GIF Files (*.gif)|*.gif|Bitmap Files (*.bmp)|*.bmp|PNG and APNG Files (*.png;*.apng)|*.png;*.apng|JPEG Files (*.jpg;*.jpeg)|*.jpg;*.jpeg;*.jpe;*.jfif|WebP Files (*.webp)|*.webp|Video Files (*.mp4;*.webm;*.mkv;*.mov)|*.mp4;*.m4v;*.webm;*.mkv;*.mov;*.avi;*.mpg;*.mpeg;*.ogv|All Supported Files|*.gif;*.bmp;*.png;*.apng;*.jpg;*.jpeg;*.jpe;*.jfif;*.webp;*.mp4;*.m4v;*.webm;*.mkv;*.mov;*.avi;*.mpg;*.mpeg;*.ogv||</translation>
     </message>
     <message>
         <source>这次打印共有 %1 页，超过了 %2 页的上限。
@@ -1154,11 +1221,31 @@ Do you really want to print all %1 pages?</translation>
     </message>
     <message>
         <source>图像太大：一幅图像需要 %1，超过了 GIF 读取器每幅图像 %2 的上限</source>
-        <translation>image too large: one image needs %1, more than the GIF reader's limit of %2 per image</translation>
+        <translation>image too large: one image needs %1, more than the GIF reader&apos;s limit of %2 per image</translation>
     </message>
     <message>
         <source>文件太大：其中的图像需要 %1，超过了 GIF 读取器每个文件 %2 的上限</source>
-        <translation>file too large: its images need %1, more than the GIF reader's limit of %2 per file</translation>
+        <translation>file too large: its images need %1, more than the GIF reader&apos;s limit of %2 per file</translation>
+    </message>
+    <message>
+        <source>抖动:</source>
+        <translation>Dithering:</translation>
+    </message>
+    <message>
+        <source>不抖动</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>误差扩散 (Floyd-Steinberg)</source>
+        <translation>Error diffusion (Floyd-Steinberg)</translation>
+    </message>
+    <message>
+        <source>有序抖动 (Bayer)</source>
+        <translation>Ordered (Bayer)</translation>
+    </message>
+    <message>
+        <source>文件已损坏（在第 %1 字节处）</source>
+        <translation>the file is damaged (at byte %1)</translation>
     </message>
 </context>
 </TS>

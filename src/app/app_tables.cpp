@@ -3,6 +3,7 @@
 
 #include "app/tool_images.h"
 #include "dialogs/insert_frames_dlg.h"
+#include "dialogs/video_import_dlg.h"
 #include "platform/framework/ui_services.h"
 #include "platform/ui/ui_tables.h"
 #include "res/command_table.h"
@@ -15,4 +16,6 @@ void InstallAppTables() {
     CInsertFramesDlg dlg(pParent);
     return dlg.DoModal() == IDOK ? dlg.m_arrFiles : QStringList();
   });
+  static CQtVideoImportUi videoUi;
+  SetVideoImportUi(&videoUi);
 }

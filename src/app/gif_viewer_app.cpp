@@ -19,6 +19,7 @@
 #include "platform/ui/help_key.h"
 #include "platform/ui/help_viewer.h"
 #include "platform/ui/strings.h"
+#include "platform/ui/translations.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
 #include "view/view.h"
@@ -38,13 +39,24 @@ QStringList RunOpenDialog() {
 
 }  // namespace
 
-QString FindHelpFile(const QString& programDir) {
-  const QString name = QStringLiteral("LudraTorva.html");
-  const QString beside = programDir + QLatin1Char('/') + name;
-  const QString installed =
-      QDir(programDir + QStringLiteral("/../share/ludra-torvane/help")).absoluteFilePath(name);
-  if (!QFileInfo::exists(beside) && QFileInfo::exists(installed)) return QDir::cleanPath(installed);
-  return beside;
+QString FindHelpFile(const QString& programDir, const QString& language) {
+  auto find = [&programDir](const QString& name, bool* found) {
+    const QString beside = programDir + QLatin1Char('/') + name;
+    const QString installed =
+        QDir(programDir + QStringLiteral("/../share/ludra-torvane/help")).absoluteFilePath(name);
+    *found = true;
+    if (QFileInfo::exists(beside)) return beside;
+    if (QFileInfo::exists(installed)) return QDir::cleanPath(installed);
+    *found = false;
+    return beside;
+  };
+  bool found = false;
+  // The Chinese page is the source; another language's page is "LudraTorva_<code>.html".
+  if (language != QLatin1String("zh")) {
+    const QString translated = find(QStringLiteral("LudraTorva_%1.html").arg(language), &found);
+    if (found) return translated;
+  }
+  return find(QStringLiteral("LudraTorva.html"), &found);
 }
 
 CGifViewerApp::CGifViewerApp() : m_openPrompt(RunOpenDialog) {
@@ -90,7 +102,8 @@ BOOL CGifViewerApp::InitInstance() {
   frame->UpdateWindow();
 
   m_pszHelpFilePath =
-      FindHelpFile(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+      FindHelpFile(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath(),
+                   CurrentInterfaceLanguage());
   return TRUE;
 }
 
@@ -105,6 +118,10 @@ BOOL CGifViewerApp::SaveAllModified() {
 
 void CGifViewerApp::WinHelp(DWORD dwData, UINT nCmd) {
   if (m_pszHelpFilePath.isEmpty()) return;
+  // The page in the interface language, which may have changed since the start.
+  m_pszHelpFilePath =
+      FindHelpFile(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath(),
+                   CurrentInterfaceLanguage());
   CWaitCursor wait;
   if (nCmd == HELP_CONTEXT) {
     const bool known = std::find(std::begin(kHelpContextIds), std::end(kHelpContextIds), dwData) !=

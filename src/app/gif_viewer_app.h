@@ -25,8 +25,9 @@ constexpr DWORD kAnimPageHelpContext = 0x20E23;
 constexpr DWORD kMainFrameHelpContext = 0x20080;
 
 // The help file: beside the program (a build folder), else where an install under any prefix
-// puts it (PREFIX/share/ludra-torvane/help beside PREFIX/bin).
-QString FindHelpFile(const QString& programDir);
+// puts it (PREFIX/share/ludra-torvane/help beside PREFIX/bin); the page of the interface language
+// where there is one, else the Chinese page.
+QString FindHelpFile(const QString& programDir, const QString& language = QStringLiteral("zh"));
 
 class CGifViewerApp : public CWinApp {
  public:

@@ -103,7 +103,7 @@ BOOL CMainFrame::LoadFrame() {
   m_wndPropBar->AddPage(m_pAnimPage, LoadStringText(IDS_ANIMATION));
   m_pCurPage = m_pFramePage;
   QTabWidget* tabs = m_wndPropBar->GetTabControl();
-  tabs->setMinimumSize(DialogUnitsToPixels(tabs, QSize(kPropTabWidthDlu, kPropTabHeightDlu)));
+  FitPropertyBar();
   tabs->setCurrentIndex(0);
   connect(tabs, &QTabWidget::currentChanged, this, &CMainFrame::OnSelchangePropTab);
   // F1 on the bar outside a page (its tabs, its frame) opens the topic of the page shown.
@@ -205,6 +205,16 @@ void CMainFrame::CreateLanguageMenu() {
   }
 }
 
+void CMainFrame::FitPropertyBar() {
+  QTabWidget* tabs = m_wndPropBar->GetTabControl();
+  // The template's size, or what the pages' texts need in the interface language.
+  tabs->setMinimumSize(0, 0);
+  tabs->setMinimumSize(DialogUnitsToPixels(tabs, QSize(kPropTabWidthDlu, kPropTabHeightDlu))
+                           .expandedTo(tabs->minimumSizeHint()));
+  if (m_wndPropBar->isFloating())
+    m_wndPropBar->resize(m_wndPropBar->size().expandedTo(m_wndPropBar->minimumSizeHint()));
+}
+
 void CMainFrame::RetranslateUi() {
   for (int i = 0; i < m_menus.size(); ++i) m_menus[i]->setTitle(tr(kMenuTitles[i]));
   m_pLanguageMenu->setTitle(tr("语言 / Language(&L)"));
@@ -218,6 +228,7 @@ void CMainFrame::RetranslateUi() {
     tabs->setTabText(0, LoadStringText(IDS_FRAME));
     tabs->setTabText(1, LoadStringText(IDS_ANIMATION));
   }
+  FitPropertyBar();
   UpdateFrameTitle();
 }
 

@@ -80,6 +80,8 @@ class CMainFrame : public CMDIFrameWnd, public CViewHost {
   BOOL HidePage(CWnd* page);
   void UpdateFrameTitle();
   void CreateLanguageMenu();
+  // Keeps the property bar's tab control large enough for its pages.
+  void FitPropertyBar();
   // Sets the window's own texts again in the interface language.
   void RetranslateUi();
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "formats/picture_stream.h"
 #include "gif/gif_reader.h"
 #include "platform/file/file.h"
 #include "platform/memory/memory_budget.h"
@@ -171,6 +172,13 @@ std::string DescribeUnreadable(const std::string& path, const char* accepted) {
       return "damaged BMP file, or a kind of BMP this program does not read";
     case CliFileKind::kUnknown:
       break;
+  }
+  // Commands that read through the document also take the other picture and video formats.
+  if (Accepts(accepted, "PNG")) {
+    const ImageFormat format = DetectImageFormat(path);
+    if (format != ImageFormat::kUnknown)
+      return std::string("damaged ") + ImageFormatName(format) +
+             " data, or a kind this program does not read";
   }
   return what + DescribeMagic(head, count) + ")";
 }

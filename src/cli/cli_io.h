@@ -33,7 +33,8 @@ class CliInput {
   CliFileKind Kind() const;
 
   // Reports why the readers refused the file (the system's reason, or what its bytes are) and
-  // returns 1. accepted: the kinds the command reads, for the message ("GIF" or "GIF or BMP").
+  // returns 1. accepted: the kinds the command reads, for the message ("GIF", "GIF or BMP";
+  // naming PNG means the other picture and video formats of the document too).
   int ReadFailed(const char* accepted) const;
   // After a GIF reader accepted this file: prints a warning for every repair it made to damaged
   // data (GetLastGifReadNotes). Returns 0, or with --strict, when there was any, 1.

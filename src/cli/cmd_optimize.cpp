@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "anim/optimize.h"
+#include "anim/optimize_colours.h"
 #include "cli/cli_io.h"
+#include "cli/colour_args.h"
 #include "cli/commands.h"
 #include "gif/gif_reader.h"
 #include "platform/file/file.h"
@@ -26,6 +28,8 @@ int RunOptimize(const CliArgs& args) {
   OptimizeOptions options;
   for (int level = 1; level <= 3; ++level)
     if (args.Has(("-O" + std::to_string(level)).c_str())) options.level = level;
+  QUANTIZEOPTIONS colours;
+  if (const int status = ReadColourOptions(args, &colours)) return status;
   CliInput in(args);
   CliOutput out(args);
   if (const int status = in.Open(args.Operands()[0])) return status;
@@ -36,9 +40,16 @@ int RunOptimize(const CliArgs& args) {
     return in.ReadFailed("GIF");
   if (const int status = in.CheckRepairs()) return status;
 
+  OptimizeInput input = OptimizeInputFromGif(gif);
+  // Reduced pictures are not the input's: its bytes are no fallback then.
+  const bool reduce = !colours.IsOctreeDefault();
+  if (reduce && !ReduceOptimizeInputColours(&input, colours))
+    return CliFail(args, in.Name(), "cannot reduce its colours");
   std::vector<std::uint8_t> bytes;
   const OptimizeOutcome outcome =
-      OptimizeToBytes(OptimizeInputFromGif(gif), options, &original, &bytes);
+      OptimizeToBytes(input, options, reduce ? nullptr : &original, &bytes);
+  if (reduce && outcome != OptimizeOutcome::kOptimized)
+    return CliFail(args, in.Name(), "cannot write its reduced pictures as a GIF");
   if (outcome == OptimizeOutcome::kVerifyFailed)
     std::fprintf(stderr,
                  "torvane-cli optimize: %s: the optimised frames did not show the same pictures; "
@@ -56,6 +67,8 @@ const CliOption kOptimizeOptions[] = {
      "also unchanged pixels as transparency, unchanged pictures folded into the delay "
      "(the default)"},
     {"-O3", nullptr, nullptr, "also choose each frame's disposal by what encodes smallest"},
+    kColorsOption,
+    kDitherOption,
 };
 }  // namespace
 

@@ -6,8 +6,8 @@
 
 namespace {
 const CliCommand* const kCommands[] = {
-    &kInfoCommand,     &kTo8BitCommand, &kRegifCommand,
-    &kOptimizeCommand, &kRenderCommand, &kConvertCommand,
+    &kInfoCommand,   &kTo8BitCommand,  &kRegifCommand,  &kOptimizeCommand,
+    &kRenderCommand, &kConvertCommand, &kExportCommand,
 };
 
 const CliOption kGlobalOptions[] = {

@@ -14,6 +14,10 @@ extern const CliCommand kRegifCommand;
 extern const CliCommand kOptimizeCommand;
 extern const CliCommand kRenderCommand;
 extern const CliCommand kConvertCommand;
+extern const CliCommand kExportCommand;
+
+// What convert and export read, for the reason a file could not be read.
+inline constexpr const char* kReadableKinds = "GIF, BMP, PNG, JPEG, WebP or video";
 
 class CliInput;
 // The BMP part of info: size, bit count, compression and colours used of a readable BMP.

@@ -24,6 +24,7 @@
 #include "image/dib.h"
 #include "image/dib_draw.h"
 #include "model/gif_frame.h"
+#include "model/picture_frames.h"
 #include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
 #include "platform/gdi/scoped.h"
@@ -124,6 +125,16 @@ std::shared_ptr<PreviewPictures> ReadPreviewPictures(const std::string& file, co
     pictures->width = frame->m_nWidth;
     pictures->height = frame->m_nHeight;
     pictures->frames.push_back(frame);
+    return pictures;
+  }
+  // Other pictures preview as they will open; a video is only sampled once the user chose it.
+  const ImageFormat format = DetectImageFormat(file);
+  if (format == ImageFormat::kPng || format == ImageFormat::kApng || format == ImageFormat::kJpeg ||
+      format == ImageFormat::kWebp) {
+    CFramesFromPictures sink(pictures->frames, false);
+    if (!ReadPictures(file, format, VideoOptions{}, sink)) return nullptr;
+    pictures->width = sink.Info().width;
+    pictures->height = sink.Info().height;
     return pictures;
   }
   return nullptr;

@@ -152,6 +152,13 @@ void CPaletteDlg::BuildControls() {
   m_pCancel->setGeometry(px(kCancelDu));
   m_pCancel->setAutoDefault(false);
 
+  // A translation longer than the template's button widens it to the left, so the right edges
+  // stay in line.
+  for (QPushButton* b : {m_pChange, m_pOK, m_pCancel}) {
+    const QRect r = b->geometry();
+    const int need = b->sizeHint().width();
+    if (need > r.width()) b->setGeometry(r.right() + 1 - need, r.y(), need, r.height());
+  }
   connect(m_pChange, &QPushButton::clicked, this, [this] { OnChangeColor(); });
   connect(m_pOK, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(m_pCancel, &QPushButton::clicked, this, [this] { OnCancel(); });

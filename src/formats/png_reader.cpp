@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// PNG and APNG. libpng reads still PNGs of every kind; Debian's libpng knows nothing of APNG,
+// PNG and APNG. libpng reads PNGs of every kind; Debian's libpng knows nothing of APNG,
 // so each animation frame is cut out of the chunk stream into a small PNG of its own (the
 // file's IHDR with the frame's size, the chunks before the image data, the frame's data as one
 // IDAT) and decoded by libpng like any other.
@@ -7,6 +7,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -53,28 +55,92 @@ void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8
   PutBe32(out, static_cast<std::uint32_t>(crc));
 }
 
-// Decodes one complete PNG held in memory to RGBA of exactly width x height.
+struct MemoryReader {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t n) {
+  auto* in = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (n > in->size - in->at) png_error(png, "file ends early");
+  std::memcpy(out, in->data + in->at, n);
+  in->at += n;
+}
+
+struct ReadState {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  char message[128] = "damaged PNG";
+  ~ReadState() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+void OnError(png_structp png, png_const_charp text) {
+  auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
+  std::snprintf(state->message, sizeof state->message, "%s", text);
+  png_longjmp(png, 1);
+}
+void OnWarning(png_structp, png_const_charp) {}
+
+// The PNG's header: its size, or false when it cannot be read.
+bool PngSize(const std::uint8_t* data, std::size_t size, std::uint32_t* w, std::uint32_t* h,
+             std::string* reason);
+
+// Decodes one complete PNG held in memory to RGBA of exactly width x height. The samples are
+// taken as they are stored (16 bits scaled to 8 with rounding, low depths and palettes
+// expanded, tRNS as alpha), the way viewers show a file without colour management.
 FormatResult DecodePng(const std::uint8_t* data, std::size_t size, std::uint32_t width,
                        std::uint32_t height, std::vector<std::uint8_t>* rgba) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) {
-    FormatResult r = FormatFailure(FormatStatus::kDamaged, image.message);
-    png_image_free(&image);
-    return r;
-  }
-  if (image.width != width || image.height != height) {
-    png_image_free(&image);
+  ReadState s;
+  MemoryReader in{data, size, 0};
+  s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, OnError, OnWarning);
+  if (!s.png) return FormatFailure(FormatStatus::kTooLarge, "out of memory");
+  s.info = png_create_info_struct(s.png);
+  if (!s.info) return FormatFailure(FormatStatus::kTooLarge, "out of memory");
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(s.png))) return FormatFailure(FormatStatus::kDamaged, s.message);
+  png_set_read_fn(s.png, &in, ReadFromMemory);
+  // The size was checked against the budget before; libpng's own cap must not be lower.
+  png_set_user_limits(s.png, 0x7FFFFFFF, 0x7FFFFFFF);
+  png_read_info(s.png, s.info);
+  if (png_get_image_width(s.png, s.info) != width || png_get_image_height(s.png, s.info) != height)
     return FormatFailure(FormatStatus::kDamaged, "frame size differs from its header");
-  }
-  image.format = PNG_FORMAT_RGBA;
+  const int colorType = png_get_color_type(s.png, s.info);
+  png_set_expand(s.png);
+  png_set_scale_16(s.png);
+  if (!(colorType & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(s.png);
+  if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(s.png, s.info, PNG_INFO_tRNS))
+    png_set_add_alpha(s.png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(s.png);
+  png_read_update_info(s.png, s.info);
+  if (png_get_rowbytes(s.png, s.info) != std::size_t{width} * 4)
+    return FormatFailure(FormatStatus::kUnsupported, "unexpected pixel layout");
   rgba->resize(std::size_t{width} * height * 4);
-  if (!png_image_finish_read(&image, nullptr, rgba->data(), 0, nullptr)) {
-    FormatResult r = FormatFailure(FormatStatus::kDamaged, image.message);
-    png_image_free(&image);
-    return r;
-  }
+  rows.resize(height);
+  for (std::uint32_t y = 0; y < height; ++y) rows[y] = rgba->data() + std::size_t{y} * width * 4;
+  png_read_image(s.png, rows.data());
+  png_read_end(s.png, nullptr);
   return {};
+}
+
+bool PngSize(const std::uint8_t* data, std::size_t size, std::uint32_t* w, std::uint32_t* h,
+             std::string* reason) {
+  ReadState s;
+  MemoryReader in{data, size, 0};
+  s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, OnError, OnWarning);
+  if (!s.png) return false;
+  s.info = png_create_info_struct(s.png);
+  if (!s.info) return false;
+  if (setjmp(png_jmpbuf(s.png))) {
+    *reason = s.message;
+    return false;
+  }
+  png_set_read_fn(s.png, &in, ReadFromMemory);
+  png_set_user_limits(s.png, 0x7FFFFFFF, 0x7FFFFFFF);
+  png_read_info(s.png, s.info);
+  *w = png_get_image_width(s.png, s.info);
+  *h = png_get_image_height(s.png, s.info);
+  return true;
 }
 
 class CApngReader {
@@ -240,15 +306,9 @@ FormatResult ReadPngPictures(const std::uint8_t* data, std::size_t size, CPictur
   if (DetectImageFormatFromBytes(data, size) == ImageFormat::kApng)
     return CApngReader(data, size, sink).Run();
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) {
-    FormatResult r = FormatFailure(FormatStatus::kDamaged, image.message);
-    png_image_free(&image);
-    return r;
-  }
-  const std::uint32_t w = image.width, h = image.height;
-  png_image_free(&image);
+  std::uint32_t w = 0, h = 0;
+  std::string reason;
+  if (!PngSize(data, size, &w, &h, &reason)) return FormatFailure(FormatStatus::kDamaged, reason);
   if (w > 0x7FFFFFFF || h > 0x7FFFFFFF ||
       !PicturesFitBudget(static_cast<int>(w), static_cast<int>(h), 1))
     return FormatFailure(FormatStatus::kTooLarge, "image too large");

@@ -20,6 +20,7 @@ extern "C" {
 #include "formats/picture_stream.h"
 
 namespace {
+constexpr std::size_t kSwscaleSlack = 256;
 constexpr int kIoBufferBytes = 64 * 1024;
 constexpr double kMaxFps = 100;
 
@@ -116,7 +117,7 @@ class CVideoSampler {
   int m_width = 0, m_height = 0;
   double m_end = std::numeric_limits<double>::infinity();
   bool m_haveHeld = false, m_heldConverted = false, m_done = false;
-  double m_heldStart = 0, m_heldDuration = 0, m_origin = 0;
+  double m_heldStart = 0, m_heldDuration = 0, m_origin = 0, m_clipEnd = 0;
   std::int64_t m_emitted = 0;
   std::vector<std::uint8_t> m_rgba;
 };
@@ -190,6 +191,7 @@ FormatResult CVideoSampler::Run() {
   if (m_options.durationSeconds > 0) m_end = m_options.startSeconds + m_options.durationSeconds;
 
   double length = m_options.durationSeconds;
+  if (m_s.fmt->duration > 0) m_clipEnd = static_cast<double>(m_s.fmt->duration) / AV_TIME_BASE;
   if (m_s.fmt->duration > 0) {
     const double total =
         static_cast<double>(m_s.fmt->duration) / AV_TIME_BASE - m_options.startSeconds;
@@ -200,7 +202,8 @@ FormatResult CVideoSampler::Run() {
   if (!PicturesFitBudget(m_width, m_height, estimate))
     return FormatFailure(FormatStatus::kTooLarge,
                          "clip too long or too large for the memory budget");
-  m_rgba.resize(static_cast<std::size_t>(m_width) * m_height * 4);
+  // libswscale's vector loops read and write a little past the last row's end.
+  m_rgba.resize(static_cast<std::size_t>(m_width) * m_height * 4 + kSwscaleSlack);
 
   PictureStreamInfo info;
   info.width = m_width;
@@ -240,8 +243,11 @@ FormatResult CVideoSampler::Run() {
       int rc = avcodec_receive_frame(m_s.codec, m_s.frame);
       if (rc == AVERROR(EAGAIN)) break;
       if (rc == AVERROR_EOF) {
+        // The last frame lasts until the clip's end where the container says it; its own
+        // duration is often a guess.
         if (m_haveHeld)
-          if (FormatResult r = EmitHeldUntil(m_heldStart + m_heldDuration); !r) return r;
+          if (FormatResult r = EmitHeldUntil(std::max(m_heldStart + m_heldDuration, m_clipEnd)); !r)
+            return r;
         m_done = true;
         break;
       }

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "gif/gif_reader.h"
+#include "image/colour_options.h"
 #include "image/dib.h"
 #include "image/normalize.h"
 #include "model/gif_viewer_doc.h"
 #include "model/picture_frames.h"
+#include "model/video_import.h"
 #include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
 #include "platform/memory/memory_budget.h"
@@ -20,17 +22,27 @@
 #include "res/string_table.h"
 
 namespace {
+CVideoImportUi* g_pVideoImportUi = nullptr;
+
 void DeleteFrames(CFramePtrArray& arr, std::size_t from) {
   for (std::size_t i = from; i < arr.size(); ++i) delete arr[i];
   arr.resize(from);
 }
 }  // namespace
 
+void SetVideoImportUi(CVideoImportUi* ui) {
+  g_pVideoImportUi = ui;
+}
+CVideoImportUi* GetVideoImportUi() {
+  return g_pVideoImportUi;
+}
+
 BOOL CGifViewerDoc::LoadFramesFromFile(const std::string& path, CFramePtrArray& arr, int* pWidth,
                                        int* pHeight, int* pLoopCount, LOADEDSCREEN* pScreen) {
   // What DescribeLoadFailure reads belongs to this load alone.
   m_strLoadReason.clear();
   ClearMemoryRefusal();
+  m_bLoadCancelled = FALSE;
   std::string ext = GetFileExtension(path);
   if (ext == "gif") return LoadGifFrames(path, arr, pWidth, pHeight, pLoopCount, pScreen);
   if (ext == "bmp") return LoadBmpFrame(path, arr, pWidth, pHeight);
@@ -38,7 +50,6 @@ BOOL CGifViewerDoc::LoadFramesFromFile(const std::string& path, CFramePtrArray& 
   if (format == ImageFormat::kGif)
     return LoadGifFrames(path, arr, pWidth, pHeight, pLoopCount, pScreen);
   if (format == ImageFormat::kBmp) return LoadBmpFrame(path, arr, pWidth, pHeight);
-  m_strLoadReason.clear();
   if (format == ImageFormat::kUnknown) return FALSE;
   return LoadPictureFrames(path, format, arr, pWidth, pHeight, pLoopCount);
 }
@@ -47,11 +58,24 @@ BOOL CGifViewerDoc::LoadPictureFrames(const std::string& path, ImageFormat forma
                                       CFramePtrArray& arr, int* pWidth, int* pHeight,
                                       int* pLoopCount) {
   const std::size_t first = arr.size();
+  m_bLoadCancelled = FALSE;
+  VideoOptions video = m_videoOptions;
+  PictureProgress progress = m_pictureProgress;
+  CVideoImportUi* ui = format == ImageFormat::kVideo ? GetVideoImportUi() : nullptr;
+  if (ui) {
+    if (!ui->AskOptions(path, &video)) {
+      m_bLoadCancelled = TRUE;
+      return FALSE;
+    }
+    progress = [ui](int done, int expected) { return ui->Progress(done, expected); };
+  }
   // A video's colours are reduced as part of importing it; the user already chose to.
-  CFramesFromPictures sink(arr, format != ImageFormat::kVideo, m_pictureProgress);
-  const FormatResult result = ReadPictures(path, format, m_videoOptions, sink);
+  CFramesFromPictures sink(arr, format != ImageFormat::kVideo, progress);
+  const FormatResult result = ReadPictures(path, format, video, sink);
+  if (ui) ui->Finished();
   if (!result) {
     DeleteFrames(arr, first);
+    m_bLoadCancelled = result.status == FormatStatus::kCancelled && !sink.Declined();
     if (!sink.Declined() && result.status != FormatStatus::kCancelled)
       m_strLoadReason = result.reason;
     return FALSE;
@@ -98,6 +122,24 @@ BOOL CGifViewerDoc::LoadGifFrames(const std::string& path, CFramePtrArray& arr, 
   return TRUE;
 }
 
+BOOL AskToReduceColours() {
+  QUANTIZEOPTIONS options = FrameReduceOptions();
+  int choice = static_cast<int>(options.dither);
+  // In the order of EDither.
+  const std::vector<std::string> choices = {LoadStringResource(IDS_DITHER_NONE),
+                                            LoadStringResource(IDS_DITHER_FLOYD_STEINBERG),
+                                            LoadStringResource(IDS_DITHER_ORDERED)};
+  if (GetUiServices().AskWithChoice(LoadStringResource(IDS_ASK_REDUCE_COLORS),
+                                    IDS_ASK_REDUCE_COLORS, LoadStringResource(IDS_DITHER_LABEL),
+                                    choices, &choice) != IDYES)
+    return FALSE;
+  if (choice >= 0 && choice < static_cast<int>(choices.size())) {
+    options.dither = static_cast<EDither>(choice);
+    SetFrameReduceOptions(options);
+  }
+  return TRUE;
+}
+
 HDIB ReduceDeepDIB(HDIB hDIB) {
   WORD nBitCount = 0;
   {
@@ -105,7 +147,7 @@ HDIB ReduceDeepDIB(HDIB hDIB) {
     if (lock) nBitCount = lock.as<BITMAPINFOHEADER>()->biBitCount;
   }
   if (nBitCount <= 8) return hDIB;
-  if (AfxMessageBox(IDS_ASK_REDUCE_COLORS, MB_YESNO) != IDYES) {
+  if (!AskToReduceColours()) {
     GlobalFree(hDIB);
     return nullptr;
   }
@@ -211,6 +253,10 @@ BOOL CGifViewerDoc::OnOpenDocument(const char* lpszPathName) {
     return TRUE;
   }
   // Several files may fail in one go: the name tells the boxes apart.
+  if (m_bLoadCancelled) {  // the user stopped it; nothing to explain
+    DeleteFrames(loaded, 0);
+    return FALSE;
+  }
   std::string text = LoadStringResource(IDS_OPEN_FAILED) + "\n\n" + lpszPathName;
   text += "\n" + DescribeLoadFailure(lpszPathName);
   AfxMessageBox(text, MB_OK, IDS_OPEN_FAILED);
@@ -253,5 +299,9 @@ std::string CGifViewerDoc::DescribeLoadFailure(const std::string& path) const {
         headerSize != 108 && headerSize != 124)
       return FormatStringResource(IDS_REASON_BMP_HEADER, {std::to_string(headerSize)});
   }
+  const GIFREADFAILURE& gif = GetLastGifReadNotes().failure;
+  if (format == ImageFormat::kGif && gif.nByte > 0 &&
+      (gif.kind == GIFREADFAILURE::kTruncated || gif.kind == GIFREADFAILURE::kBadData))
+    return FormatStringResource(IDS_REASON_DAMAGED_AT, {std::to_string(gif.nByte)});
   return LoadStringResource(IDS_REASON_DAMAGED);
 }

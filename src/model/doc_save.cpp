@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/doc_export.h"
 #include "gif/gif_writer.h"
 #include "image/dib.h"
 #include "model/gif_viewer_doc.h"
@@ -100,10 +101,11 @@ BOOL CGifViewerDoc::WriteFrameFile(const std::string& path, CGifFrame* pFrame) {
     return WriteDIBFile(file, pFrame->m_hDIB) && file.Commit();
   }
   if (ext == "gif") return WriteGifImage(pFrame->m_hDIB, TransIndexToWrite(*pFrame), true, path);
+  if (ext == "png") return static_cast<bool>(WriteFramePng(*pFrame, path));
   return FALSE;
 }
 
 bool CGifViewerDoc::IsFrameFileType(const std::string& path) {
   const std::string ext = GetFileExtension(path);
-  return ext == "gif" || ext == "bmp";
+  return ext == "gif" || ext == "bmp" || ext == "png";
 }

@@ -48,6 +48,9 @@ int LoopValueFromSettings(const LoopSettings& settings);
 // Takes over a packed DIB; one of more than 8 bits per pixel is reduced to 8 after asking
 // the user (string 57350). Null, with the DIB freed, when declined or when the reduction fails.
 HDIB ReduceDeepDIB(HDIB hDIB);
+// The question of string 57350, with the dithering to reduce with as a choice (kept for the
+// next question of the session). TRUE when the user agreed.
+BOOL AskToReduceColours();
 
 class CGifViewerDoc : public CDocument {
  public:
@@ -128,6 +131,8 @@ class CGifViewerDoc : public CDocument {
   PictureProgress m_pictureProgress;
   // Why the last read of another format failed, in its library's words; empty when none.
   std::string m_strLoadReason;
+  // Whether the user stopped the last read (a video's dialog or its progress); no message then.
+  BOOL m_bLoadCancelled = FALSE;
 
   std::vector<CGifFrame*> m_frameList;  // owned
   LONG m_nScreenWidth = 0;

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
+#include "image/colour_reduce.h"
 #include "image/dib.h"
 #include "image/quantize.h"
 #include "platform/framework/ui_services.h"
@@ -104,6 +107,30 @@ const BYTE* ReadBgrRow(const void* context, int y, BYTE* buffer) {
   }
   return buffer;
 }
+
+// The user's colour choices on a picture: rows gathered once (the search and the dithering
+// visit pixels more than twice), transparent pixels kept out of the dithering.
+bool ReduceWithChoices(const RowSource& source, int limit, BYTE* rows, std::size_t stride,
+                       RGBQUAD* table) {
+  const std::size_t w = static_cast<std::size_t>(source.width);
+  const std::size_t h = static_cast<std::size_t>(source.height);
+  std::unique_ptr<BYTE[]> bgr(new (std::nothrow) BYTE[w * h * 3]);
+  std::unique_ptr<BYTE[]> skip(new (std::nothrow) BYTE[w * h]);
+  if (!bgr) return false;
+  if (!skip) return false;
+  for (std::size_t y = 0; y < h; ++y) {
+    BYTE* row = bgr.get() + y * w * 3;
+    const BYTE* got = ReadBgrRow(&source, static_cast<int>(y), row);
+    if (got != row) std::memcpy(row, got, w * 3);
+    const std::uint8_t* src = source.rgba + (h - 1 - y) * w * 4;
+    for (std::size_t x = 0; x < w; ++x) skip[y * w + x] = !Opaque(src + 4 * x);
+  }
+  QUANTIZEOPTIONS options = FrameReduceOptions();
+  options.nColors = std::min(options.nColors, limit);
+  REMAPSOURCE src{bgr.get(), w * 3, source.width, source.height, true};
+  src.pSkip = skip.get();
+  return ReduceColours(src, options, rows, stride, table) > 0;
+}
 }  // namespace
 
 bool RgbaNeedsReduction(const std::uint8_t* rgba, int width, int height) {
@@ -144,8 +171,11 @@ HDIB DibFromRgba(const std::uint8_t* rgba, int width, int height, int* pTransInd
       std::memset(table, 0, kTableEntries * sizeof(RGBQUAD));
       CScratchHeapScope scratch;
       const RowSource source{rgba, width, height};
-      ok =
-          scratch && QuantizeOctreeRows(ReadBgrRow, &source, rows, table, width, height, limit) > 0;
+      if (FrameReduceOptions().IsOctreeDefault())
+        ok = scratch &&
+             QuantizeOctreeRows(ReadBgrRow, &source, rows, table, width, height, limit) > 0;
+      else
+        ok = scratch && ReduceWithChoices(source, limit, rows, stride, table);
       if (ok && transparent) {
         for (int y = 0; y < height; ++y) {
           const std::uint8_t* src = rgba + static_cast<std::size_t>(y) * width * 4;
@@ -176,16 +206,20 @@ bool CFramesFromPictures::Begin(const PictureStreamInfo& info) {
 bool CFramesFromPictures::Picture(const std::uint8_t* rgba, int delayCs) {
   if (m_bAsk && !m_bAsked && RgbaNeedsReduction(rgba, m_info.width, m_info.height)) {
     m_bAsked = true;
-    if (AfxMessageBox(IDS_ASK_REDUCE_COLORS, MB_YESNO) != IDYES) {
+    if (!AskToReduceColours()) {
       m_bDeclined = true;
       return false;
     }
   }
   int nTrans = -1;
   bool bReduced = false;
+  // Without questions the sink may run off the window thread (the open dialog's preview),
+  // where no cursor may be touched.
   HDIB hDIB;
-  {
+  if (m_bAsk) {
     CWaitCursor wait;
+    hDIB = DibFromRgba(rgba, m_info.width, m_info.height, &nTrans, &bReduced);
+  } else {
     hDIB = DibFromRgba(rgba, m_info.width, m_info.height, &nTrans, &bReduced);
   }
   if (!hDIB) return false;

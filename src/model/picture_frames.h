@@ -12,7 +12,8 @@
 class CFramesFromPictures : public CPictureSink {
  public:
   // Frames are appended to arr, which owns them. With bAskToReduce the user is asked once,
-  // before the first picture of more than 256 colours is reduced, and may decline.
+  // before the first picture of more than 256 colours is reduced, and may decline, and the wait
+  // cursor shows; without it the sink touches no window and may run on any thread.
   CFramesFromPictures(CFramePtrArray& arr, bool bAskToReduce, PictureProgress progress = {});
 
   bool Begin(const PictureStreamInfo& info) override;

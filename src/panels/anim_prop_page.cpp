@@ -2,6 +2,7 @@
 #include "panels/anim_prop_page.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,10 +17,9 @@
 
 namespace {
 
-// Template 3619, in dialog units.
+// Template 3619 with the comment below the options; widths and gaps in dialog units.
 constexpr int kTemplateId = 3619;
-// The template's 162 units plus room for the comment below the options.
-constexpr int kTemplateWidth = 115, kTemplateHeight = 186;
+constexpr int kFieldWidthDu = 38, kCommentWidthDu = 104, kGroupGapDu = 10;
 constexpr int kSpinMin = 1, kSpinMax = 32767;
 // What the file can hold: 16-bit canvas sizes, and a loop count (the repeat count less one)
 // of 16 bits. Larger typed values are cut to these and shown so.
@@ -28,42 +28,63 @@ constexpr int kRepeatCountMax = 65536;
 
 }  // namespace
 
-CAnimPropPage::CAnimPropPage(QWidget* parent)
-    : CPropPage(kTemplateId, kTemplateWidth, kTemplateHeight, parent) {
+CAnimPropPage::CAnimPropPage(QWidget* parent) : CPropPage(kTemplateId, parent) {
   BuildControls();
 }
 
 void CAnimPropPage::BuildControls() {
-  // The group box first, so that the controls inside it lie above it.
-  AddControl(IDC_ANIM_OPTIONS, m_texts.Text(new QGroupBox(this), QT_TR_NOOP("选项")),
-             {4, 75, 107, 77});
-  AddControl(IDC_ANIM_WIDTH_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("宽度:")),
-             {7, 11, 43, 8});
-  m_pWidthEdit = AddEdit(IDC_ANIM_WIDTH, {73, 9, 38, 12}, false);
-  m_pWidthSpin =
-      AddUpDown(IDC_ANIM_WIDTH_SPIN, IDC_ANIM_WIDTH, {60, 9, 11, 10}, kSpinMin, kSpinMax);
-  AddControl(IDC_ANIM_HEIGHT_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("高度:")),
-             {7, 26, 43, 8});
-  m_pHeightEdit = AddEdit(IDC_ANIM_HEIGHT, {73, 24, 38, 12}, false);
-  m_pHeightSpin =
-      AddUpDown(IDC_ANIM_HEIGHT_SPIN, IDC_ANIM_HEIGHT, {60, 23, 11, 9}, kSpinMin, kSpinMax);
-  AddControl(IDC_ANIM_FRAMES_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("帧数:")),
-             {7, 51, 54, 8});
-  m_pFrameCountText = AddControl(IDC_ANIM_FRAME_COUNT, new QLabel(this), {73, 49, 38, 12});
+  auto* widthLabel =
+      AddControl(IDC_ANIM_WIDTH_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("宽度:")));
+  m_pWidthEdit = AddEdit(IDC_ANIM_WIDTH, false);
+  m_pWidthSpin = AddUpDown(IDC_ANIM_WIDTH_SPIN, IDC_ANIM_WIDTH, kSpinMin, kSpinMax);
+  auto* heightLabel =
+      AddControl(IDC_ANIM_HEIGHT_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("高度:")));
+  m_pHeightEdit = AddEdit(IDC_ANIM_HEIGHT, false);
+  m_pHeightSpin = AddUpDown(IDC_ANIM_HEIGHT_SPIN, IDC_ANIM_HEIGHT, kSpinMin, kSpinMax);
+  auto* framesLabel =
+      AddControl(IDC_ANIM_FRAMES_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("帧数:")));
+  m_pFrameCountText = AddControl(IDC_ANIM_FRAME_COUNT, new QLabel(this));
   m_pFrameCountText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  m_pRepeatCheck = AddControl(
-      IDC_ANIM_REPEAT, m_texts.Text(new QCheckBox(this), QT_TR_NOOP("重复")), {11, 92, 39, 10});
-  m_pLoopForeverCheck =
-      AddControl(IDC_ANIM_LOOP_FOREVER, m_texts.Text(new QCheckBox(this), QT_TR_NOOP("始终循环")),
-                 {11, 110, 56, 10});
-  AddControl(IDC_ANIM_COUNT_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("重复:")),
-             {11, 130, 43, 8});
-  m_pCountEdit = AddEdit(IDC_ANIM_REPEAT_COUNT, {61, 128, 38, 12}, false);
-  m_pCountSpin =
-      AddUpDown(IDC_ANIM_COUNT_SPIN, IDC_ANIM_REPEAT_COUNT, {101, 128, 7, 13}, kSpinMin, kSpinMax);
-  AddControl(IDC_ANIM_COMMENT_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("注释:")),
-             {7, 158, 60, 8});
-  m_pCommentEdit = AddControl(IDC_ANIM_COMMENT, new QLineEdit(this), {7, 168, 104, 12});
+  m_pFrameCountText->setFixedWidth(DluToPixelsX(this, kFieldWidthDu));
+
+  auto* options =
+      AddControl(IDC_ANIM_OPTIONS, m_texts.Text(new QGroupBox(this), QT_TR_NOOP("选项")));
+  m_pRepeatCheck =
+      AddControl(IDC_ANIM_REPEAT, m_texts.Text(new QCheckBox(options), QT_TR_NOOP("重复")));
+  m_pLoopForeverCheck = AddControl(IDC_ANIM_LOOP_FOREVER,
+                                   m_texts.Text(new QCheckBox(options), QT_TR_NOOP("始终循环")));
+  auto* countLabel =
+      AddControl(IDC_ANIM_COUNT_LABEL, m_texts.Text(new QLabel(options), QT_TR_NOOP("重复:")));
+  m_pCountEdit = AddEdit(IDC_ANIM_REPEAT_COUNT, false);
+  m_pCountSpin = AddUpDown(IDC_ANIM_COUNT_SPIN, IDC_ANIM_REPEAT_COUNT, kSpinMin, kSpinMax);
+  auto* commentLabel =
+      AddControl(IDC_ANIM_COMMENT_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("注释:")));
+  m_pCommentEdit = AddControl(IDC_ANIM_COMMENT, new QLineEdit(this));
+  m_pCommentEdit->setMinimumWidth(DluToPixelsX(this, kCommentWidthDu));
+
+  QGridLayout* grid = MakeGrid(this);
+  grid->addWidget(widthLabel, 0, 0);
+  grid->addWidget(SpinField(IDC_ANIM_WIDTH, IDC_ANIM_WIDTH_SPIN, kFieldWidthDu), 0, 1);
+  grid->addWidget(heightLabel, 1, 0);
+  grid->addWidget(SpinField(IDC_ANIM_HEIGHT, IDC_ANIM_HEIGHT_SPIN, kFieldWidthDu), 1, 1);
+  grid->setRowMinimumHeight(2, DluToPixelsY(this, kGroupGapDu));
+  grid->addWidget(framesLabel, 3, 0);
+  grid->addWidget(m_pFrameCountText, 3, 1);
+  grid->setRowMinimumHeight(4, DluToPixelsY(this, kGroupGapDu));
+  grid->addWidget(options, 5, 0, 1, 3);
+  grid->addWidget(commentLabel, 6, 0, 1, 3);
+  grid->addWidget(m_pCommentEdit, 7, 0, 1, 3);
+  grid->setRowStretch(8, 1);
+  KeepFieldsNarrow(grid);
+
+  QGridLayout* inner = MakeGrid(options);
+  inner->addWidget(m_pRepeatCheck, 0, 0, 1, 2);
+  inner->addWidget(m_pLoopForeverCheck, 1, 0, 1, 2);
+  inner->addWidget(countLabel, 2, 0);
+  QWidget* count = SpinField(IDC_ANIM_REPEAT_COUNT, IDC_ANIM_COUNT_SPIN, kFieldWidthDu);
+  count->setParent(options);
+  inner->addWidget(count, 2, 1);
+  KeepFieldsNarrow(inner);
 
   BindEditText(IDC_ANIM_WIDTH, &m_strCanvasWidth, &m_strPrevCanvasWidth);
   BindEditText(IDC_ANIM_HEIGHT, &m_strCanvasHeight, &m_strPrevCanvasHeight);

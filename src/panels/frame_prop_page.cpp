@@ -3,6 +3,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -21,9 +23,10 @@
 
 namespace {
 
-// Template 3618, in dialog units.
+// Template 3618; widths and gaps in dialog units.
 constexpr int kTemplateId = 3618;
-constexpr int kTemplateWidth = 115, kTemplateHeight = 181;
+constexpr int kFieldWidthDu = 38, kFrameComboWidthDu = 78, kGroupGapDu = 10;
+constexpr int kSwatchWidthDu = 13, kSwatchHeightDu = 14;
 constexpr int kOffsetRange = 32767;
 // The file keeps the delay in 16 bits; a larger typed value is cut to this and shown so, and
 // the arrows step through the whole range.
@@ -43,47 +46,41 @@ bool SameColor(const RGBQUAD& a, const RGBQUAD& b) {
 
 }  // namespace
 
-CFramePropPage::CFramePropPage(QWidget* parent)
-    : CPropPage(kTemplateId, kTemplateWidth, kTemplateHeight, parent) {
+CFramePropPage::CFramePropPage(QWidget* parent) : CPropPage(kTemplateId, parent) {
   BuildControls();
 }
 
 void CFramePropPage::BuildControls() {
-  AddControl(IDC_FRAME_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("帧:")), {7, 3, 27, 8});
-  m_pFrameCombo = AddControl(IDC_FRAME_COMBO, new QComboBox(this), {7, 15, 78, 12});
-  AddControl(IDC_FRAME_WIDTH_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("宽度:")),
-             {7, 40, 56, 8});
-  m_pWidthText = AddControl(IDC_FRAME_WIDTH, new QLabel(this), {70, 37, 38, 12});
-  AddControl(IDC_FRAME_HEIGHT_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("高度:")),
-             {7, 54, 56, 8});
-  m_pHeightText = AddControl(IDC_FRAME_HEIGHT, new QLabel(this), {70, 52, 38, 12});
-  AddControl(IDC_FRAME_LEFT_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("左边距:")),
-             {7, 75, 56, 8});
-  m_pLeftEdit = AddEdit(IDC_FRAME_LEFT, {70, 73, 38, 12}, true);
-  m_pLeftSpin =
-      AddUpDown(IDC_FRAME_LEFT_SPIN, IDC_FRAME_LEFT, {64, 73, 6, 12}, -kOffsetRange, kOffsetRange);
-  AddControl(IDC_FRAME_TOP_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("上边距:")),
-             {7, 90, 56, 8});
-  m_pTopEdit = AddEdit(IDC_FRAME_TOP, {70, 88, 38, 12}, true);
-  m_pTopSpin =
-      AddUpDown(IDC_FRAME_TOP_SPIN, IDC_FRAME_TOP, {63, 87, 6, 12}, -kOffsetRange, kOffsetRange);
+  auto label = [this](int nId, const char* text) {
+    return AddControl(nId, m_texts.Text(new QLabel(this), text));
+  };
+  QLabel* frameLabel = label(IDC_FRAME_LABEL, QT_TR_NOOP("帧:"));
+  m_pFrameCombo = AddControl(IDC_FRAME_COMBO, new QComboBox(this));
+  m_pFrameCombo->setMinimumWidth(DluToPixelsX(this, kFrameComboWidthDu));
+  QLabel* widthLabel = label(IDC_FRAME_WIDTH_LABEL, QT_TR_NOOP("宽度:"));
+  m_pWidthText = AddControl(IDC_FRAME_WIDTH, new QLabel(this));
+  QLabel* heightLabel = label(IDC_FRAME_HEIGHT_LABEL, QT_TR_NOOP("高度:"));
+  m_pHeightText = AddControl(IDC_FRAME_HEIGHT, new QLabel(this));
+  QLabel* leftLabel = label(IDC_FRAME_LEFT_LABEL, QT_TR_NOOP("左边距:"));
+  m_pLeftEdit = AddEdit(IDC_FRAME_LEFT, true);
+  m_pLeftSpin = AddUpDown(IDC_FRAME_LEFT_SPIN, IDC_FRAME_LEFT, -kOffsetRange, kOffsetRange);
+  QLabel* topLabel = label(IDC_FRAME_TOP_LABEL, QT_TR_NOOP("上边距:"));
+  m_pTopEdit = AddEdit(IDC_FRAME_TOP, true);
+  m_pTopSpin = AddUpDown(IDC_FRAME_TOP_SPIN, IDC_FRAME_TOP, -kOffsetRange, kOffsetRange);
   m_pTransparentCheck =
-      AddControl(IDC_FRAME_TRANSPARENT, m_texts.Text(new QCheckBox(this), QT_TR_NOOP("透明:")),
-                 {7, 113, 56, 10});
-  m_pTransIndexText = AddControl(IDC_FRAME_TRANS_INDEX, new QLabel(this), {70, 111, 24, 12});
-  m_btnTransColor =
-      AddControl(IDC_FRAME_TRANS_COLOR, new CColorSwatchButton(this), {95, 110, 13, 14});
+      AddControl(IDC_FRAME_TRANSPARENT, m_texts.Text(new QCheckBox(this), QT_TR_NOOP("透明:")));
+  m_pTransIndexText = AddControl(IDC_FRAME_TRANS_INDEX, new QLabel(this));
+  m_btnTransColor = AddControl(IDC_FRAME_TRANS_COLOR, new CColorSwatchButton(this));
+  m_btnTransColor->setFixedSize(DialogUnitsToPixels(this, QSize(kSwatchWidthDu, kSwatchHeightDu)));
   m_texts.Custom(m_btnTransColor, QT_TR_NOOP("修改..."), [this](const QString& text) {
     m_btnTransColor->setToolTip(text);
     m_btnTransColor->setAccessibleName(text);
   });
-  AddControl(IDC_FRAME_DELAY_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("延迟时间:")),
-             {7, 128, 58, 8});
-  m_pDelayEdit = AddEdit(IDC_FRAME_DELAY, {70, 126, 38, 12}, false);
-  m_pDelaySpin = AddUpDown(IDC_FRAME_DELAY_SPIN, IDC_FRAME_DELAY, {80, 140, 7, 11}, 0, kDelayMax);
-  AddControl(IDC_FRAME_DISPOSAL_LABEL, m_texts.Text(new QLabel(this), QT_TR_NOOP("间隔:")),
-             {7, 150, 58, 8});
-  m_pDisposalCombo = AddControl(IDC_FRAME_DISPOSAL, new QComboBox(this), {7, 162, 101, 12});
+  QLabel* delayLabel = label(IDC_FRAME_DELAY_LABEL, QT_TR_NOOP("延迟时间:"));
+  m_pDelayEdit = AddEdit(IDC_FRAME_DELAY, false);
+  m_pDelaySpin = AddUpDown(IDC_FRAME_DELAY_SPIN, IDC_FRAME_DELAY, 0, kDelayMax);
+  QLabel* disposalLabel = label(IDC_FRAME_DISPOSAL_LABEL, QT_TR_NOOP("间隔:"));
+  m_pDisposalCombo = AddControl(IDC_FRAME_DISPOSAL, new QComboBox(this));
   static const char* const kDisposals[kDisposalItems] = {
       QT_TR_NOOP("未定义"), QT_TR_NOOP("保持现状"), QT_TR_NOOP("背景"), QT_TR_NOOP("上一帧")};
   for (int i = 0; i < kDisposalItems; ++i) {
@@ -91,6 +88,38 @@ void CFramePropPage::BuildControls() {
     m_texts.Custom(m_pDisposalCombo, kDisposals[i],
                    [this, i](const QString& text) { m_pDisposalCombo->setItemText(i, text); });
   }
+
+  // The template's order: the frame choice, its size, its place, transparency and delay, then
+  // the disposal choice across the page.
+  QGridLayout* grid = MakeGrid(this);
+  grid->addWidget(frameLabel, 0, 0, 1, 3);
+  grid->addWidget(m_pFrameCombo, 1, 0, 1, 2, Qt::AlignLeft);
+  grid->setRowMinimumHeight(2, DluToPixelsY(this, kGroupGapDu));
+  auto row = [grid](int r, QWidget* left, QWidget* right) {
+    grid->addWidget(left, r, 0);
+    grid->addWidget(right, r, 1);
+  };
+  row(3, widthLabel, m_pWidthText);
+  row(4, heightLabel, m_pHeightText);
+  grid->setRowMinimumHeight(5, DluToPixelsY(this, kGroupGapDu));
+  row(6, leftLabel, SpinField(IDC_FRAME_LEFT, IDC_FRAME_LEFT_SPIN, kFieldWidthDu));
+  row(7, topLabel, SpinField(IDC_FRAME_TOP, IDC_FRAME_TOP_SPIN, kFieldWidthDu));
+  grid->setRowMinimumHeight(8, DluToPixelsY(this, kGroupGapDu));
+  auto* transparency = new QWidget(this);
+  auto* transparencyRow = new QHBoxLayout(transparency);
+  transparencyRow->setContentsMargins(0, 0, 0, 0);
+  transparencyRow->setSpacing(DluToPixelsX(this, 1));
+  transparencyRow->addWidget(m_pTransIndexText, 1);
+  transparencyRow->addWidget(m_btnTransColor);
+  row(9, m_pTransparentCheck, transparency);
+  row(10, delayLabel, SpinField(IDC_FRAME_DELAY, IDC_FRAME_DELAY_SPIN, kFieldWidthDu));
+  grid->setRowMinimumHeight(11, DluToPixelsY(this, kGroupGapDu));
+  grid->addWidget(disposalLabel, 12, 0, 1, 3);
+  grid->addWidget(m_pDisposalCombo, 13, 0, 1, 2);
+  grid->setRowStretch(14, 1);
+  KeepFieldsNarrow(grid);
+  for (QLabel* text : {m_pWidthText, m_pHeightText})
+    text->setFixedWidth(DluToPixelsX(this, kFieldWidthDu));
   for (QLabel* text : {m_pWidthText, m_pHeightText, m_pTransIndexText})
     text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 

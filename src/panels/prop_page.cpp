@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSpacerItem>
 #include <algorithm>
 #include <climits>
 
@@ -15,18 +18,18 @@
 
 namespace {
 constexpr int kSignedEditMaxLength = 6;
+// The templates' spacing, in dialog units.
+constexpr int kMarginDu = 7, kTopMarginDu = 3, kColumnGapDu = 4, kRowGapDu = 3;
 }  // namespace
 
-CPropPage::CPropPage(int nTemplateId, int nTemplateWidth, int nTemplateHeight, QWidget* parent)
-    : QWidget(parent), m_nTemplateWidth(nTemplateWidth), m_nTemplateHeight(nTemplateHeight) {
+CPropPage::CPropPage(int nTemplateId, QWidget* parent) : QWidget(parent) {
   Attach(this);
   SetHelpContext(this, kHelpContextBase + static_cast<DWORD>(nTemplateId));
-  setMinimumSize(DialogUnitsToPixels(this, QSize(nTemplateWidth, nTemplateHeight)));
 }
 
 QWidget* CPropPage::GetDlgItem(int nId) const {
   const auto it = m_items.find(nId);
-  return it == m_items.end() ? nullptr : it->second.widget;
+  return it == m_items.end() ? nullptr : it->second;
 }
 
 void CPropPage::EnableDlgItem(int nId, bool bEnable) {
@@ -49,7 +52,7 @@ int CPropPage::ReadNumber(const QString& text) {
   return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
-QLineEdit* CPropPage::AddEdit(int nId, const DLURECT& rc, bool bSigned) {
+QLineEdit* CPropPage::AddEdit(int nId, bool bSigned) {
   auto* edit = new QLineEdit(this);
   static const QRegularExpression kDigits(QStringLiteral("[0-9]*"));
   static const QRegularExpression kSigned(QStringLiteral("-?[0-9]*"));
@@ -57,26 +60,49 @@ QLineEdit* CPropPage::AddEdit(int nId, const DLURECT& rc, bool bSigned) {
   // Offsets are not limited to what the file holds (saving cuts frames to the canvas), but six
   // characters keep them where the view's zoomed coordinates cannot overflow.
   if (bSigned) edit->setMaxLength(kSignedEditMaxLength);
-  Place(nId, edit, rc);
+  Register(nId, edit);
   return edit;
 }
 
-CUpDownCtrl* CPropPage::AddUpDown(int nId, int nBuddyId, const DLURECT& rc, int nLower,
-                                  int nUpper) {
+CUpDownCtrl* CPropPage::AddUpDown(int nId, int nBuddyId, int nLower, int nUpper) {
   auto* upDown = new CUpDownCtrl(this);
   upDown->SetRange(nLower, nUpper);
   upDown->SetBuddy(qobject_cast<QLineEdit*>(GetDlgItem(nBuddyId)));
   upDown->SetDeltaPosHandler([this, nId](int pos, int delta) { OnSpin(nId, pos, delta); });
-  Place(nId, upDown, rc);
-  m_items[nId].nBuddyId = nBuddyId;
-  PlaceUpDown(m_items[nId]);
+  Register(nId, upDown);
   return upDown;
+}
+
+QWidget* CPropPage::SpinField(int nEditId, int nUpDownId, int nWidthDu) {
+  auto* field = new QWidget(this);
+  auto* row = new QHBoxLayout(field);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  QWidget* edit = GetDlgItem(nEditId);
+  QWidget* upDown = GetDlgItem(nUpDownId);
+  edit->setParent(field);
+  upDown->setParent(field);
+  // The arrows are never narrower than a thumb's width.
+  upDown->setFixedWidth(QFontMetrics(font()).height() * 2 / 3);
+  row->addWidget(edit, 1);
+  row->addWidget(upDown);
+  field->setFixedWidth(DluToPixelsX(this, nWidthDu));
+  return field;
+}
+
+QGridLayout* CPropPage::MakeGrid(QWidget* owner) const {
+  auto* grid = new QGridLayout(owner);
+  grid->setContentsMargins(DluToPixelsX(this, kMarginDu), DluToPixelsY(this, kTopMarginDu),
+                           DluToPixelsX(this, kMarginDu), DluToPixelsY(this, kTopMarginDu));
+  grid->setHorizontalSpacing(DluToPixelsX(this, kColumnGapDu));
+  grid->setVerticalSpacing(DluToPixelsY(this, kRowGapDu));
+  return grid;
 }
 
 int CPropPage::FocusedChildId() const {
   const QWidget* focus = QApplication::focusWidget();
   for (const auto& [id, item] : m_items) {
-    if (focus && (item.widget == focus || item.widget->isAncestorOf(focus))) return id;
+    if (focus && (item == focus || item->isAncestorOf(focus))) return id;
   }
   return 0;
 }
@@ -106,33 +132,17 @@ void CPropPage::OnChildKillFocus(int nId) {
   if (EditText(nId)) OnCommitEdit(nId);
 }
 
-void CPropPage::Place(int nId, QWidget* control, const DLURECT& rc) {
+void CPropPage::KeepFieldsNarrow(QGridLayout* grid) {
+  grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
+  grid->setColumnStretch(2, 1);
+}
+
+void CPropPage::Register(int nId, QWidget* control) {
   control->setProperty("ctrlId", nId);
   control->installEventFilter(this);
-  m_items[nId] = Item{control, rc, 0};
-  control->setGeometry(DluRectToPixels(this, rc));
+  m_items[nId] = control;
 }
-
-void CPropPage::Relayout() {
-  setMinimumSize(DialogUnitsToPixels(this, QSize(m_nTemplateWidth, m_nTemplateHeight)));
-  for (auto& [id, item] : m_items) item.widget->setGeometry(DluRectToPixels(this, item.rc));
-  for (auto& [id, item] : m_items) {
-    if (item.nBuddyId) PlaceUpDown(item);
-  }
-}
-
-void CPropPage::PlaceUpDown(const Item& upDown) {
-  QWidget* buddy = GetDlgItem(upDown.nBuddyId);
-  if (!buddy) return;
-  // The arrows take the right end of the buddy's rectangle, never less than a thumb's width.
-  const QRect b = DluRectToPixels(this, m_items.at(upDown.nBuddyId).rc);
-  const int w = std::max(DluToPixelsX(this, upDown.rc.cx), QFontMetrics(font()).height() * 2 / 3);
-  buddy->setGeometry(b.x(), b.y(), b.width() - w, b.height());
-  upDown.widget->setGeometry(b.x() + b.width() - w, b.y(), w, b.height());
-}
-
 void CPropPage::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) Relayout();
   if (event->type() == QEvent::LanguageChange) {
     m_texts.Retranslate();
     OnLanguageChange();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the two property pages share: controls placed by their template's dialog units and
-// found by control id, and the keyboard of a modeless page (Enter commits the focused field,
-// Escape puts its previous value back, neither closes the page), plus the focus changes
-// that start and commit an edit.
+// What the two property pages share: controls found by control id and laid out with Qt layouts
+// in the order and grouping of their templates (so longer translations fit), and the keyboard of a
+// modeless page (Enter commits the focused field, Escape puts its previous value back, neither
+// closes the page), plus the focus changes that start and commit an edit.
 
 #include <QString>
 #include <QWidget>
@@ -16,12 +16,13 @@
 class CGifViewerDoc;
 class CGifViewerView;
 class CUpDownCtrl;
+class QGridLayout;
 class QLineEdit;
 
 class CPropPage : public QWidget, public CWnd {
  public:
   // F1 anywhere in the page asks for the help topic of its template.
-  CPropPage(int nTemplateId, int nTemplateWidth, int nTemplateHeight, QWidget* parent);
+  CPropPage(int nTemplateId, QWidget* parent);
 
   QWidget* GetDlgItem(int nId) const;
   void EnableDlgItem(int nId, bool bEnable);
@@ -34,16 +35,23 @@ class CPropPage : public QWidget, public CWnd {
   static int ReadNumber(const QString& text);
 
  protected:
-  // Places the control at its template rectangle and watches its focus and keys.
+  // Registers the control under its id and watches its focus and keys; the page's layout
+  // places it.
   template <class T>
-  T* AddControl(int nId, T* control, const DLURECT& rc) {
-    Place(nId, control, rc);
+  T* AddControl(int nId, T* control) {
+    Register(nId, control);
     return control;
   }
   // An edit limited to digits (and, for signed fields, a leading minus).
-  QLineEdit* AddEdit(int nId, const DLURECT& rc, bool bSigned);
-  // An up-down at the right edge of its buddy edit, as auto-buddy and right alignment put it.
-  CUpDownCtrl* AddUpDown(int nId, int nBuddyId, const DLURECT& rc, int nLower, int nUpper);
+  QLineEdit* AddEdit(int nId, bool bSigned);
+  CUpDownCtrl* AddUpDown(int nId, int nBuddyId, int nLower, int nUpper);
+  // The buddy edit with its up-down at its right edge, as auto-buddy and right alignment put
+  // it, nWidthDu dialog units wide together.
+  QWidget* SpinField(int nEditId, int nUpDownId, int nWidthDu);
+  // A grid with the templates' margins and spacing: labels in column 0, fields in column 1.
+  QGridLayout* MakeGrid(QWidget* owner) const;
+  // Gives the room the page has beyond its labels and fields to an empty column 2.
+  static void KeepFieldsNarrow(QGridLayout* grid);
   // The id of the page's control that has the focus, or 0.
   int FocusedChildId() const;
 
@@ -72,19 +80,8 @@ class CPropPage : public QWidget, public CWnd {
   virtual void OnLanguageChange() {}
 
  private:
-  void Place(int nId, QWidget* control, const DLURECT& rc);
-  void Relayout();
+  void Register(int nId, QWidget* control);
 
-  struct Item {
-    QWidget* widget;
-    DLURECT rc;
-    int nBuddyId;
-  };
-  // Splits the buddy's template rectangle between the edit and the up-down's arrows.
-  void PlaceUpDown(const Item& upDown);
-
-  std::map<int, Item> m_items;
+  std::map<int, QWidget*> m_items;
   std::map<int, std::pair<QString*, QString*>> m_editTexts;
-  int m_nTemplateWidth;
-  int m_nTemplateHeight;
 };

@@ -49,7 +49,17 @@ constexpr UINT IDS_INSERT_FAILED_FILES = 57398;
 // Past the GIF reader's own caps (%1 need, %2 the cap), which the memory budget cannot raise.
 constexpr UINT IDS_REASON_READER_IMAGE_LIMIT = 57400;
 constexpr UINT IDS_REASON_READER_FILE_LIMIT = 57401;
+// A GIF that ends or goes wrong at byte %1.
+constexpr UINT IDS_REASON_DAMAGED_AT = 57402;
 constexpr UINT IDS_FILE_AND_REASON = 57399;
+// The dithering choice under the colour-reduction question (57350): its label, then the
+// choices in the order of EDither.
+constexpr UINT IDS_DITHER_LABEL = 57420;
+constexpr UINT IDS_DITHER_NONE = 57421;
+constexpr UINT IDS_DITHER_FLOYD_STEINBERG = 57422;
+constexpr UINT IDS_DITHER_ORDERED = 57423;
+// The types 保存帧 writes.
+constexpr UINT IDS_FRAME_FILE_FILTER = 57480;
 constexpr UINT IDS_FILE_FILTER = 57638;
 constexpr UINT IDS_INSERT_FRAMES_TITLE = 57639;
 constexpr UINT IDS_INSERT_OPEN_FAILED = 57645;

@@ -55,10 +55,9 @@ constexpr StringEntry kStrings[] = {
                               "文件夹“%1”中已有 %2 个同名文件（如 %3）。\n\n是否替换它们？")},
     {57386, QT_TRANSLATE_NOOP("StringTable",
                               "无法写入文件“%1”。已保存 %2 个帧（共 %3 个），其余的帧未保存。")},
-    {57387, QT_TRANSLATE_NOOP(
-                "StringTable",
-                "无法把帧保存为“%1”：不支持这种文件类型。\n\n帧可以保存为 GIF 文件（.gif）或 BMP "
-                "文件（.bmp）。")},
+    {57387, QT_TRANSLATE_NOOP("StringTable",
+                              "无法把帧保存为“%1”：不支持这种文件类型。\n\n帧可以保存为 GIF "
+                              "文件（.gif）、BMP 文件（.bmp）或 PNG 文件（.png）。")},
     {57388,
      QT_TRANSLATE_NOOP("StringTable",
                        "这次打印共有 %1 页，超过了 %2 页的上限。\n\n你确实要打印全部 %1 页吗？")},
@@ -79,9 +78,24 @@ constexpr StringEntry kStrings[] = {
                               "图像太大：一幅图像需要 %1，超过了 GIF 读取器每幅图像 %2 的上限")},
     {57401, QT_TRANSLATE_NOOP("StringTable",
                               "文件太大：其中的图像需要 %1，超过了 GIF 读取器每个文件 %2 的上限")},
-    {57638, QT_TRANSLATE_NOOP(
-                "StringTable",
-                "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|所有被支持的文件|*.gif;*.bmp||")},
+    {57402, QT_TRANSLATE_NOOP("StringTable", "文件已损坏（在第 %1 字节处）")},
+    {57420, QT_TRANSLATE_NOOP("StringTable", "抖动:")},
+    {57421, QT_TRANSLATE_NOOP("StringTable", "不抖动")},
+    {57422, QT_TRANSLATE_NOOP("StringTable", "误差扩散 (Floyd-Steinberg)")},
+    {57423, QT_TRANSLATE_NOOP("StringTable", "有序抖动 (Bayer)")},
+    {57480,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|PNG 文件 (*.png)|*.png||")},
+    {57638,
+     QT_TRANSLATE_NOOP(
+         "StringTable",
+         "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|PNG 与 APNG 文件 "
+         "(*.png;*.apng)|*.png;*.apng|"
+         "JPEG 文件 (*.jpg;*.jpeg)|*.jpg;*.jpeg;*.jpe;*.jfif|WebP 文件 (*.webp)|*.webp|"
+         "视频文件 "
+         "(*.mp4;*.webm;*.mkv;*.mov)|*.mp4;*.m4v;*.webm;*.mkv;*.mov;*.avi;*.mpg;*.mpeg;*.ogv|"
+         "所有被支持的文件|*.gif;*.bmp;*.png;*.apng;*.jpg;*.jpeg;*.jpe;*.jfif;*.webp;*.mp4;*.m4v;"
+         "*.webm;*.mkv;*.mov;*.avi;*.mpg;*.mpeg;*.ogv||")},
     {57639, QT_TRANSLATE_NOOP("StringTable", "插入帧")},
     {57645, QT_TRANSLATE_NOOP("StringTable", "打开要插入的文件失败")},
     {57646, QT_TRANSLATE_NOOP("StringTable", "播放")},

@@ -35,7 +35,7 @@ void CGifViewerView::AddFrameCommandHandlers() {
   };
   m_promptFramePath = [](const QString& proposed) {
     return PromptSaveFileName(LoadStringText(IDS_SAVE_FRAME_TITLE), proposed,
-                              LoadStringText(IDS_FILE_FILTER));
+                              LoadStringText(IDS_FRAME_FILE_FILTER));
   };
   m_promptFrameFolder = [](const QString& start) {
     return PromptFolder(LoadStringText(IDS_SAVE_FRAMES_FOLDER_TITLE), start);
@@ -119,7 +119,7 @@ void CGifViewerView::OnFrameInsert() {
   InsertFramesAt(at, [&] {
     for (qsizetype i = files.size() - 1; i >= 0; --i) {
       const std::string path = files[i].toStdString();
-      if (doc->InsertFramesFromFile(at, path, bGrow)) continue;
+      if (doc->InsertFramesFromFile(at, path, bGrow) || doc->m_bLoadCancelled) continue;
       failures[static_cast<std::size_t>(i)] = FormatStringResource(
           IDS_FILE_AND_REASON,
           {QFileInfo(files[i]).fileName().toStdString(), doc->DescribeLoadFailure(path)});

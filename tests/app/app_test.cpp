@@ -110,7 +110,7 @@ TEST_F(AppTest, FileOpenOpensEveryChosenFileInOrderAndReportsTheBadOne) {
   // The box names the file below the usual text, so several failures can be told apart, and
   // says why.
   EXPECT_EQ(m_services->Messages()[0].text, "打开文件失败。\n\n" + bad.toStdString() + "\n" +
-                                                LoadStringResource(IDS_REASON_DAMAGED));
+                                                FormatStringResource(IDS_REASON_DAMAGED_AT, {"6"}));
 
   // Opened files head the recent list, newest first; the failed one is not there.
   const QStringList recent = m_app->GetRecentFileList()->Entries();

@@ -8,16 +8,19 @@
 
 #include "app/gif_viewer_app.h"
 #include "platform/ui/help_viewer.h"
+#include "support/chinese_text.h"
 
 namespace {
 
-QString HelpSource() {
-  QFile f(QStringLiteral(TORVANE_SOURCE_DIR "/src/res/help/LudraTorva.html"));
+QString HelpSource(const char* name) {
+  QFile f(QStringLiteral(TORVANE_SOURCE_DIR "/src/res/help/") + QLatin1String(name));
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-TEST(HelpFile, EveryContextNumberHasAPageAndEveryImageExists) {
-  const QString html = HelpSource();
+class HelpPage : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HelpPage, EveryContextNumberHasAPageAndEveryImageExists) {
+  const QString html = HelpSource(GetParam());
   ASSERT_FALSE(html.isEmpty());
   for (DWORD id : kHelpContextIds) {
     const QString anchor = HelpAnchor(id);
@@ -34,6 +37,16 @@ TEST(HelpFile, EveryContextNumberHasAPageAndEveryImageExists) {
   EXPECT_GT(images, 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(Languages, HelpPage,
+                         ::testing::Values("LudraTorva.html", "LudraTorva_en.html"));
+
+TEST(HelpFile, EnglishPageHasNoChineseButTheLanguageName) {
+  QString html = HelpSource("LudraTorva_en.html");
+  ASSERT_FALSE(html.isEmpty());
+  html.remove(QStringLiteral("中文"));
+  EXPECT_FALSE(testsupport::HasChinese(html));
+}
+
 TEST(HelpFile, FoundBesideTheProgramOrUnderItsInstallPrefix) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -47,6 +60,11 @@ TEST(HelpFile, FoundBesideTheProgramOrUnderItsInstallPrefix) {
   // A build folder's copy beside the program wins.
   QFile(bin + QStringLiteral("/LudraTorva.html")).open(QIODevice::WriteOnly);
   EXPECT_EQ(FindHelpFile(bin), bin + QStringLiteral("/LudraTorva.html"));
+  // English falls back to the Chinese page until its own is there, then takes it.
+  EXPECT_EQ(FindHelpFile(bin, QStringLiteral("en")), bin + QStringLiteral("/LudraTorva.html"));
+  QFile(share + QStringLiteral("/LudraTorva_en.html")).open(QIODevice::WriteOnly);
+  EXPECT_EQ(FindHelpFile(bin, QStringLiteral("en")), share + QStringLiteral("/LudraTorva_en.html"));
+  EXPECT_EQ(FindHelpFile(bin, QStringLiteral("zh")), bin + QStringLiteral("/LudraTorva.html"));
 }
 
 }  // namespace

@@ -104,6 +104,10 @@ TEST(CliConventions, FailuresNameTheFileAndTheReason) {
       {"convert -o " + dir.file("o.gif") + " " + sample + " " + empty,
        "convert: " + empty + ": empty file"},
       {"convert -o " + noFolder + " " + sample, "convert: " + noFolder + ": No such file"},
+      {"convert -o " + dir.file("o.gif") + " " + png, "convert: " + png + ": damaged png data"},
+      {"convert -o " + dir.file("o.gif") + " " + text,
+       "convert: " + text +
+           ": not a GIF, BMP, PNG, JPEG, WebP or video file (starts with 68 65 6C"},
       {"to8bit " + png + " " + dir.file("o.bmp"), "to8bit: " + png + ": not a BMP file"},
   };
   for (const Case& c : cases) {

@@ -116,8 +116,12 @@ TEST_F(OpenFileDlgTest, PathKindsNeedAnExactFileName) {
 }
 
 TEST_F(OpenFileDlgTest, FiltersAndSelectionModeFollowTheCaller) {
-  EXPECT_EQ(m_dlg.nameFilters(), (QStringList{"GIF 文件 (*.gif)", "位图文件 (*.bmp)",
-                                              "所有被支持的文件 (*.gif *.bmp)"}));
+  const QStringList filters = m_dlg.nameFilters();
+  ASSERT_EQ(filters.size(), 7);
+  EXPECT_EQ(filters[0], "GIF 文件 (*.gif)");
+  EXPECT_EQ(filters[1], "位图文件 (*.bmp)");
+  EXPECT_TRUE(filters[6].startsWith("所有被支持的文件 (*.gif *.bmp *.png *.apng *.jpg"))
+      << filters[6].toStdString();
   EXPECT_EQ(m_dlg.fileMode(), QFileDialog::ExistingFiles);
 }
 

@@ -24,7 +24,9 @@ window='"(app|panels|view|preview/dialog|platform/ui|dialogs)/'
 for d in platform/memory platform/file platform/gdi platform/framework platform/ui; do
   forbid "$d" '"(app|dialogs|panels|view|preview|model|gif|image|res|cli)/' "the program's folders"
 done
-for d in platform/memory platform/file platform/gdi platform/framework model gif image \
+# Readers and writers of other formats know nothing of frames or documents.
+forbid formats '"(app|dialogs|panels|view|preview|model|gif|image|res|cli|anim)/' "the program's folders"
+for d in platform/memory platform/file platform/gdi platform/framework model gif image formats anim \
   preview/engine preview/layout view/strip view/undo dialogs/logic res cli; do
   forbid "$d" '<Q' "Qt"
   # dialogs/logic is the toolkit-free half of the dialogs and may be used by the core.

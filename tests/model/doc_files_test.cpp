@@ -300,8 +300,17 @@ TEST(DocFilesTest, SaveFrameChoosesTheFormatByExtension) {
   CGifViewerDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(in.c_str()));
 
-  EXPECT_FALSE(doc.SaveFrame(0, dir.file("frame.png")));
+  EXPECT_FALSE(doc.SaveFrame(0, dir.file("frame.jpg")));
   EXPECT_FALSE(doc.SaveFrame(0, dir.file("frame")));
+  // A PNG of the frame reads back as the same frame.
+  ASSERT_TRUE(doc.SaveFrame(0, dir.file("frame.png")));
+  {
+    CGifViewerDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(dir.file("frame.png").c_str()));
+    ASSERT_EQ(back.GetFrameCount(), 1);
+    EXPECT_EQ(back.m_nScreenWidth, 3);
+    EXPECT_EQ(back.m_nScreenHeight, 2);
+  }
   EXPECT_FALSE(doc.SaveFrame(1, dir.file("frame.gif")));  // no such frame
 
   ASSERT_TRUE(doc.SaveFrame(0, dir.file("frame.GIF")));

@@ -266,7 +266,7 @@ TEST(FrameCommands, SaveFrameOneByOneNamesTheWritableTypesAndCancelEndsTheComman
   h.view->m_promptFramePath = [&](const QString& name) {
     proposed.push_back(name);
     if (proposed.size() == 1) return QString::fromStdString(dir.file("first.GIF"));
-    if (proposed.size() == 2) return QString::fromStdString(dir.file("second.png"));
+    if (proposed.size() == 2) return QString::fromStdString(dir.file("second.jpg"));
     return QString();  // cancelled
   };
   h.services.Answer({IDNO});  // not into one folder
@@ -275,12 +275,13 @@ TEST(FrameCommands, SaveFrameOneByOneNamesTheWritableTypesAndCancelEndsTheComman
   // The unsupported name comes back to the dialog, and Cancel there ends the command: frame
   // 10 is never asked for.
   EXPECT_EQ(proposed, (std::vector<QString>{"Frame001", "Frame005",
-                                            QString::fromStdString(dir.file("second.png"))}));
+                                            QString::fromStdString(dir.file("second.jpg"))}));
   EXPECT_TRUE(std::filesystem::exists(dir.file("first.GIF")));
   EXPECT_EQ(h.services.MessageIds(),
             (std::vector<UINT>{IDS_SAVE_FRAMES_TO_FOLDER, IDS_SAVE_FRAME_EXTENSION}));
   const std::string& why = h.services.Messages()[1].text;
-  EXPECT_NE(why.find("second.png"), std::string::npos) << why;
+  EXPECT_NE(why.find("second.jpg"), std::string::npos) << why;
+  EXPECT_NE(why.find(".png"), std::string::npos) << why;
   EXPECT_NE(why.find(".gif"), std::string::npos) << why;
   EXPECT_NE(why.find(".bmp"), std::string::npos) << why;
   EXPECT_FALSE(h.doc.IsModified());
@@ -431,6 +432,7 @@ TEST(FrameCommands, InsertNamesEveryUnreadableFileWithItsReasonInListOrder) {
     last = at;
   }
   EXPECT_NE(text.find("64"), std::string::npos);
+  EXPECT_NE(text.find("cut.gif：文件已损坏（在第 8 字节处）"), std::string::npos) << text;
   EXPECT_EQ(h.doc.GetFrameCount(), 1);
 }
 

@@ -5,6 +5,7 @@
 // without one, a console stand-in answers every question with its safe choice.
 
 #include <string>
+#include <vector>
 
 #include "platform/framework/framework_types.h"
 
@@ -41,6 +42,15 @@ class CUiServices {
   // Shows text in a box of the given type (MB_OK, MB_YESNO, ...) and returns the button
   // pressed. nIDPrompt is the string id the text came from, 0 for a literal text.
   virtual int MessageBox(const std::string& text, UINT nType, UINT nIDPrompt) = 0;
+
+  // A Yes/No question that also offers one choice among `choices` under `label` (texts in the
+  // interface's language). *pChoice is the choice shown first and, after Yes, the one taken.
+  // Without a window to show the choice in, this is the plain question and *pChoice stays.
+  virtual int AskWithChoice(const std::string& text, UINT nIDPrompt, const std::string& label,
+                            const std::vector<std::string>& choices, int* pChoice) {
+    (void)label, (void)choices, (void)pChoice;
+    return MessageBox(text, MB_YESNO | MB_ICONQUESTION, nIDPrompt);
+  }
 
   // Nested: the cursor comes back when every begin has had its end.
   virtual void BeginWaitCursor() = 0;

@@ -2,9 +2,16 @@
 #include "platform/ui/qt_ui_services.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include "platform/framework/std_ids.h"
 #include "platform/ui/strings.h"
@@ -111,6 +118,57 @@ CQtUiServices::~CQtUiServices() {
 
 int CQtUiServices::MessageBox(const std::string& text, UINT nType, UINT) {
   return ShowMessageBox(QString::fromStdString(text), nType);
+}
+
+int ShowChoiceBox(const QString& text, const QString& label, const QStringList& choices,
+                  int* pChoice) {
+  QWidget* anchor = g_anchor && g_anchor->isVisible() ? g_anchor.data() : nullptr;
+  QDialog box(anchor ? anchor->window() : QApplication::activeWindow());
+  box.setObjectName(QStringLiteral("choiceBox"));
+  box.setWindowTitle(LoadStringText(AFX_IDS_APP_TITLE));
+  auto* layout = new QVBoxLayout(&box);
+  auto* top = new QHBoxLayout;
+  auto* icon = new QLabel(&box);
+  const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+  icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(side, side));
+  icon->setAlignment(Qt::AlignTop);
+  top->addWidget(icon);
+  auto* message = new QLabel(text, &box);
+  message->setTextFormat(Qt::PlainText);
+  message->setWordWrap(true);
+  // As wide as a message box would make it, so a short sentence is not broken mid-line.
+  message->setMinimumWidth(message->fontMetrics().averageCharWidth() * 48);
+  top->addWidget(message, 1);
+  layout->addLayout(top);
+  auto* row = new QHBoxLayout;
+  auto* caption = new QLabel(label, &box);
+  auto* combo = new QComboBox(&box);
+  combo->setObjectName(QStringLiteral("choice"));
+  combo->addItems(choices);
+  if (*pChoice >= 0 && *pChoice < choices.size()) combo->setCurrentIndex(*pChoice);
+  caption->setBuddy(combo);
+  row->addStretch(1);
+  row->addWidget(caption);
+  row->addWidget(combo);
+  layout->addLayout(row);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &box);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+  layout->addWidget(buttons);
+  const bool waiting = QApplication::overrideCursor() != nullptr;
+  if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int result = box.exec();
+  if (waiting) QApplication::restoreOverrideCursor();
+  if (result != QDialog::Accepted) return IDNO;  // Escape and the close button mean No
+  *pChoice = combo->currentIndex();
+  return IDYES;
+}
+
+int CQtUiServices::AskWithChoice(const std::string& text, UINT, const std::string& label,
+                                 const std::vector<std::string>& choices, int* pChoice) {
+  QStringList items;
+  for (const std::string& c : choices) items << QString::fromStdString(c);
+  return ShowChoiceBox(QString::fromStdString(text), QString::fromStdString(label), items, pChoice);
 }
 
 void CQtUiServices::BeginWaitCursor() {

@@ -18,6 +18,8 @@ class CQtUiServices : public CUiServices {
   CQtUiServices& operator=(const CQtUiServices&) = delete;
 
   int MessageBox(const std::string& text, UINT nType, UINT nIDPrompt) override;
+  int AskWithChoice(const std::string& text, UINT nIDPrompt, const std::string& label,
+                    const std::vector<std::string>& choices, int* pChoice) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   BOOL SetTimer(CTimerTarget* target, UINT_PTR nIDEvent, UINT nElapse) override;
@@ -31,6 +33,9 @@ class CQtUiServices : public CUiServices {
 
 // The message box itself, for window code that has no string id.
 int ShowMessageBox(const QString& text, UINT nType);
+// The question with a choice: a combo box labelled `label` under the text, Yes and No.
+int ShowChoiceBox(const QString& text, const QString& label, const QStringList& choices,
+                  int* pChoice);
 
 // While one lives, message boxes belong to the anchor's window and open centred on the anchor
 // (the document a question is about) instead of over whichever window happens to be active.

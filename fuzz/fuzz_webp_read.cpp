@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Webp files from memory through the reader.
+#include "picture_fuzz.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzpictures::SetFuzzBudget();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzpictures::CTouchingSink sink;
+  ReadWebpPictures(data, size, sink);
+  return 0;
+}

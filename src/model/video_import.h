@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// How the editor takes part in reading a video: it asks how to sample the clip before
+// anything is decoded, and shows the progress (with a way to cancel) while pictures arrive.
+// Without an installed one (the command line, the tests) the document's own options are used.
+
+#include <string>
+
+#include "formats/picture_stream.h"
+
+class CVideoImportUi {
+ public:
+  // False when the user cancelled; *options holds the document's options on entry.
+  virtual bool AskOptions(const std::string& path, VideoOptions* options) = 0;
+  // After each picture: the count and the expected total (-1 unknown); false cancels.
+  virtual bool Progress(int done, int expected) = 0;
+  // The read ended, however it ended.
+  virtual void Finished() = 0;
+
+ protected:
+  ~CVideoImportUi() = default;
+};
+
+void SetVideoImportUi(CVideoImportUi* ui);
+CVideoImportUi* GetVideoImportUi();

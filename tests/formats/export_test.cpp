@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Exports of the shown pictures and the round trips back into an animation, through the
+// document and through torvane-cli.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "anim/doc_export.h"
+#include "anim/doc_frames.h"
+#include "formats/picture_fixtures.h"
+#include "model/doc_fixtures.h"
+#include "support/scripted_ui_services.h"
+#include "support/test_support.h"
+
+using fixtures::MakeGif;
+using picturetests::Collected;
+using testsupport::ScriptedUiServices;
+using testsupport::TempDir;
+
+namespace {
+
+struct Shown {
+  std::vector<std::vector<Rgba>> pictures;
+  std::vector<int> delays;
+};
+
+Shown Compose(const CGifViewerDoc& doc) {
+  Shown s;
+  ComposeDocumentFrames(doc, 0, TransparencyRule::kByIndex, [&](const ShownPicture& p) {
+    s.pictures.emplace_back(p.pixels, p.pixels + static_cast<std::size_t>(p.width) * p.height);
+    s.delays.push_back(p.delay);
+    return true;
+  });
+  return s;
+}
+
+Shown Merged(const Shown& s) {
+  Shown m;
+  for (std::size_t i = 0; i < s.pictures.size(); ++i) {
+    if (!m.pictures.empty() && m.pictures.back() == s.pictures[i]) {
+      m.delays.back() += s.delays[i];
+      continue;
+    }
+    m.pictures.push_back(s.pictures[i]);
+    m.delays.push_back(s.delays[i]);
+  }
+  return m;
+}
+
+// Every disposal, a frame inside the canvas, transparency over earlier frames.
+testsupport::Bytes TortureGif() {
+  return MakeGif(4, 3, 2,
+                 {{0, 0, 4, 3, 10, 1, -1, {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3}},
+                  {1, 1, 2, 2, 20, 3, 0, {0, 2, 3, 0}},
+                  {0, 0, 2, 1, 5, 2, -1, {3, 3}},
+                  {2, 0, 2, 3, 0, 0, 1, {1, 0, 1, 2, 1, 1}}});
+}
+
+int Cli(const std::string& args, std::string* err = nullptr) {
+  const std::string redirect = err ? " 2>&1" : " 2>/dev/null";
+  return testsupport::RunCommand(std::string(TORVANE_CLI_PATH) + " " + args + redirect, err);
+}
+
+}  // namespace
+
+// GIF -> APNG -> GIF (and WebP, lossless) shows the same pictures with the same delays and
+// looping.
+TEST(Export, ApngAndWebpRoundTripsShowTheSamePictures) {
+  TempDir dir;
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("in.gif"), TortureGif()));
+  ScriptedUiServices ui;
+  CGifViewerDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(dir.file("in.gif").c_str()));
+  const Shown want = Compose(doc);
+  ASSERT_EQ(want.pictures.size(), 4u);
+  for (ExportFormat format : {ExportFormat::kApng, ExportFormat::kWebp}) {
+    const std::string out = dir.file(format == ExportFormat::kApng ? "out.apng" : "out.webp");
+    ExportOptions options;
+    options.format = format;
+    const FormatResult r = ExportDocument(doc, out, options);
+    ASSERT_TRUE(r) << r.reason;
+    CGifViewerDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(out.c_str())) << out;
+    const Shown got = Compose(back);
+    // libwebp's encoder folds a picture equal to the one before into that one's time: the
+    // same pictures are shown for the same time, in fewer frames.
+    const Shown expected = format == ExportFormat::kWebp ? Merged(want) : want;
+    EXPECT_EQ(got.pictures, expected.pictures) << out;
+    EXPECT_EQ(got.delays, expected.delays) << out;
+    EXPECT_EQ(LoopValueFromSettings(back.GetLoopSettings()), 2) << out;
+  }
+}
+
+TEST(Export, PngFolderAndMp4) {
+  TempDir dir;
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("in.gif"), TortureGif()));
+  ScriptedUiServices ui;
+  CGifViewerDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(dir.file("in.gif").c_str()));
+  const Shown want = Compose(doc);
+  ExportOptions png;
+  png.format = ExportFormat::kPng;
+  ASSERT_TRUE(ExportDocument(doc, dir.file("frames"), png));
+  for (int i = 0; i < 4; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frames/frame%04d.png", i + 1);
+    const testsupport::Bytes file = testsupport::ReadFileBytes(dir.file(name));
+    Collected got;
+    ASSERT_TRUE(ReadPngPictures(file.data(), file.size(), got)) << name;
+    const auto* px = reinterpret_cast<const Rgba*>(got.pictures[0].data());
+    EXPECT_EQ(std::vector<Rgba>(px, px + 12), want.pictures[i]) << name;
+  }
+
+  ExportOptions mp4;
+  mp4.format = ExportFormat::kMp4;
+  ASSERT_TRUE(ExportDocument(doc, dir.file("out.mp4"), mp4));
+  // Odd sizes are padded to even ones; the clip lasts as long as the animation (the delay of 0
+  // is shown for 10 cs, as browsers do).
+  VideoOptions every;
+  every.fps = 100;
+  Collected clip;
+  ASSERT_TRUE(ReadVideoPictures(dir.file("out.mp4"), every, clip));
+  EXPECT_EQ(clip.info.width, 4);
+  EXPECT_EQ(clip.info.height, 4);
+  EXPECT_NEAR(static_cast<double>(clip.pictures.size()), 10 + 20 + 5 + 10, 1);
+}
+
+// The command line: formats by content, the library's reason on damage, nothing written.
+TEST(Export, CliConvertsAndExportsAndReportsDamage) {
+  TempDir dir;
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("in.gif"), TortureGif()));
+  const std::string q = "'" + dir.path().string() + "/";
+  ASSERT_EQ(Cli("export --format apng " + q + "in.gif' " + q + "a.apng'"), 0);
+  ASSERT_EQ(Cli("convert -o " + q + "back.gif' " + q + "a.apng'"), 0);
+  EXPECT_EQ(Cli("export --format webp --quality 80 " + q + "in.gif' " + q + "a.webp'"), 0);
+  EXPECT_EQ(Cli("export --format jpeg " + q + "in.gif' " + q + "x'"), 2);
+  EXPECT_EQ(Cli("export --format png --quality 3 " + q + "in.gif' " + q + "x'"), 2);
+
+  testsupport::Bytes apng = testsupport::ReadFileBytes(dir.file("a.apng"));
+  apng.resize(apng.size() - 30);
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("cut.png"), apng));
+  std::string err;
+  EXPECT_EQ(Cli("convert -o " + q + "none.gif' " + q + "cut.png'", &err), 1);
+  EXPECT_NE(err.find("cut.png"), std::string::npos) << err;
+  EXPECT_NE(err.find("chunk"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("none.gif")));
+  EXPECT_EQ(Cli("convert --fps 0 -o " + q + "none.gif' " + q + "in.gif'"), 2);
+}
