@@ -69,6 +69,28 @@ TEST(CustomWnd, ClientDrawingStaysUntilTheWindowIsInvalidated) {
   EXPECT_EQ(wnd.Pixel(5, 5), RgbFromColorRef(kRed));
 }
 
+TEST(CustomWnd, ABackingReplacedWhileItsDcIsOutGoesWithThatDc) {
+  // The window monkey found these leaking: a resize while a client DC was out could not free
+  // the old backing. The sanitizer build's leak checker fails this test if it leaks again.
+  const std::size_t before = g_nLiveGdiObjects.load();
+  {
+    TestWnd wnd;
+    wnd.resize(40, 30);
+    wnd.show();
+    Flush(wnd);
+    HDC held = GetDC(wnd.GetSafeHwnd());
+    ASSERT_NE(held, nullptr);
+    for (int w : {60, 80}) {
+      wnd.resize(w, 30);
+      Flush(wnd);
+    }
+    EXPECT_GT(g_nLiveGdiObjects.load(), before + 1) << "the held DC keeps the old backing";
+    ReleaseDC(wnd.GetSafeHwnd(), held);
+    EXPECT_EQ(wnd.Pixel(70, 5), RgbFromColorRef(kRed)) << "the new backing is the one shown";
+  }
+  EXPECT_EQ(g_nLiveGdiObjects.load(), before);
+}
+
 TEST(CustomWnd, HandlesOfDeletedWindowsGetNoDc) {
   HWND hwnd;
   {

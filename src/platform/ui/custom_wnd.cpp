@@ -43,6 +43,11 @@ CCustomWnd::CCustomWnd(QWidget* parent) : QWidget(parent) {
 CCustomWnd::~CCustomWnd() {
   LiveWindows().erase(this);
   if (m_hBacking) DeleteObject(m_hBacking);
+  FreeRetiredBackings();
+}
+
+void CCustomWnd::FreeRetiredBackings() {
+  std::erase_if(m_retiredBackings, [](HBITMAP b) { return DeleteObject(b) != FALSE; });
 }
 
 CCustomWnd* CCustomWnd::FromHandle(HWND hwnd) {
@@ -67,7 +72,8 @@ void CCustomWnd::EnsureBacking() {
     SelectObject(dst, oldDst);
     DeleteDC(src);
     DeleteDC(dst);
-    DeleteObject(m_hBacking);
+    // A window DC that is still out keeps the old one selected; it goes when that DC does.
+    if (!DeleteObject(m_hBacking)) m_retiredBackings.push_back(m_hBacking);
   }
   m_hBacking = fresh;
   m_bNeedsPaint = true;
@@ -92,6 +98,7 @@ HDC CCustomWnd::GetDC() {
 void CCustomWnd::ReleaseDC(HDC hdc) {
   if (!hdc) return;
   DeleteDC(hdc);
+  FreeRetiredBackings();
   update();  // shows the backing bitmap as it is now, without OnPaint
 }
 

@@ -6,6 +6,7 @@
 // shows a copy of it. Qt's input events arrive as the handlers below.
 
 #include <QWidget>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/wnd.h"
@@ -56,8 +57,11 @@ class CCustomWnd : public QWidget, public CWnd {
 
  private:
   void EnsureBacking();
+  // Frees the backings replaced while a window DC still had them selected.
+  void FreeRetiredBackings();
 
   HBITMAP m_hBacking = nullptr;
+  std::vector<HBITMAP> m_retiredBackings;
   bool m_bNeedsPaint = true;
   bool m_bDestroyed = false;
 };
