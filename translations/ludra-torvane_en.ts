@@ -267,6 +267,39 @@ Please use a file name ending in .gif.</translation>
     </message>
 </context>
 <context>
+    <name>CRecovery</name>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>上次运行时以下文档的更改没有保存，可以恢复：
+
+%1
+
+恢复后请保存它们。</source>
+        <translation>The changes to these documents were not saved when the program last ran. They can be recovered:
+
+%1
+
+Save them after recovering.</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Recover</translation>
+    </message>
+    <message>
+        <source>放弃</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>以下恢复文件已损坏，已跳过：
+%1</source>
+        <translation>These recovery files are damaged and were skipped:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>CVideoImportDlg</name>
     <message>
         <source>导入视频</source>
@@ -315,39 +348,6 @@ Please use a file name ending in .gif.</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>CRecovery</name>
-    <message>
-        <source>%1（%2）</source>
-        <translation>%1 (%2)</translation>
-    </message>
-    <message>
-        <source>上次运行时以下文档的更改没有保存，可以恢复：
-
-%1
-
-恢复后请保存它们。</source>
-        <translation>The changes to these documents were not saved when the program last ran. They can be recovered:
-
-%1
-
-Save them after recovering.</translation>
-    </message>
-    <message>
-        <source>恢复</source>
-        <translation>Recover</translation>
-    </message>
-    <message>
-        <source>放弃</source>
-        <translation>Discard</translation>
-    </message>
-    <message>
-        <source>以下恢复文件已损坏，已跳过：
-%1</source>
-        <translation>These recovery files are damaged and were skipped:
-%1</translation>
     </message>
 </context>
 <context>

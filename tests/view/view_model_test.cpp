@@ -92,7 +92,7 @@ class Session {
       CGifFrame* f = m_h->doc.GetFrame(i);
       std::vector<BYTE> px(kSide * kSide);
       for (BYTE& p : px) p = static_cast<BYTE>(Pick(0, 15));
-      f->SetImage(Dib(kSide, kSide, px));
+      GlobalFree(f->SetImage(Dib(kSide, kSide, px)));
     }
     m_h->view->SetUndoLevels(levels);
     m_model = FromDocument(m_h->doc);
