@@ -15,6 +15,8 @@ struct Slot {
   const std::uint8_t* pixels = nullptr;
   const std::uint8_t* rgb = nullptr;
   int entries = 0;
+  bool repaired = false;
+  GIFREPAIR repair{};
 };
 
 // Enough slots to keep every thread busy while composition catches up, few enough that
@@ -43,7 +45,9 @@ std::uint64_t GifComposeMemoryBytes(const GifScan& scan, int threads) {
 }
 
 GifComposeResult ComposeGifFrames(const CGifBytes& bytes, const GifScan& scan,
-                                  const GifComposeOptions& options, const ShownPictureSink& sink) {
+                                  const GifComposeOptions& options, const ShownPictureSink& sink,
+                                  std::vector<GIFREPAIR>* repairs) {
+  if (repairs) repairs->clear();
   const int threads = Threads(options);
   const std::size_t nSlots = SlotCount(threads);
   CFrameComposer composer;
@@ -60,6 +64,8 @@ GifComposeResult ComposeGifFrames(const CGifBytes& bytes, const GifScan& scan,
       [&](std::size_t i) {
         Slot& s = *slots[i % nSlots];
         s.pixels = s.decoder.Decode(bytes, scan, scan.frames[i], &s.rgb, &s.entries);
+        s.repaired =
+            s.pixels && s.decoder.Repaired(scan.frames[i], static_cast<int>(i) + 1, &s.repair);
       },
       [&](std::size_t i) {
         const Slot& s = *slots[i % nSlots];
@@ -68,6 +74,7 @@ GifComposeResult ComposeGifFrames(const CGifBytes& bytes, const GifScan& scan,
           result = GetRefusedMemory() ? GifComposeResult::kNoMemory : GifComposeResult::kReadFailed;
           return false;
         }
+        if (repairs && s.repaired) repairs->push_back(s.repair);
         BuildColorLut(s.rgb, s.entries, f.transIndex, options.rule, &lut);
         IndexedFrame frame{s.pixels, f.width, f.left, f.top, f.width, f.height, &lut, f.disposal};
         composer.Draw(frame);
@@ -81,5 +88,10 @@ GifComposeResult ComposeGifFrames(const CGifBytes& bytes, const GifScan& scan,
       },
       options.stop);
   if (!complete && result == GifComposeResult::kOk) result = GifComposeResult::kStopped;
+  if (repairs) {
+    repairs->insert(repairs->end(), scan.repairs.begin(), scan.repairs.end());
+    std::stable_sort(repairs->begin(), repairs->end(),
+                     [](const GIFREPAIR& a, const GIFREPAIR& b) { return a.nByte < b.nByte; });
+  }
   return result;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <stop_token>
+#include <vector>
 
 #include "anim/doc_frames.h"
 #include "gif/gif_scan.h"
@@ -25,6 +26,8 @@ std::uint64_t GifComposeMemoryBytes(const GifScan& scan, int threads);
 
 // Composes every frame of a scanned GIF and hands each shown picture to the sink (false from
 // it: kStopped). The canvas is the logical screen's size; a screen of width or height 0 takes
-// 1 there, so that a picture exists.
+// 1 there, so that a picture exists. repairs, when given, receives what the reader would note
+// of the damage repaired in the frames composed and the scan's stray bytes, in file order.
 GifComposeResult ComposeGifFrames(const CGifBytes& bytes, const GifScan& scan,
-                                  const GifComposeOptions& options, const ShownPictureSink& sink);
+                                  const GifComposeOptions& options, const ShownPictureSink& sink,
+                                  std::vector<GIFREPAIR>* repairs = nullptr);

@@ -364,8 +364,15 @@ void SetCliStrict(bool strict) {
   g_strict = strict;
 }
 
+bool CliStrict() {
+  return g_strict;
+}
+
 int CliInput::CheckRepairs() const {
-  const std::vector<GIFREPAIR>& repairs = GetLastGifReadNotes().repairs;
+  return CheckRepairs(GetLastGifReadNotes().repairs);
+}
+
+int CliInput::CheckRepairs(const std::vector<GIFREPAIR>& repairs) const {
   for (const GIFREPAIR& r : repairs) {
     char what[200];
     switch (r.kind) {

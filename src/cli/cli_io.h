@@ -7,6 +7,9 @@
 // Every failure is reported as "torvane-cli CMD: FILE: reason".
 
 #include <string>
+#include <vector>
+
+#include "gif/gif_reader.h"
 
 class CliArgs;
 
@@ -39,6 +42,8 @@ class CliInput {
   // After a GIF reader accepted this file: prints a warning for every repair it made to damaged
   // data (GetLastGifReadNotes). Returns 0, or with --strict, when there was any, 1.
   int CheckRepairs() const;
+  // The same for repairs noted another way (the streaming decoder's).
+  int CheckRepairs(const std::vector<GIFREPAIR>& repairs) const;
 
  private:
   const CliArgs& m_args;
@@ -77,6 +82,7 @@ class CliOutput {
 
 // --strict: repaired damage in an input is an error.
 void SetCliStrict(bool strict);
+bool CliStrict();
 
 // Prints "torvane-cli CMD: FILE: reason" (or, when the memory budget refused something, the
 // sizes and how to raise it) and returns 1.

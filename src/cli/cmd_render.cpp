@@ -287,6 +287,17 @@ int RunRender(const CliArgs& args) {
                    std::to_string(frames) + " frame files, more than " + std::to_string(maxFiles) +
                        " (--max-files N raises the limit)");
   }
+  // The frames are written as they are decoded, so refusing damaged data means decoding it all
+  // once before anything is written.
+  std::vector<GIFREPAIR> repairs;
+  if (CliStrict() && !asDocument) {
+    const GifComposeResult checked = ComposeGifFrames(
+        *bytes, scan, options, [](const ShownPicture&) { return true; }, &repairs);
+    if (checked == GifComposeResult::kNoMemory)
+      return CliFail(args, in.Name(), SystemReason(ENOMEM));
+    if (checked != GifComposeResult::kOk) return CliFail(args, in.Name(), "cannot read it");
+    if (const int status = in.CheckRepairs(repairs)) return status;
+  }
   int rawFd = -1;
   if (toStdout) {
     rawFd = STDOUT_FILENO;
@@ -356,11 +367,13 @@ int RunRender(const CliArgs& args) {
   };
   GifComposeResult result = GifComposeResult::kOk;
   if (!asDocument)
-    result = ComposeGifFrames(*bytes, scan, options, write);
+    result = ComposeGifFrames(*bytes, scan, options, write, &repairs);
   else if (!ComposeDocumentFrames(doc, options.background, options.rule, write))
     result = GifComposeResult::kStopped;
   bool closed = true;
   if (rawFd >= 0 && !toStdout) closed = ::close(rawFd) == 0;
+  // Without --strict the warnings come after the frames they concern were written.
+  if (!CliStrict()) in.CheckRepairs(repairs);
   if (!failure.empty()) return CliFail(args, failedFile, failure);
   if (result == GifComposeResult::kNoMemory) return CliFail(args, in.Name(), SystemReason(ENOMEM));
   if (result != GifComposeResult::kOk) return CliFail(args, in.Name(), "cannot read it");

@@ -173,9 +173,21 @@ GifScanError ScanGif(const CGifBytes& bytes, GifScan* scan) {
   // Graphic control state, attached to the next image.
   int transIndex = -1, delay = 0, disposal = 0;
   std::uint8_t block[256];
+  std::uint64_t stray = 0, strayStart = 0;
   for (;;) {
     std::uint8_t b;
     if (!r.Byte(&b)) return cut();  // no trailer: the file is incomplete
+    if (b != kTrailer && b != kExtensionIntroducer && b != kImageSeparator) {
+      // Any other byte between blocks is skipped.
+      if (stray++ == 0) strayStart = r.Position() - 1;
+      continue;
+    }
+    if (stray) {
+      GIFREPAIR repair{GIFREPAIR::kStrayBytes, static_cast<int>(scan->frames.size()), strayStart};
+      repair.nSkipped = stray;
+      scan->repairs.push_back(repair);
+      stray = 0;
+    }
     if (b == kTrailer) break;
     if (b == kExtensionIntroducer) {
       std::uint8_t label;
@@ -227,7 +239,6 @@ GifScanError ScanGif(const CGifBytes& bytes, GifScan* scan) {
           std::max(scan->largestArea, std::uint64_t{f.width} * std::uint64_t{f.height});
       scan->frames.push_back(f);
     }
-    // Any other byte between blocks is skipped.
   }
   return scan->frames.empty() ? GifScanError::kNoImage : GifScanError::kNone;
 }
@@ -308,4 +319,17 @@ const std::uint8_t* CGifFrameDecoder::Decode(const CGifBytes& bytes, const GifSc
       pixels += w;
     }
   return m_rows.data();
+}
+
+bool CGifFrameDecoder::Repaired(const GifScanFrame& f, int frameNumber, GIFREPAIR* repair) const {
+  const std::uint64_t count = std::uint64_t{f.width} * f.height;
+  const std::uint64_t decoded = m_pLzw->GetDecodedCount();
+  if (decoded >= count) return false;
+  *repair =
+      GIFREPAIR{m_pLzw->GetStop() == CGifLzwDecoder::Stop::kBadCode ? GIFREPAIR::kBadCode
+                                                                    : GIFREPAIR::kDataEndedEarly,
+                frameNumber, f.dataOffset + 1};
+  repair->nDecoded = decoded;
+  repair->nPixels = count;
+  return true;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gif/gif_lzw.h"
+#include "gif/gif_reader.h"
 
 // Bytes that can be read at any offset from several threads at once.
 class CGifBytes {
@@ -51,6 +52,9 @@ struct GifScan {
   std::uint8_t global[256 * 3] = {};
   std::vector<GifScanFrame> frames;
   std::uint64_t largestArea = 0;  // width × height of the largest image
+  // Stray bytes between blocks that were skipped, as the reader notes them; the repairs of
+  // image data show only when the images are decoded.
+  std::vector<GIFREPAIR> repairs;
 };
 
 enum class GifScanError { kNone, kRead, kNotGif, kTruncated, kBadCodeSize, kNoImage };
@@ -74,6 +78,9 @@ class CGifFrameDecoder {
                              const std::uint8_t** rgb, int* entries);
   // Bytes a decoder holds at most for an image of that many pixels.
   static std::uint64_t MemoryBytes(std::uint64_t area, std::uint64_t compressed);
+  // After a Decode that returned pixels: whether its data stopped before the image's last pixel,
+  // and then the repair as the reader notes it (frameNumber is 1-based).
+  bool Repaired(const GifScanFrame& frame, int frameNumber, GIFREPAIR* repair) const;
 
  private:
   class CSpanSource;

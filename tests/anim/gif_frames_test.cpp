@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "anim/torture_gif.h"
+#include "gif/gif_fixture.h"
+#include "gif/gif_reader.h"
 #include "support/scripted_ui_services.h"
 #include "support/test_support.h"
 
@@ -93,6 +95,80 @@ TEST(GifFrames, ScanRefusesWhatTheReaderRefuses) {
   EXPECT_TRUE(scan.frames[0].interlaced);
   EXPECT_EQ(scan.frames[1].transIndex, 3);
   EXPECT_EQ(scan.frames[0].tableEntries, 16);
+}
+
+// What a repair says, in a form gtest prints.
+std::string Describe(const std::vector<GIFREPAIR>& repairs) {
+  std::string out;
+  for (const GIFREPAIR& r : repairs)
+    out += std::to_string(r.kind) + " frame " + std::to_string(r.nFrame) + " byte " +
+           std::to_string(r.nByte) + " " + std::to_string(r.nDecoded) + "/" +
+           std::to_string(r.nPixels) + " skipped " + std::to_string(r.nSkipped) + "; ";
+  return out;
+}
+
+std::vector<GIFREPAIR> StreamedRepairs(const testsupport::Bytes& file, int threads) {
+  auto bytes = GifBytesFromMemory(file.data(), file.size());
+  GifScan scan;
+  std::vector<GIFREPAIR> repairs;
+  if (ScanGif(*bytes, &scan) != GifScanError::kNone) return repairs;
+  GifComposeOptions o;
+  o.threads = threads;
+  EXPECT_EQ(ComposeGifFrames(
+                *bytes, scan, o, [](const ShownPicture&) { return true; }, &repairs),
+            GifComposeResult::kOk);
+  return repairs;
+}
+
+// The streaming path notes the same repairs as the reader, in the same order, whatever the
+// thread count: on damaged images made here and on every corpus GIF the reader accepts.
+TEST(GifFrames, StreamingNotesTheReadersRepairs) {
+  using giffixture::Image;
+  auto damaged = [](const testsupport::Bytes& data, bool strayAfter) {
+    auto b = giffixture::Header(4, 4, 1);
+    Image im;
+    im.width = im.height = 4;
+    giffixture::ImageDescriptor(b, im);
+    b.u8(2).bytes(giffixture::SubBlocks(data));
+    if (strayAfter) b.u8({0x00, 0x07});
+    giffixture::AddImage(b, [] {
+      Image whole;
+      whole.pixels = {1};
+      return whole;
+    }());
+    return b.u8(0x3B).take();
+  };
+  struct Case {
+    const char* name;
+    testsupport::Bytes bytes;
+    std::vector<GIFREPAIR::Kind> kinds;
+  } cases[] = {
+      {"data ends early, stray bytes",
+       damaged(giffixture::LzwEncode({1, 0, 1, 0}, 2), true),
+       {GIFREPAIR::kDataEndedEarly, GIFREPAIR::kStrayBytes}},
+      // Clear, 1, then 7: past the table's next entry (6).
+      {"bad code", damaged({0xCC, 0x01}, false), {GIFREPAIR::kBadCode}},
+      {"whole", damaged(giffixture::LzwEncode(testsupport::Bytes(16, 1), 2), false), {}},
+  };
+  for (const Case& c : cases) {
+    GIFREADRESULT read;
+    ASSERT_TRUE(ReadGifMemory(c.bytes.data(), c.bytes.size(), &read)) << c.name;
+    const std::vector<GIFREPAIR> expected = GetLastGifReadNotes().repairs;
+    std::vector<GIFREPAIR::Kind> kinds;
+    for (const GIFREPAIR& r : expected) kinds.push_back(r.kind);
+    EXPECT_EQ(kinds, c.kinds) << c.name << ": " << Describe(expected);
+    for (int threads : {1, 8})
+      EXPECT_EQ(Describe(StreamedRepairs(c.bytes, threads)), Describe(expected))
+          << c.name << ", " << threads << " threads";
+  }
+  for (const auto& f : testsupport::CorpusFiles("gif", "gif")) {
+    const auto bytes = testsupport::ReadFileBytes(f.string());
+    if (bytes.size() > (8u << 20)) continue;
+    GIFREADRESULT read;
+    if (!ReadGifMemory(bytes.data(), bytes.size(), &read)) continue;
+    const std::vector<GIFREPAIR> expected = GetLastGifReadNotes().repairs;
+    EXPECT_EQ(Describe(StreamedRepairs(bytes, 4)), Describe(expected)) << f;
+  }
 }
 
 }  // namespace

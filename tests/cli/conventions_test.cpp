@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "cli/cli_command.h"
 #include "gif/gif_fixture.h"
@@ -190,22 +191,42 @@ TEST(CliConventions, RepairedDataWarnsAndStrictRefuses) {
       damaged + ": warning: 2 stray bytes at byte " + std::to_string(stray) +
           " (after frame 1) skipped",
   };
-  for (const std::string& command :
-       {"info " + damaged, "regif " + damaged + " " + dir.file("o.gif"),
-        "optimize " + damaged + " " + dir.file("o.gif"),
-        "convert -o " + dir.file("o.gif") + " " + sample + " " + damaged}) {
+  // render decodes as it writes, through its own streaming decoder.
+  const std::string out = dir.file("o.gif"), frames = dir.file("frames");
+  const std::pair<std::string, std::string> commands[] = {
+      {"info " + damaged, out},
+      {"regif " + damaged + " " + out, out},
+      {"optimize " + damaged + " " + out, out},
+      {"convert -o " + out + " " + sample + " " + damaged, out},
+      {"render " + damaged + " " + frames, frames},
+      {"render --format raw " + damaged + " " + frames, frames},
+  };
+  for (const auto& [command, written] : commands) {
     std::string err;
     EXPECT_EQ(Shell(kCli + " " + command + " 2>&1 >/dev/null", &err), 0) << command;
     for (const std::string& line : says) EXPECT_NE(err.find(line), std::string::npos) << err;
-    std::filesystem::remove(dir.file("o.gif"));
+    std::filesystem::remove_all(written);
     // --strict anywhere on the line makes the repair an error and writes nothing.
     EXPECT_EQ(Shell(kCli + " " + command + " --strict 2>&1 >/dev/null", &err), 1) << command;
     EXPECT_NE(err.find("damaged data refused (--strict)"), std::string::npos) << err;
-    EXPECT_FALSE(std::filesystem::exists(dir.file("o.gif"))) << command;
+    EXPECT_FALSE(std::filesystem::exists(written)) << command;
   }
   std::string err;
   EXPECT_EQ(Shell(kCli + " --strict info " + sample + " 2>&1 >/dev/null", &err), 0);
   EXPECT_EQ(err, "");
+}
+
+// /dev/full takes no byte and answers ENOSPC; standard output is the one way a command's
+// writes reach it (it is no regular file to be replaced by a named output).
+TEST(CliConventions, AFullDeviceIsReportedAsSuch) {
+  const std::string sample = Sample();
+  for (const std::string& command :
+       {"regif " + sample + " -", "render --format raw " + sample + " -"}) {
+    std::string err;
+    EXPECT_EQ(Shell(kCli + " " + command + " 2>&1 >/dev/full", &err), 1) << command;
+    EXPECT_NE(err.find(": standard output: No space left on device"), std::string::npos)
+        << command << ": " << err;
+  }
 }
 
 TEST(CliConventions, InPlaceRewritesEveryFileAndGoesOnPastAFailure) {
