@@ -72,6 +72,13 @@ TEST(CustomWnd, ClientDrawingStaysUntilTheWindowIsInvalidated) {
 TEST(CustomWnd, ABackingReplacedWhileItsDcIsOutGoesWithThatDc) {
   // The window monkey found these leaking: a resize while a client DC was out could not free
   // the old backing. The sanitizer build's leak checker fails this test if it leaks again.
+  {
+    // Brushes and stock objects the first paint makes stay for the process.
+    TestWnd warm;
+    warm.resize(20, 20);
+    warm.show();
+    Flush(warm);
+  }
   const std::size_t before = g_nLiveGdiObjects.load();
   {
     TestWnd wnd;
