@@ -199,7 +199,7 @@ namespace {
 // An APNG assembled chunk by chunk, each frame's data taken from a PNG libpng wrote.
 class ApngBuilder {
  public:
-  ApngBuilder(int w, int h, int frames, int plays) : m_w(w), m_h(h) {
+  ApngBuilder(int w, int h, int frames, int plays) {
     m_out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> ihdr;
     Be32(ihdr, w);
@@ -265,7 +265,6 @@ class ApngBuilder {
     m_out.insert(m_out.end(), data.begin(), data.end());
     Be32(m_out, crc32(0, m_out.data() + at, static_cast<uInt>(4 + data.size())));
   }
-  int m_w, m_h;
   std::uint32_t m_seq = 0;
   bool m_first = true;
   std::vector<std::uint8_t> m_out;
