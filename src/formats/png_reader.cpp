@@ -7,6 +7,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "formats/format_limits.h"
 #include "formats/picture_stream.h"
 #include "formats/rgba_canvas.h"
+#include "platform/memory/memory_budget.h"
 
 namespace {
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -61,6 +63,25 @@ struct MemoryReader {
   std::size_t at;
 };
 
+// libpng allocates an ancillary chunk (a text, say) at the length the file claims, before it
+// reads it: a 265-byte file asked for 1.7 GB. A chunk longer than what is left of the file is
+// damage, refused before libpng sees it.
+bool ChunksFit(const std::uint8_t* data, std::size_t size, std::string* reason) {
+  constexpr std::size_t kSignature = 8, kFraming = 12;  // length, type, CRC
+  std::size_t at = kSignature;
+  while (at + kFraming <= size) {
+    const std::size_t length = (std::size_t{data[at]} << 24) | (std::size_t{data[at + 1]} << 16) |
+                               (std::size_t{data[at + 2]} << 8) | data[at + 3];
+    if (length > size - at - kFraming) {
+      *reason = "a chunk is longer than the rest of the file";
+      return false;
+    }
+    if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
+    at += kFraming + length;
+  }
+  return true;
+}
+
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t n) {
   auto* in = static_cast<MemoryReader*>(png_get_io_ptr(png));
   if (n > in->size - in->at) png_error(png, "file ends early");
@@ -91,6 +112,8 @@ bool PngSize(const std::uint8_t* data, std::size_t size, std::uint32_t* w, std::
 // expanded, tRNS as alpha), the way viewers show a file without colour management.
 FormatResult DecodePng(const std::uint8_t* data, std::size_t size, std::uint32_t width,
                        std::uint32_t height, std::vector<std::uint8_t>* rgba) {
+  if (std::string why; !ChunksFit(data, size, &why))
+    return FormatFailure(FormatStatus::kDamaged, why);
   ReadState s;
   MemoryReader in{data, size, 0};
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, OnError, OnWarning);
@@ -125,6 +148,7 @@ FormatResult DecodePng(const std::uint8_t* data, std::size_t size, std::uint32_t
 
 bool PngSize(const std::uint8_t* data, std::size_t size, std::uint32_t* w, std::uint32_t* h,
              std::string* reason) {
+  if (!ChunksFit(data, size, reason)) return false;
   ReadState s;
   MemoryReader in{data, size, 0};
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, OnError, OnWarning);

@@ -368,4 +368,14 @@ TEST(PngRead, DamagedAndOversizedFilesAreRefusedWithAReason) {
   EXPECT_GT(GetRefusedMemory(), 0u);
   EXPECT_TRUE(got.pictures.empty());
   ClearMemoryRefusal();
+
+  // A text chunk claiming 1.7 GB in a small file (found by the fuzzer: libpng allocated it all
+  // before reading) is damage, refused at once.
+  std::vector<std::uint8_t> text = still;
+  const std::uint8_t chunk[] = {0x67, 0x00, 0x00, 0x25, 't', 'E', 'X', 't', 'a', 0};
+  text.insert(text.begin() + 33, std::begin(chunk), std::end(chunk));
+  Collected none;
+  const FormatResult t = ReadPngPictures(text.data(), text.size(), none);
+  EXPECT_EQ(t.status, FormatStatus::kDamaged);
+  EXPECT_NE(t.reason.find("longer than the rest of the file"), std::string::npos) << t.reason;
 }
