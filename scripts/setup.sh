@@ -20,7 +20,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-  openbox x11-xserver-utils groff-base
+  openbox x11-xserver-utils groff-base bash-completion
   gifsicle ffmpeg pngquant imagemagick giflib-tools
   gnome-backgrounds desktop-base bc
 )
