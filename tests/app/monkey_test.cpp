@@ -26,13 +26,9 @@
 #include "platform/ui/qt_ui_services.h"
 #include "res/command_ids.h"
 #include "res/command_table.h"
+#include "support/test_support.h"
 
 namespace {
-
-int EnvInt(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
 
 // Aborts the process when the window thread stops beating: a hang is a failure too.
 class Watchdog {
@@ -98,7 +94,7 @@ TEST(WindowMonkey, ThousandsOfRandomEventsLeaveTheEditorAnswering) {
   });
   escaper.start(25);
 
-  std::mt19937 rng(static_cast<unsigned>(EnvInt("TORVANE_MONKEY_SEED", 1)));
+  std::mt19937 rng(static_cast<unsigned>(testsupport::EnvInt("TORVANE_MONKEY_SEED", 1)));
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   std::vector<UINT> commands;
   for (const COMMANDDEF& def : GetCommandTable())
@@ -111,8 +107,8 @@ TEST(WindowMonkey, ThousandsOfRandomEventsLeaveTheEditorAnswering) {
   const Qt::KeyboardModifiers mods[] = {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier,
                                         Qt::ControlModifier | Qt::ShiftModifier};
 
-  const int events = EnvInt("TORVANE_MONKEY_EVENTS", 3000);
-  const bool trace = EnvInt("TORVANE_MONKEY_TRACE", 0) != 0;
+  const int events = testsupport::EnvInt("TORVANE_MONKEY_EVENTS", 3000);
+  const bool trace = testsupport::EnvInt("TORVANE_MONKEY_TRACE", 0) != 0;
   for (event = 0; event < events; ++event) {
     watchdog.Beat(event);
     // Keep something to work on: a new copy when every window has gone.

@@ -36,6 +36,8 @@ std::filesystem::path CorpusDir();
 // Every file below the corpus subfolder with the given extension (lower case, no dot), sorted.
 std::vector<std::filesystem::path> CorpusFiles(std::string_view subdir, std::string_view ext);
 std::filesystem::path TestDataDir();
+// The integer in an environment variable, for longer runs of randomised tests; fallback when unset.
+int EnvInt(const char* name, int fallback);
 
 // Appends little-endian values and strings, for building GIF/BMP fixtures in code.
 class ByteBuilder {

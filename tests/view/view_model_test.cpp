@@ -75,11 +75,6 @@ Model FromDocument(const CGifViewerDoc& doc) {
   return m;
 }
 
-int EnvInt(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
-
 class Session {
  public:
   Session(unsigned seed, int levels) : m_rng(seed), m_levels(levels) {
@@ -245,8 +240,8 @@ class Session {
 };
 
 TEST(EditingModel, RandomSessionsKeepDocumentUndoAndFileEqualToTheModel) {
-  const int sequences = EnvInt("TORVANE_MODEL_SEQUENCES", 300);
-  const int steps = EnvInt("TORVANE_MODEL_STEPS", 40);
+  const int sequences = testsupport::EnvInt("TORVANE_MODEL_SEQUENCES", 300);
+  const int steps = testsupport::EnvInt("TORVANE_MODEL_STEPS", 40);
   for (int s = 0; s < sequences; ++s) {
     const int levels = s % 3 == 0 ? 1 : s % 3 == 1 ? 3 : 100;
     Session session(static_cast<unsigned>(s), levels);
