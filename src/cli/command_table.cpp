@@ -7,7 +7,7 @@
 namespace {
 const CliCommand* const kCommands[] = {
     &kInfoCommand,   &kTo8BitCommand,  &kRegifCommand,  &kOptimizeCommand,
-    &kRenderCommand, &kConvertCommand, &kExportCommand,
+    &kRenderCommand, &kConvertCommand, &kExportCommand, &kEditCommand,
 };
 
 const CliOption kGlobalOptions[] = {
