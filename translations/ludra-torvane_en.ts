@@ -120,6 +120,10 @@ You use it at your own risk.</translation>
         <source>优化另存为</source>
         <translation>Save Optimized As</translation>
     </message>
+    <message>
+        <source>正在优化 %1…</source>
+        <translation>Optimizing %1…</translation>
+    </message>
 </context>
 <context>
     <name>CInsertFramesDlg</name>
@@ -154,6 +158,17 @@ You use it at your own risk.</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CLongWorkDlg</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Cancelling…</translation>
     </message>
 </context>
 <context>
