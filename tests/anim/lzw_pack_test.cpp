@@ -34,15 +34,7 @@ Bytes OneImageGif(int w, int h, const std::vector<std::uint8_t>& data) {
 Bytes OurDecode(const Bytes& file) {
   GIFREADRESULT gif;
   if (!ReadGifMemory(file.data(), file.size(), &gif) || gif.images.size() != 1) return {};
-  CGlobalLock lock(gif.images[0].hDIB);
-  const auto* bi = lock.as<BITMAPINFOHEADER>();
-  const std::size_t stride = DibRowBytes(bi->biWidth, 8);
-  Bytes all;
-  for (int y = 0; y < bi->biHeight; ++y) {
-    const BYTE* row = lock.as<BYTE>() + 1064 + (bi->biHeight - 1 - y) * stride;
-    all.insert(all.end(), row, row + bi->biWidth);
-  }
-  return all;
+  return DecodedRows(gif.images[0]);
 }
 
 #ifdef TORVANE_HAVE_GIFLIB
