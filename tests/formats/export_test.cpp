@@ -126,6 +126,40 @@ TEST(Export, PngFolderAndMp4) {
   EXPECT_NEAR(static_cast<double>(clip.pictures.size()), 10 + 20 + 5 + 10, 1);
 }
 
+// A cancelled export leaves everything as it was: no new folder, no frames in an existing one,
+// an existing file unchanged.
+TEST(Export, CancelledExportWritesNothing) {
+  TempDir dir;
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("in.gif"), TortureGif()));
+  ScriptedUiServices ui;
+  CGifViewerDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(dir.file("in.gif").c_str()));
+  std::filesystem::create_directory(dir.file("old"));
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("old.webp"), testsupport::Bytes(5, 'x')));
+  const struct {
+    ExportFormat format;
+    const char* target;
+  } cases[] = {{ExportFormat::kPng, "new"},
+               {ExportFormat::kPng, "old"},
+               {ExportFormat::kWebp, "old.webp"},
+               {ExportFormat::kMp4, "new.mp4"}};
+  for (const auto& c : cases) {
+    ExportOptions options;
+    options.format = c.format;
+    int seen = 0;
+    const FormatResult r = ExportDocument(doc, dir.file(c.target), options, [&](int done, int) {
+      seen = done;
+      return done < 2;
+    });
+    EXPECT_EQ(r.status, FormatStatus::kCancelled) << c.target;
+    EXPECT_EQ(seen, 2);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("new")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("new.mp4")));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("old")));
+  EXPECT_EQ(testsupport::ReadFileBytes(dir.file("old.webp")), testsupport::Bytes(5, 'x'));
+}
+
 // The command line: formats by content, the library's reason on damage, nothing written.
 TEST(Export, CliConvertsAndExportsAndReportsDamage) {
   TempDir dir;
