@@ -84,8 +84,13 @@ CExportDlg::CExportDlg(const QString& base, const ExportOptions& options, QWidge
 
   auto* form = new QFormLayout;
   form->addRow(tr("格式(&F):"), m_pFormat);
-  form->addRow(tr("质量(&Q):"), quality);
-  form->addRow(tr("位置(&T):"), where);
+  // A label before a row of several widgets needs its buddy named for its mnemonic to work.
+  auto* qualityLabel = new QLabel(tr("质量(&Q):"), this);
+  qualityLabel->setBuddy(m_pQuality);
+  form->addRow(qualityLabel, quality);
+  auto* whereLabel = new QLabel(tr("位置(&T):"), this);
+  whereLabel->setBuddy(m_pPath);
+  form->addRow(whereLabel, where);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText(tr("导出(&E)"));
   connect(buttons, &QDialogButtonBox::accepted, this, &CExportDlg::accept);
