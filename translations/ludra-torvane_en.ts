@@ -229,6 +229,10 @@ Do you want to replace it?</translation>
         <translation>Cannot export to “%1”:
 %2</translation>
     </message>
+    <message>
+        <source>正在优化 %1…</source>
+        <translation>Optimizing %1…</translation>
+    </message>
 </context>
 <context>
     <name>CInsertFramesDlg</name>
@@ -263,6 +267,17 @@ Do you want to replace it?</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CLongWorkDlg</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Cancelling…</translation>
     </message>
 </context>
 <context>
@@ -995,7 +1010,7 @@ Save Optimized As</translation>
     <message>
         <source>将动画的画面导出为 PNG 帧、APNG、WebP 或 MP4
 导出</source>
-        <translation>Export the animation's pictures as PNG frames, APNG, WebP or MP4
+        <translation>Export the animation&apos;s pictures as PNG frames, APNG, WebP or MP4
 Export</translation>
     </message>
 </context>

@@ -552,3 +552,21 @@ TEST(FrameCommands, ExportWritesTheChosenFormatAndAsksBeforeReplacing) {
   EXPECT_NE(h.services.Messages()[0].text.find(dir.file("missing/a.apng")), std::string::npos);
   EXPECT_EQ(webp, testsupport::ReadFileBytes(dir.file("anim.webp")));
 }
+
+// 取消 during the optimised save writes nothing and leaves the document as it was.
+TEST(FrameCommands, OptimizeSaveAsCancelledWritesNothing) {
+  testsupport::TempDir dir;
+  ViewHarness h(8, 8, {1, 1, 2, 2});
+  h.doc.SetPathName(dir.file("anim.gif"));
+  h.doc.SetModifiedFlag(TRUE);
+  h.view->m_promptOptimizedPath = [&](const QString&) {
+    return QString::fromStdString(dir.file("small.gif"));
+  };
+  h.services.CancelLongWorkAfter(3);
+  h.Run(ID_FILE_OPTIMIZE_SAVE_AS);
+  ASSERT_EQ(h.services.LongWorkLabels().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("small.gif")));
+  EXPECT_EQ(h.doc.GetPathName(), dir.file("anim.gif"));
+  EXPECT_TRUE(h.doc.IsModified());
+  EXPECT_TRUE(h.services.MessageIds().empty());
+}
