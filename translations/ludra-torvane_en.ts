@@ -212,18 +212,6 @@ Do you want to replace it?</translation>
         <translation>Save Optimized As</translation>
     </message>
     <message>
-        <source>正在导出…</source>
-        <translation>Exporting…</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation>Export</translation>
-    </message>
-    <message>
         <source>无法导出到“%1”：
 %2</source>
         <translation>Cannot export to “%1”:
@@ -232,6 +220,10 @@ Do you want to replace it?</translation>
     <message>
         <source>正在优化 %1…</source>
         <translation>Optimizing %1…</translation>
+    </message>
+    <message>
+        <source>正在导出 %1…</source>
+        <translation>Exporting %1…</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // 文件 → 导出…: the shown pictures written as PNG frames, an APNG, an animated WebP or an MP4.
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QProgressDialog>
 
 #include "anim/doc_export.h"
 #include "dialogs/export_dlg.h"
@@ -57,17 +55,22 @@ void CGifViewerView::OnFileExport() {
   const QString path = dlg.Path();
   RememberOptions(options);
 
-  QProgressDialog progress(tr("正在导出…"), tr("取消"), 0, doc->GetFrameCount(), window());
-  progress.setWindowTitle(tr("导出"));
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(500);
-  const FormatResult result = ExportDocument(*doc, path.toStdString(), options, [&](int done, int) {
-    progress.setValue(done);
-    QApplication::processEvents();
-    return !progress.wasCanceled();
-  });
-  progress.reset();
-  if (result || result.status == FormatStatus::kCancelled) return;
+  // The export only reads the document, so it runs while the window goes on painting it.
+  const std::string target = path.toStdString();
+  FormatResult result;
+  const LongWorkOutcome run = GetUiServices().RunLongWork(
+      tr("正在导出 %1…").arg(QFileInfo(path).fileName()).toStdString(),
+      [&](const WorkProgress& progress, std::stop_token stop) {
+        result = ExportDocument(*doc, target, options, [&](int done, int total) {
+          progress(done, total);
+          return !stop.stop_requested();
+        });
+        return result.status != FormatStatus::kCancelled;
+      });
+  if (run == LongWorkOutcome::kCancelled) return;  // nothing was written
+  if (run == LongWorkOutcome::kFailed)
+    result = FormatFailure(FormatStatus::kTooLarge, "out of memory");
+  if (result) return;
   AfxMessageBox(
       tr("无法导出到“%1”：\n%2").arg(path, QString::fromStdString(result.reason)).toStdString(),
       MB_OK | MB_ICONEXCLAMATION);

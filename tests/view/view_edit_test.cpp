@@ -546,6 +546,15 @@ TEST(FrameCommands, ExportWritesTheChosenFormatAndAsksBeforeReplacing) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("anim.apng")));
   EXPECT_EQ(h.services.Messages().size(), 1u);
 
+  // 取消 part way: nothing written, nothing to explain.
+  h.services.CancelLongWorkAfter(1);
+  run({1, "cancelled.apng", {}});
+  EXPECT_FALSE(std::filesystem::exists(dir.file("cancelled.apng")));
+  EXPECT_TRUE(h.services.Messages().empty());
+  ASSERT_FALSE(h.services.LongWorkLabels().empty());
+  EXPECT_NE(h.services.LongWorkLabels().back().find("cancelled.apng"), std::string::npos);
+  h.services.CancelLongWorkAfter(-1);
+
   // A folder that is not there: the export fails and says where and why.
   run({1, "missing/a.apng", {}});
   ASSERT_EQ(h.services.Messages().size(), 1u);
