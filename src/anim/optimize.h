@@ -22,6 +22,9 @@
 
 struct OptimizeOptions {
   int level = 2;  // 1..3
+  // Level 2 and up: a picture that changes nothing lengthens the frame before. Off where the
+  // caller's frame count is the point (an edit that merges frames only when asked to).
+  bool foldUnchanged = true;
 };
 
 // What the optimiser reads. draw(i, composer) draws frame i onto the composer as a viewer
