@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class CMDIFrameWnd;
 inline const QString kViewSettingsSection = QStringLiteral("View");
 inline const QString kShowComposedEntry = QStringLiteral("ShowComposed");
 class CPaletteDlg;
+struct Timeline;
 
 // The undo levels of new views, remembered in the settings (1 to 100, 1 when never set).
 int GetUndoLevelsSetting();
@@ -121,6 +123,10 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   std::function<QString(const QString& proposed)> m_promptFramePath;
   // The name 优化另存为 asks for; empty when cancelled. Tests put their own in.
   std::function<QString(const QString& proposed)> m_promptOptimizedPath;
+  // The timeline tools' dialogs (tests answer them): false when cancelled.
+  std::function<bool(int* pPercent)> m_askSpeed;
+  std::function<bool(int* pEvery)> m_askDropEvery;
+  std::function<bool(int* pWidth, int* pHeight)> m_askResize;
   // The folder that several selected frames are saved into; empty when cancelled.
   std::function<QString(const QString& start)> m_promptFrameFolder;
   // The three one-shot mouse modes; at most one is on.
@@ -195,6 +201,12 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   // 文件 → 优化另存为…: the animation's smallest frames under a new name.
   void AddOptimizeHandlers();
   void OnFileOptimizeSaveAs();
+  // 帧 → 倒序, 往返, 调整速度…, 减少帧…, 删除重复帧, 缩放…
+  void AddTimelineHandlers();
+  // Runs tool on the selected frames (all when none is or bAllFrames) as long work, then puts
+  // the result in place as one undo step.
+  void RunTimelineTool(const QString& label, bool bAllFrames,
+                       const std::function<bool(Timeline*, std::stop_token)>& tool);
 
   // The drop position under a client point, and the effect a drop there has.
   int DropPositionAtClient(POINT point);
