@@ -28,6 +28,7 @@ inline const QString kViewSettingsSection = QStringLiteral("View");
 inline const QString kShowComposedEntry = QStringLiteral("ShowComposed");
 class CPaletteDlg;
 struct Timeline;
+class CExportDlg;
 
 // The undo levels of new views, remembered in the settings (1 to 100, 1 when never set).
 int GetUndoLevelsSetting();
@@ -127,6 +128,8 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   std::function<bool(int* pPercent)> m_askSpeed;
   std::function<bool(int* pEvery)> m_askDropEvery;
   std::function<bool(int* pWidth, int* pHeight)> m_askResize;
+  // How 导出 runs its dialog; tests fill it in and accept it without showing it.
+  std::function<int(CExportDlg&)> m_runExportDlg;
   // The folder that several selected frames are saved into; empty when cancelled.
   std::function<QString(const QString& start)> m_promptFrameFolder;
   // The three one-shot mouse modes; at most one is on.
@@ -207,6 +210,9 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   // the result in place as one undo step.
   void RunTimelineTool(const QString& label, bool bAllFrames,
                        const std::function<bool(Timeline*, std::stop_token)>& tool);
+  // 文件 → 导出…: the shown pictures as PNG frames, an APNG, a WebP or an MP4.
+  void AddExportHandlers();
+  void OnFileExport();
 
   // The drop position under a client point, and the effect a drop there has.
   int DropPositionAtClient(POINT point);

@@ -22,6 +22,7 @@ CGifViewerView::CGifViewerView()
   AddClipboardHandlers();
   AddOptimizeHandlers();
   AddTimelineHandlers();
+  AddExportHandlers();
   RegisterDropTarget();
   m_bShowComposed = GetProfileInt(kViewSettingsSection, kShowComposedEntry, 0) != 0;
   // Hovering shows the pointer's place in the crop modes.
