@@ -1450,5 +1450,13 @@ Do you really want to print all %1 pages?</translation>
         <source>文件已损坏（在第 %1 字节处）</source>
         <translation>the file is damaged (at byte %1)</translation>
     </message>
+    <message>
+        <source>正在打开 %1…</source>
+        <translation>Opening %1…</translation>
+    </message>
+    <message>
+        <source>正在处理 %1 帧…</source>
+        <translation>Processing %1 frames…</translation>
+    </message>
 </context>
 </TS>
