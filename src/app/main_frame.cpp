@@ -167,7 +167,8 @@ void CMainFrame::CreateMenus() {
                      ID_FRAME_SELECT_ALL});
   QMenu* frame = m_menus[2];
   AddCommands(frame, {ID_FRAME_INSERT, ID_FRAME_SAVE, ID_FRAME_DELETE, 0, ID_FRAME_MOVE_UP,
-                      ID_FRAME_MOVE_DOWN});
+                      ID_FRAME_MOVE_DOWN, 0, ID_FRAME_REVERSE, ID_FRAME_YOYO, ID_FRAME_SPEED,
+                      ID_FRAME_DROP, ID_FRAME_DEDUPE, ID_FRAME_RESIZE});
   m_pViewMenu = m_menus[3];
   QMenu* tools = m_menus[4];
   AddCommands(
@@ -255,7 +256,7 @@ void CMainFrame::UpdateMenus() {
   const bool hasDocument = MDIGetActive() != nullptr;
   UpdateFrameTitle();
   m_pFileMenu->clear();
-  AddCommands(m_pFileMenu, {ID_FILE_NEW, ID_FILE_OPEN});
+  AddCommands(m_pFileMenu, {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_RECORD_SCREEN});
   if (hasDocument)
     AddCommands(m_pFileMenu, {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS,
                               ID_FILE_OPTIMIZE_SAVE_AS, 0, ID_FILE_EXPORT});
