@@ -109,6 +109,7 @@ constexpr StringEntry kStrings[] = {
     {57662, QT_TRANSLATE_NOOP("StringTable", "选择透明色")},
     {57663, QT_TRANSLATE_NOOP("StringTable", "不选择")},
     {57666, QT_TRANSLATE_NOOP("StringTable", "未知")},
+    {57700, QT_TRANSLATE_NOOP("StringTable", "正在导入视频 %1…")},
     {59142, QT_TRANSLATE_NOOP("StringTable", "打开文件失败。")},
     {59143, QT_TRANSLATE_NOOP("StringTable", "保存动画失败。")},
     {61697, QT_TRANSLATE_NOOP("StringTable", "无法打开文档。")},
