@@ -1369,5 +1369,13 @@ Do you really want to print all %1 pages?</translation>
         <source>正在导入视频 %1…</source>
         <translation>Importing the video %1…</translation>
     </message>
+    <message>
+        <source>正在打开 %1…</source>
+        <translation>Opening %1…</translation>
+    </message>
+    <message>
+        <source>正在处理 %1 帧…</source>
+        <translation>Processing %1 frames…</translation>
+    </message>
 </context>
 </TS>

@@ -579,3 +579,18 @@ TEST(FrameCommands, OptimizeSaveAsCancelledWritesNothing) {
   EXPECT_TRUE(h.doc.IsModified());
   EXPECT_TRUE(h.services.MessageIds().empty());
 }
+
+// 取消 while the turned images are made changes no frame and leaves nothing to undo.
+TEST(FrameCommands, TransformCancelledLeavesTheFramesAndNoUndo) {
+  ViewHarness h(8, 8, {1, 2, 3, 4, 5, 6});
+  Select(h, {0, 1, 2, 3, 4, 5});
+  h.doc.SetModifiedFlag(FALSE);
+  std::vector<HDIB> before;
+  for (int i = 0; i < h.doc.GetFrameCount(); ++i) before.push_back(h.doc.GetFrame(i)->m_hDIB);
+  h.services.CancelLongWorkAfter(2);
+  h.Run(ID_TOOLS_ROTATE_90);
+  ASSERT_EQ(h.services.LongWorkLabels(), std::vector<std::string>{"正在处理 6 帧…"});
+  for (int i = 0; i < h.doc.GetFrameCount(); ++i) EXPECT_EQ(h.doc.GetFrame(i)->m_hDIB, before[i]);
+  EXPECT_FALSE(h.doc.IsModified());
+  EXPECT_TRUE(h.view->m_arrUndo.empty());
+}
