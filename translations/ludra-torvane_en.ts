@@ -557,7 +557,7 @@ Save them after recovering.</translation>
     </message>
     <message>
         <source>“%1”将按下面的设置取帧，颜色减少到每帧 256 色。</source>
-        <translation>“%1” will be sampled as set below, with each frame reduced to 256 colours.</translation>
+        <translation>“%1” will be sampled as set below, with each frame reduced to 256 colors.</translation>
     </message>
     <message>
         <source>每秒帧数(&amp;F):</source>
