@@ -591,14 +591,6 @@ Save them after recovering.</translation>
         <source>宽度(&amp;W):</source>
         <translation>&amp;Width:</translation>
     </message>
-    <message>
-        <source>正在导入视频…</source>
-        <translation>Importing the video…</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
 </context>
 <context>
     <name>CViewWnd</name>
@@ -1576,6 +1568,10 @@ Do you really want to print all %1 pages?</translation>
     <message>
         <source>文件已损坏（在第 %1 字节处）</source>
         <translation>the file is damaged (at byte %1)</translation>
+    </message>
+    <message>
+        <source>正在导入视频 %1…</source>
+        <translation>Importing the video %1…</translation>
     </message>
     <message>
         <source>正在打开 %1…</source>
