@@ -9,6 +9,7 @@
 #include <queue>
 #include <tuple>
 
+#include "anim/lzw_lossy.h"
 #include "anim/lzw_pack.h"
 #include "anim/read_frames.h"
 #include "gif/gif_reader.h"
@@ -128,13 +129,16 @@ void FillRect(std::vector<Rgba>& canvas, int w, const Rect& r, const Rgba* from)
 // Everything one frame's candidates share; one per thread when frames run in parallel.
 class CFrameCoder {
  public:
-  CFrameCoder(int width, int level, const std::vector<Rgba>& global, CColourMap<int>& globalMap)
-      : m_width(width), m_level(level), m_global(global), m_globalMap(globalMap) {}
+  CFrameCoder(int width, int level, int lossy, const std::vector<Rgba>& global,
+              CColourMap<int>& globalMap)
+      : m_width(width), m_level(level), m_lossy(lossy), m_global(global), m_globalMap(globalMap) {}
 
   // The cheapest frame that turns base into target inside rect (which holds every change).
   // False when no frame can: a pixel turns transparent, or more than 256 colours are needed.
+  // Lossy: changed pixels where mayVary (canvas-sized, null: all) is set may show a near
+  // colour instead; *shown (canvas-sized, holding target) then gets the colours drawn.
   bool Encode(const Rgba* base, const Rgba* target, Rect rect, OptimizedFrame* out,
-              std::size_t* cost);
+              std::size_t* cost, const std::uint8_t* mayVary = nullptr, Rgba* shown = nullptr);
 
  private:
   enum Kind : std::uint8_t { kMustClear, kChanged, kSame };
@@ -142,9 +146,20 @@ class CFrameCoder {
   // Indices of the pattern, colour ids mapped by m_toIndex (-1: not in the table), transparent
   // at transIndex; false when a colour is missing.
   bool Build(Pattern pattern, int transIndex);
+  // Lossy strings for m_indices, cleared or kept when full; when one beats *packed (the exact
+  // packing: loss does not always pay where exact strings already repeat) m_indices and
+  // m_codes become it.
+  bool TryLossy(const std::vector<Rgba>& table, int width, int trans, int minCode,
+                std::size_t* packed);
+  struct TableDistances {
+    std::vector<std::uint32_t> distance;  // 256 x 256 squared RGB distances
+    std::vector<std::uint8_t> rgb;        // R,G,B per entry
+  };
+  const TableDistances& Distances(const std::vector<Rgba>& table);
 
   int m_width;
   int m_level;
+  int m_lossy;
   const std::vector<Rgba>& m_global;
   CColourMap<int>& m_globalMap;
   CLzwPacker m_packer;
@@ -156,7 +171,65 @@ class CFrameCoder {
   std::vector<int> m_toIndex;
   std::vector<std::uint8_t> m_indices;
   std::vector<std::uint8_t> m_best;
+  CLossyLzw m_lossyLzw;
+  // Lossy: the codes of the candidate and of the best one; scratch for the trials.
+  std::vector<std::uint32_t> m_codes, m_bestCodes, m_lossyTry;
+  std::vector<std::uint8_t> m_lossyIndices, m_lossyBest;
+  std::vector<std::uint8_t> m_free;  // per rect pixel: lossy may change it
+  TableDistances m_distance;         // of the last local table asked for
+  TableDistances m_globalDistance;
 };
+
+const CFrameCoder::TableDistances& CFrameCoder::Distances(const std::vector<Rgba>& table) {
+  TableDistances& d = &table == &m_global ? m_globalDistance : m_distance;
+  if (&d == &m_globalDistance && !d.distance.empty()) return d;
+  d.distance.assign(256 * 256, 0xFFFFFFFFu);  // entries past the table are never near anything
+  d.rgb.assign(3 * 256, 0);
+  const std::size_t n = std::min<std::size_t>(table.size(), 256);
+  for (std::size_t a = 0; a < n; ++a) {
+    d.rgb[3 * a] = static_cast<std::uint8_t>(RgbaRed(table[a]));
+    d.rgb[3 * a + 1] = static_cast<std::uint8_t>(RgbaGreen(table[a]));
+    d.rgb[3 * a + 2] = static_cast<std::uint8_t>(RgbaBlue(table[a]));
+  }
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = 0; b < n; ++b) {
+      std::uint32_t sum = 0;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const int e = d.rgb[3 * a + k] - d.rgb[3 * b + k];
+        sum += static_cast<std::uint32_t>(e * e);
+      }
+      d.distance[a * 256 + b] = sum;
+    }
+  return d;
+}
+
+bool CFrameCoder::TryLossy(const std::vector<Rgba>& table, int width, int trans, int minCode,
+                           std::size_t* packed) {
+  const TableDistances& d = Distances(table);
+  LossyRule rule;
+  rule.distance = d.distance.data();
+  rule.rgb = d.rgb.data();
+  rule.width = width;
+  rule.limit = LossyLimit(m_lossy);
+  rule.free = m_free.data();
+  rule.transIndex = trans;
+  const std::size_t n = m_indices.size();
+  bool better = false, filled = false;
+  for (const bool keep : {false, true}) {
+    if (keep && (!filled || m_level < 2)) break;
+    m_lossyIndices = m_indices;
+    const std::size_t size = m_lossyLzw.Choose(m_lossyIndices.data(), n, minCode, rule, &m_lossyTry,
+                                               keep, keep ? nullptr : &filled);
+    if (size < *packed) {
+      *packed = size;
+      better = true;
+      m_codes.swap(m_lossyTry);
+      m_lossyBest.swap(m_lossyIndices);
+    }
+  }
+  if (better) m_indices.swap(m_lossyBest);
+  return better;
+}
 
 bool CFrameCoder::Build(Pattern pattern, int transIndex) {
   const std::size_t n = m_kinds.size();
@@ -191,12 +264,13 @@ bool CFrameCoder::Build(Pattern pattern, int transIndex) {
 }
 
 bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, OptimizedFrame* out,
-                         std::size_t* cost) {
+                         std::size_t* cost, const std::uint8_t* mayVary, Rgba* shown) {
   if (rect.Empty()) rect = {0, 0, 1, 1};
   const int rw = rect.x1 - rect.x0, rh = rect.y1 - rect.y0;
   const std::size_t n = static_cast<std::size_t>(rw) * rh;
   m_kinds.resize(n);
   m_ids.resize(n);
+  if (m_lossy > 0) m_free.assign(n, 0);
   m_palette.clear();
   m_changedCount.clear();
   m_sameCount.clear();
@@ -232,6 +306,7 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
       if (t != b) {
         m_kinds[i] = kChanged;
         ++m_changedCount[lastId];
+        if (m_lossy > 0 && (!mayVary || mayVary[row + x])) m_free[i] = 1;
       } else {
         m_kinds[i] = kSame;
         ++m_sameCount[lastId];
@@ -245,6 +320,7 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
   std::vector<Rgba> bestTable;
   int bestTrans = -1, bestMinCode = 2;
   CLzwPacker::Full bestFull = CLzwPacker::Full::kClear;
+  bool bestLossy = false;
   const Pattern all[] = {kOpaque, kAllClear, kRuns};
   const int patterns = m_level >= 2 && anySame ? 3 : 1;
   const std::size_t colours = m_palette.size();
@@ -305,6 +381,8 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
         full = CLzwPacker::Full::kKeep;
       }
     }
+    const bool lossyCodes =
+        m_lossy > 0 && TryLossy(global ? m_global : table, rw, trans, minCode, &packed);
     std::size_t c = packed + kFrameOverhead;
     if (!global) c += 3u << TableBits(table.size() + (trans >= 0 ? 1 : 0));
     if (!found || c < bestCost) {
@@ -315,6 +393,8 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
       bestMinCode = minCode;
       bestFull = full;
       m_best.swap(m_indices);
+      m_bestCodes.swap(m_codes);
+      bestLossy = lossyCodes;
     }
   }
   if (!found) return false;
@@ -324,14 +404,28 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
   out->height = rh;
   out->transIndex = bestTrans;
   out->localTable = std::move(bestTable);
-  m_packer.Pack(m_best.data(), n, bestMinCode, bestFull, &out->data);
+  if (bestLossy)
+    WriteLzwCodes(m_bestCodes, bestMinCode, &out->data);
+  else
+    m_packer.Pack(m_best.data(), n, bestMinCode, bestFull, &out->data);
   *cost = bestCost;
+  if (m_lossy > 0 && shown) {
+    const std::vector<Rgba>& table = out->localTable.empty() ? m_global : out->localTable;
+    for (int y = 0; y < rh; ++y)
+      for (int x = 0; x < rw; ++x) {
+        const int v = m_best[static_cast<std::size_t>(y) * rw + x];
+        if (v != bestTrans)
+          shown[static_cast<std::size_t>(rect.y0 + y) * m_width + rect.x0 + x] =
+              table[static_cast<std::size_t>(v)];
+      }
+  }
   return true;
 }
 
 struct Pending {
   std::vector<Rgba> target;
   std::vector<Rgba> base;
+  std::vector<std::uint8_t> mayVary;  // lossy: pixels whose source changed (empty: all)
   int delay = 0;
   GIFEXTENSIONLIST extensions;
   int sourceFrames = 1;
@@ -340,18 +434,27 @@ struct Pending {
 class COptimizer {
  public:
   COptimizer(const OptimizeInput& in, const OptimizeOptions& opt, OptimizedGif* out)
-      : m_in(in), m_level(std::clamp(opt.level, 1, 3)), m_out(*out) {}
+      : m_in(in),
+        m_level(std::clamp(opt.level, 1, 3)),
+        m_lossy(std::clamp(opt.lossy, 0, kMaxLossy)),
+        m_out(*out) {}
   OptimizeResult Run();
 
  private:
   bool PlanColours();
   // Writes the pending frame with the disposal that suits the next picture (null: none
-  // follows) and gives the canvas the next frame is drawn on.
-  bool Emit(const Rgba* next, std::vector<Rgba>* nextBase);
+  // follows) and gives the canvas the next frame is drawn on, and (lossy) the picture shown.
+  bool Emit(const Rgba* next, std::vector<Rgba>* nextBase, std::vector<Rgba>* shown = nullptr);
+  // Lossy: the next target is the source picture, except that pixels the source did not change
+  // keep exactly what is shown now, so earlier loss never crawls nor costs bytes again.
+  void LossyTarget(const Rgba* source, const std::vector<Rgba>& shown);
+  void NextLossyTarget(const Rgba* source, const std::vector<Rgba>& shown,
+                       std::vector<Rgba>* target, std::vector<std::uint8_t>* mayVary) const;
   void Append(OptimizedFrame&& f, int disposal);
 
   const OptimizeInput& m_in;
   int m_level;
+  int m_lossy;
   OptimizedGif& m_out;
   int m_w = 0, m_h = 0;
   std::size_t m_pixels = 0;
@@ -359,7 +462,25 @@ class COptimizer {
   CColourMap<int> m_globalMap;
   std::unique_ptr<CFrameCoder> m_coder;
   Pending m_pending;
+  std::vector<Rgba> m_source;  // lossy: the source picture of the pending frame
 };
+
+void COptimizer::NextLossyTarget(const Rgba* source, const std::vector<Rgba>& shown,
+                                 std::vector<Rgba>* target,
+                                 std::vector<std::uint8_t>* mayVary) const {
+  target->assign(source, source + m_pixels);
+  mayVary->assign(m_pixels, 1);
+  for (std::size_t i = 0; i < m_pixels; ++i)
+    if (source[i] == m_source[i]) {
+      (*target)[i] = shown[i];
+      (*mayVary)[i] = 0;
+    }
+}
+
+void COptimizer::LossyTarget(const Rgba* source, const std::vector<Rgba>& shown) {
+  NextLossyTarget(source, shown, &m_pending.target, &m_pending.mayVary);
+  m_source.assign(source, source + m_pixels);
+}
 
 bool COptimizer::PlanColours() {
   CColourMap<std::uint32_t> ids;
@@ -463,7 +584,7 @@ void COptimizer::Append(OptimizedFrame&& f, int disposal) {
   m_out.frames.push_back(std::move(f));
 }
 
-bool COptimizer::Emit(const Rgba* next, std::vector<Rgba>* nextBase) {
+bool COptimizer::Emit(const Rgba* next, std::vector<Rgba>* nextBase, std::vector<Rgba>* shown) {
   const Rgba* base = m_pending.base.data();
   const Rgba* target = m_pending.target.data();
   const Rect changes = Changes(base, target, m_w, m_h);
@@ -473,22 +594,30 @@ bool COptimizer::Emit(const Rgba* next, std::vector<Rgba>* nextBase) {
     OptimizedFrame frame;
     int disposal = 1;
     std::vector<Rgba> after;
+    std::vector<Rgba> shown;
     std::size_t cost = 0;
   };
+  const std::uint8_t* mayVary = m_pending.mayVary.empty() ? nullptr : m_pending.mayVary.data();
   std::vector<Choice> choices;
   auto tryDisposal = [&](int disposal) {
     Choice c;
     c.disposal = disposal;
     Rect rect = changes;
     if (disposal == 2) rect.Add(clear);
-    if (!m_coder->Encode(base, target, rect, &c.frame, &c.cost)) return;
+    if (m_lossy > 0) c.shown.assign(target, target + m_pixels);
+    if (!m_coder->Encode(base, target, rect, &c.frame, &c.cost, mayVary,
+                         m_lossy > 0 ? c.shown.data() : nullptr))
+      return;
     if (!next) {
       choices.push_back(std::move(c));
       return;
     }
     const Rect drawn{c.frame.left, c.frame.top, c.frame.left + c.frame.width,
                      c.frame.top + c.frame.height};
-    c.after.assign(target, target + m_pixels);
+    if (m_lossy > 0)
+      c.after = c.shown;
+    else
+      c.after.assign(target, target + m_pixels);
     if (disposal == 2) FillRect(c.after, m_w, drawn, nullptr);
     if (disposal == 3) FillRect(c.after, m_w, drawn, base);
     // The next picture must be reachable: nothing it wants transparent may be left opaque.
@@ -508,8 +637,17 @@ bool COptimizer::Emit(const Rgba* next, std::vector<Rgba>* nextBase) {
     for (std::size_t k = 0; k < choices.size(); ++k) {
       OptimizedFrame probe;
       std::size_t nextCost = 0;
-      const Rect r = Changes(choices[k].after.data(), next, m_w, m_h);
-      if (!m_coder->Encode(choices[k].after.data(), next, r, &probe, &nextCost)) continue;
+      const Rgba* want = next;
+      std::vector<Rgba> lossyTarget;
+      std::vector<std::uint8_t> lossyVary;
+      if (m_lossy > 0) {
+        NextLossyTarget(next, choices[k].shown, &lossyTarget, &lossyVary);
+        want = lossyTarget.data();
+      }
+      const Rect r = Changes(choices[k].after.data(), want, m_w, m_h);
+      if (!m_coder->Encode(choices[k].after.data(), want, r, &probe, &nextCost,
+                           m_lossy > 0 ? lossyVary.data() : nullptr))
+        continue;
       const std::size_t total = choices[k].cost + nextCost;
       if (k == 0 || total < bestTotal) {
         best = k;
@@ -519,6 +657,7 @@ bool COptimizer::Emit(const Rgba* next, std::vector<Rgba>* nextBase) {
   }
   Choice& c = choices[best];
   if (nextBase) *nextBase = std::move(c.after);
+  if (shown) *shown = std::move(c.shown);
   Append(std::move(c.frame), c.disposal);
   return true;
 }
@@ -538,7 +677,7 @@ OptimizeResult COptimizer::Run() {
   try {
     if (!m_composer.Reset(m_w, m_h, kClear)) return OptimizeResult::kNoMemory;
     if (!PlanColours()) return OptimizeResult::kDrawFailed;
-    m_coder = std::make_unique<CFrameCoder>(m_w, m_level, m_out.globalTable, m_globalMap);
+    m_coder = std::make_unique<CFrameCoder>(m_w, m_level, m_lossy, m_out.globalTable, m_globalMap);
 
     m_composer.Restart();
     GIFEXTENSIONLIST carried;  // blocks of merged frames, for the next frame written
@@ -552,6 +691,7 @@ OptimizeResult COptimizer::Run() {
       if (i == 0) {
         m_pending.base.assign(m_pixels, kClear);
         m_pending.target.assign(t, t + m_pixels);
+        if (m_lossy > 0) m_source.assign(t, t + m_pixels);
         m_pending.delay = delay;
         if (ext) m_pending.extensions = *ext;
         continue;
@@ -560,16 +700,18 @@ OptimizeResult COptimizer::Run() {
       // viewers show such a frame for a while, so folding would change the timing.
       if (m_level >= 2 && delay > 0 && m_pending.delay > 0 &&
           m_pending.delay + delay <= kMaxDelay &&
-          std::memcmp(t, m_pending.target.data(), m_pixels * sizeof(Rgba)) == 0) {
+          std::memcmp(t, (m_lossy > 0 ? m_source : m_pending.target).data(),
+                      m_pixels * sizeof(Rgba)) == 0) {
         m_pending.delay += delay;
         ++m_pending.sourceFrames;
         if (ext) carried.insert(carried.end(), ext->begin(), ext->end());
         continue;
       }
-      std::vector<Rgba> nextBase;
-      if (!Emit(t, &nextBase)) return OptimizeResult::kTooManyColours;
+      std::vector<Rgba> nextBase, shown;
+      if (!Emit(t, &nextBase, &shown)) return OptimizeResult::kTooManyColours;
       m_pending.base = std::move(nextBase);
       m_pending.target.assign(t, t + m_pixels);
+      if (m_lossy > 0) LossyTarget(t, shown);
       m_pending.delay = delay;
       m_pending.sourceFrames = 1;
       m_pending.extensions = std::move(carried);
@@ -582,6 +724,20 @@ OptimizeResult COptimizer::Run() {
     return OptimizeResult::kNoMemory;
   }
   return OptimizeResult::kOk;
+}
+
+bool WithinLossy(const Rgba* want, const Rgba* got, std::size_t pixels, int lossy) {
+  if (lossy <= 0) return false;
+  const std::uint32_t limit = LossyLimit(lossy);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const Rgba a = want[i], b = got[i];
+    if (a == b) continue;
+    if (a == kClear || b == kClear) return false;
+    const int dr = RgbaRed(a) - RgbaRed(b), dg = RgbaGreen(a) - RgbaGreen(b),
+              db = RgbaBlue(a) - RgbaBlue(b);
+    if (static_cast<std::uint32_t>(dr * dr + dg * dg + db * db) > limit) return false;
+  }
+  return true;
 }
 
 void PutWord(std::vector<std::uint8_t>& b, int v) {
@@ -657,7 +813,7 @@ std::vector<std::uint8_t> OptimizedGifBytes(const OptimizedGif& gif) {
 }
 
 bool VerifyOptimizedGif(const std::vector<std::uint8_t>& bytes, const OptimizeInput& input,
-                        const OptimizedGif& gif) {
+                        const OptimizedGif& gif, int lossy) {
   GIFREADRESULT back;
   if (!ReadGifMemory(bytes.data(), bytes.size(), &back)) return false;
   if (back.images.size() != gif.frames.size() || back.nLoopCount != input.loopCount ||
@@ -675,7 +831,9 @@ bool VerifyOptimizedGif(const std::vector<std::uint8_t>& bytes, const OptimizeIn
     for (int k = 0; k < gif.frames[j].sourceFrames; ++k, ++i) {
       if (i >= static_cast<int>(input.delays.size()) || !input.draw(i, want)) return false;
       delay += input.delays[static_cast<std::size_t>(i)];
-      if (std::memcmp(want.Pixels(), got.Pixels(), pixels * sizeof(Rgba)) != 0) return false;
+      if (std::memcmp(want.Pixels(), got.Pixels(), pixels * sizeof(Rgba)) != 0 &&
+          !WithinLossy(want.Pixels(), got.Pixels(), pixels, lossy))
+        return false;
     }
     if (back.images[j].nDelay != delay) return false;
   }
@@ -690,7 +848,7 @@ OptimizeOutcome OptimizeToBytes(const OptimizeInput& input, const OptimizeOption
   OptimizeOutcome outcome = OptimizeOutcome::kFailed;
   if (OptimizeAnimation(input, options, &gif) == OptimizeResult::kOk) {
     *out = OptimizedGifBytes(gif);
-    if (!VerifyOptimizedGif(*out, input, gif)) {
+    if (!VerifyOptimizedGif(*out, input, gif, options.lossy)) {
       outcome = OptimizeOutcome::kVerifyFailed;
     } else if (original && out->size() >= original->size()) {
       outcome = OptimizeOutcome::kKeptOriginal;

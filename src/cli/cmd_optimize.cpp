@@ -28,6 +28,12 @@ int RunOptimize(const CliArgs& args) {
   OptimizeOptions options;
   for (int level = 1; level <= 3; ++level)
     if (args.Has(("-O" + std::to_string(level)).c_str())) options.level = level;
+  if (const char* value = args.Value("--lossy")) {
+    long n = 0;
+    if (!ParseCliInt(value, 0, kMaxLossy, &n))
+      return args.UsageError("--lossy takes a number from 0 to " + std::to_string(kMaxLossy));
+    options.lossy = static_cast<int>(n);
+  }
   QUANTIZEOPTIONS colours;
   if (const int status = ReadColourOptions(args, &colours)) return status;
   CliInput in(args);
@@ -41,7 +47,8 @@ int RunOptimize(const CliArgs& args) {
   if (const int status = in.CheckRepairs()) return status;
 
   OptimizeInput input = OptimizeInputFromGif(gif);
-  // Reduced pictures are not the input's: its bytes are no fallback then.
+  // Reduced pictures are not the input's: its bytes are no fallback then. Lossy ones may be:
+  // the input shows its pictures exactly, so it wins when no larger.
   const bool reduce = !colours.IsOctreeDefault();
   if (reduce && !ReduceOptimizeInputColours(&input, colours))
     return CliFail(args, in.Name(), "cannot reduce its colours");
@@ -69,6 +76,9 @@ const CliOption kOptimizeOptions[] = {
     {"-O3", nullptr, nullptr, "also choose each frame's disposal by what encodes smallest"},
     kColorsOption,
     kDitherOption,
+    {"--lossy", nullptr, "N",
+     "let changed pixels take near colours where that shortens the data: squared RGB distance "
+     "up to 10 N (0..200, default 0 = exact)"},
 };
 }  // namespace
 
