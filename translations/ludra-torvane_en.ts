@@ -60,6 +60,97 @@ You use it at your own risk.</translation>
     </message>
 </context>
 <context>
+    <name>CExportDlg</name>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>PNG 帧(文件夹中每个画面一个文件)</source>
+        <translation>PNG frames (one file per picture, in a folder)</translation>
+    </message>
+    <message>
+        <source>APNG 动画</source>
+        <translation>APNG animation</translation>
+    </message>
+    <message>
+        <source>WebP 动画</source>
+        <translation>WebP animation</translation>
+    </message>
+    <message>
+        <source>MP4 视频(H.264)</source>
+        <translation>MP4 video (H.264)</translation>
+    </message>
+    <message>
+        <source>无损(&amp;L)</source>
+        <translation>&amp;Lossless</translation>
+    </message>
+    <message>
+        <source>浏览(&amp;B)...</source>
+        <translation>&amp;Browse...</translation>
+    </message>
+    <message>
+        <source>格式(&amp;F):</source>
+        <translation>&amp;Format:</translation>
+    </message>
+    <message>
+        <source>质量(&amp;Q):</source>
+        <translation>&amp;Quality:</translation>
+    </message>
+    <message>
+        <source>位置(&amp;T):</source>
+        <translation>&amp;To:</translation>
+    </message>
+    <message>
+        <source>导出(&amp;E)</source>
+        <translation>&amp;Export</translation>
+    </message>
+    <message>
+        <source>每个画面写成 frame0001.png、frame0002.png……，透明处保留透明。</source>
+        <translation>Each picture is written as frame0001.png, frame0002.png, ...; transparent areas stay transparent.</translation>
+    </message>
+    <message>
+        <source>画面、延迟和循环次数与动画完全相同。</source>
+        <translation>Pictures, delays and loop count exactly as in the animation.</translation>
+    </message>
+    <message>
+        <source>有损压缩：质量越高，文件越大。</source>
+        <translation>Lossy compression: the higher the quality, the larger the file.</translation>
+    </message>
+    <message>
+        <source>适合分享的视频：透明处变为黑色，奇数的宽高补足为偶数，不循环。</source>
+        <translation>A video for sharing: transparent areas become black, odd widths and heights are padded to even ones, no looping.</translation>
+    </message>
+    <message>
+        <source>选择导出帧的文件夹</source>
+        <translation>Choose the folder for the exported frames</translation>
+    </message>
+    <message>
+        <source>请输入导出的位置。</source>
+        <translation>Please enter where to export to.</translation>
+    </message>
+    <message>
+        <source>“%1”不是文件夹。</source>
+        <translation>“%1” is not a folder.</translation>
+    </message>
+    <message>
+        <source>文件夹“%1”中已有导出的帧。
+要替换它们吗？</source>
+        <translation>The folder “%1” already holds exported frames.
+Do you want to replace them?</translation>
+    </message>
+    <message>
+        <source>“%1”是一个文件夹。</source>
+        <translation>“%1” is a folder.</translation>
+    </message>
+    <message>
+        <source>“%1”已存在。
+要替换它吗？</source>
+        <translation>“%1” already exists.
+Do you want to replace it?</translation>
+    </message>
+</context>
+<context>
     <name>CFramePropPage</name>
     <message>
         <source>帧:</source>
@@ -120,6 +211,20 @@ You use it at your own risk.</translation>
         <source>优化另存为</source>
         <translation>Save Optimized As</translation>
     </message>
+    <message>
+        <source>无法导出到“%1”：
+%2</source>
+        <translation>Cannot export to “%1”:
+%2</translation>
+    </message>
+    <message>
+        <source>正在优化 %1…</source>
+        <translation>Optimizing %1…</translation>
+    </message>
+    <message>
+        <source>正在导出 %1…</source>
+        <translation>Exporting %1…</translation>
+    </message>
 </context>
 <context>
     <name>CInsertFramesDlg</name>
@@ -154,6 +259,17 @@ You use it at your own risk.</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CLongWorkDlg</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在取消…</source>
+        <translation>Cancelling…</translation>
     </message>
 </context>
 <context>
@@ -879,6 +995,16 @@ Show Composed Pictures</translation>
         <translation>Save the active document in the smallest frames that show the same pictures
 Save Optimized As</translation>
     </message>
+    <message>
+        <source>导出(&amp;E)...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <source>将动画的画面导出为 PNG 帧、APNG、WebP 或 MP4
+导出</source>
+        <translation>Export the animation&apos;s pictures as PNG frames, APNG, WebP or MP4
+Export</translation>
+    </message>
 </context>
 <context>
     <name>ContextMenu</name>
@@ -1246,6 +1372,14 @@ Do you really want to print all %1 pages?</translation>
     <message>
         <source>文件已损坏（在第 %1 字节处）</source>
         <translation>the file is damaged (at byte %1)</translation>
+    </message>
+    <message>
+        <source>正在打开 %1…</source>
+        <translation>Opening %1…</translation>
+    </message>
+    <message>
+        <source>正在处理 %1 帧…</source>
+        <translation>Processing %1 frames…</translation>
     </message>
 </context>
 </TS>

@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "anim/doc_frames.h"
@@ -20,16 +23,68 @@ FormatResult WriteBytes(const std::string& path, const std::vector<std::uint8_t>
   return {};
 }
 
-FormatResult MakeFolder(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return {};
-    return FormatFailure(FormatStatus::kCannotOpen, "not a folder");
+// A folder of PNGs appears whole or not at all: the pictures are written into a hidden folder
+// inside it and moved into place once every one is there. A folder made for them goes again
+// when the export fails or is cancelled.
+class CFrameFolder {
+ public:
+  ~CFrameFolder() {
+    std::error_code ec;
+    if (!m_staging.empty()) std::filesystem::remove_all(m_staging, ec);
+    if (m_made && !m_committed) std::filesystem::remove(m_path, ec);  // only when empty
   }
-  if (mkdir(path.c_str(), 0777) != 0)
-    return FormatFailure(FormatStatus::kCannotOpen, std::strerror(errno));
-  return {};
-}
+
+  FormatResult Open(const std::string& path) {
+    m_path = path;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return FormatFailure(FormatStatus::kCannotOpen, "not a folder");
+    } else {
+      if (mkdir(path.c_str(), 0777) != 0)
+        return FormatFailure(FormatStatus::kCannotOpen, std::strerror(errno));
+      m_made = true;
+    }
+    std::string pattern = path + "/.export-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+      return FormatFailure(FormatStatus::kCannotOpen, std::strerror(errno));
+    m_staging = pattern;
+    return {};
+  }
+
+  FormatResult Add(int index, const std::vector<std::uint8_t>& png) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%04d.png", index + 1);
+    const std::string staged = m_staging + "/" + name;
+    FilePtr file{std::fopen(staged.c_str(), "wb")};
+    if (!file) return FormatFailure(FormatStatus::kCannotOpen, std::strerror(errno));
+    errno = 0;
+    if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size() ||
+        std::fclose(file.release()) != 0)
+      return FormatFailure(FormatStatus::kCannotOpen, std::strerror(errno ? errno : EIO));
+    m_names.emplace_back(name);
+    return {};
+  }
+
+  FormatResult Commit() {
+    for (const std::string& name : m_names)
+      if (std::rename((m_staging + "/" + name).c_str(), (m_path + "/" + name).c_str()) != 0)
+        return FormatFailure(FormatStatus::kCannotOpen, std::strerror(errno));
+    m_committed = true;
+    return {};
+  }
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* f) const {
+      if (f) std::fclose(f);
+    }
+  };
+  using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+  std::string m_path, m_staging;
+  std::vector<std::string> m_names;
+  bool m_made = false;
+  bool m_committed = false;
+};
 
 const std::uint8_t* Bytes(const Rgba* pixels) {
   return reinterpret_cast<const std::uint8_t*>(pixels);
@@ -64,9 +119,10 @@ FormatResult ExportDocument(const CGifViewerDoc& doc, const std::string& path,
   format.quality = options.quality;
 
   std::unique_ptr<CAnimationWriter> writer;
+  CFrameFolder folder;
   switch (options.format) {
     case ExportFormat::kPng:
-      if (FormatResult r = MakeFolder(path); !r) return r;
+      if (FormatResult r = folder.Open(path); !r) return r;
       break;
     case ExportFormat::kApng:
       writer = MakeApngWriter(format);
@@ -87,10 +143,8 @@ FormatResult ExportDocument(const CGifViewerDoc& doc, const std::string& path,
         if (writer) {
           failure = writer->Add(Bytes(p.pixels), p.delay);
         } else {
-          char name[32];
-          std::snprintf(name, sizeof name, "/frame%04d.png", p.index + 1);
           failure = EncodePng(Bytes(p.pixels), p.width, p.height, &png);
-          if (failure) failure = WriteBytes(path + name, png);
+          if (failure) failure = folder.Add(p.index, png);
         }
         if (!failure) return false;
         if (progress && !progress(p.index + 1, format.frameCount)) {
@@ -101,7 +155,7 @@ FormatResult ExportDocument(const CGifViewerDoc& doc, const std::string& path,
       });
   if (!failure) return failure;
   if (!composed) return FormatFailure(FormatStatus::kTooLarge, "cannot compose the frames");
-  if (!writer) return {};
+  if (!writer) return folder.Commit();
   std::vector<std::uint8_t> bytes;
   if (FormatResult r = writer->Finish(&bytes); !r) return r;
   return WriteBytes(path, bytes);

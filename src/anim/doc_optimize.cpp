@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "anim/doc_optimize.h"
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -30,12 +32,28 @@ OptimizeInput OptimizeInputFromDocument(const CGifViewerDoc& doc) {
   return in;
 }
 
+OptimizeOutcome OptimizeDocument(const CGifViewerDoc& doc, const OptimizeOptions& options,
+                                 std::vector<std::uint8_t>* bytes, const WorkProgress& progress,
+                                 std::stop_token stop) {
+  OptimizeInput in = OptimizeInputFromDocument(doc);
+  // The optimiser draws every frame once per pass: colours, frames, the check.
+  constexpr std::int64_t kPasses = 3;
+  const std::int64_t total = kPasses * doc.GetFrameCount();
+  auto drawn = std::make_shared<std::atomic<std::int64_t>>(0);
+  in.draw = [draw = std::move(in.draw), progress, stop, total, drawn](int i, CFrameComposer& c) {
+    if (stop.stop_requested()) return false;
+    if (progress) progress(std::min(drawn->fetch_add(1) + 1, total), total);
+    return draw(i, c);
+  };
+  const OptimizeOutcome outcome = OptimizeToBytes(in, options, nullptr, bytes);
+  return stop.stop_requested() ? OptimizeOutcome::kFailed : outcome;
+}
+
 bool SaveDocumentOptimized(CGifViewerDoc& doc, const std::string& path,
                            const OptimizeOptions& options) {
   if (doc.GetFrameCount() == 0 || doc.m_nScreenWidth <= 0 || doc.m_nScreenHeight <= 0) return false;
   std::vector<std::uint8_t> bytes;
-  if (OptimizeToBytes(OptimizeInputFromDocument(doc), options, nullptr, &bytes) !=
-      OptimizeOutcome::kOptimized) {
+  if (OptimizeDocument(doc, options, &bytes) != OptimizeOutcome::kOptimized) {
     // Never a picture that differs: the plain save keeps every frame as it is.
     return doc.OnSaveDocument(path.c_str());
   }

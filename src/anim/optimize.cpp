@@ -437,6 +437,7 @@ class COptimizer {
       : m_in(in),
         m_level(std::clamp(opt.level, 1, 3)),
         m_lossy(std::clamp(opt.lossy, 0, kMaxLossy)),
+        m_fold(m_level >= 2 && opt.foldUnchanged),
         m_out(*out) {}
   OptimizeResult Run();
 
@@ -455,6 +456,7 @@ class COptimizer {
   const OptimizeInput& m_in;
   int m_level;
   int m_lossy;
+  bool m_fold;
   OptimizedGif& m_out;
   int m_w = 0, m_h = 0;
   std::size_t m_pixels = 0;
@@ -698,8 +700,7 @@ OptimizeResult COptimizer::Run() {
       }
       // A picture that changes nothing only lengthens the one before. Zero delays stay: many
       // viewers show such a frame for a while, so folding would change the timing.
-      if (m_level >= 2 && delay > 0 && m_pending.delay > 0 &&
-          m_pending.delay + delay <= kMaxDelay &&
+      if (m_fold && delay > 0 && m_pending.delay > 0 && m_pending.delay + delay <= kMaxDelay &&
           std::memcmp(t, (m_lossy > 0 ? m_source : m_pending.target).data(),
                       m_pixels * sizeof(Rgba)) == 0) {
         m_pending.delay += delay;

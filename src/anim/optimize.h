@@ -28,6 +28,9 @@ struct OptimizeOptions {
   // distance from its own is at most 10 N where that makes the data shorter; transparency and
   // pixels the source left unchanged from the picture before stay exactly as shown.
   int lossy = 0;
+  // Level 2 and up: a picture that changes nothing lengthens the frame before. Off where the
+  // caller's frame count is the point (an edit that merges frames only when asked to).
+  bool foldUnchanged = true;
 };
 
 // What the optimiser reads. draw(i, composer) draws frame i onto the composer as a viewer

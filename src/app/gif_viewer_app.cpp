@@ -104,6 +104,10 @@ BOOL CGifViewerApp::InitInstance() {
   m_pszHelpFilePath =
       FindHelpFile(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath(),
                    CurrentInterfaceLanguage());
+  // The other language's page lies beside the one shown, wherever that was found.
+  SetHelpPageFinder([](const QString& shown) {
+    return FindHelpFile(QFileInfo(shown).absolutePath(), CurrentInterfaceLanguage());
+  });
   return TRUE;
 }
 

@@ -257,8 +257,8 @@ void CMainFrame::UpdateMenus() {
   m_pFileMenu->clear();
   AddCommands(m_pFileMenu, {ID_FILE_NEW, ID_FILE_OPEN});
   if (hasDocument)
-    AddCommands(m_pFileMenu,
-                {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_OPTIMIZE_SAVE_AS});
+    AddCommands(m_pFileMenu, {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS,
+                              ID_FILE_OPTIMIZE_SAVE_AS, 0, ID_FILE_EXPORT});
   m_pFileMenu->addSeparator();
   if (hasDocument) AddCommands(m_pFileMenu, {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
   AddCommands(m_pFileMenu, {ID_FILE_PRINT_SETUP, 0});

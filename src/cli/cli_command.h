@@ -53,6 +53,8 @@ class CliArgs {
   // The value of the last occurrence, or nullptr when the option was not given.
   const char* Value(const char* option) const;
   const std::vector<std::string>& Operands() const { return m_operands; }
+  // Every option given, in the order given (long names), for commands where order matters.
+  const std::vector<std::pair<std::string, std::string>>& Given() const { return m_given; }
 
   // Prints "torvane-cli CMD: MESSAGE" and the command's usage line to standard error and
   // returns the exit status of a usage error, 2.

@@ -6,6 +6,7 @@
 int CCliUiServices::MessageBox(const std::string& text, UINT nType, UINT nIDPrompt) {
   switch (nIDPrompt) {
     case IDS_ASK_REDUCE_COLORS:
+      m_bRefused = !m_bReduceColors;
       return m_bReduceColors ? IDYES : IDNO;
     case IDS_ASK_CLIP_FRAMES:
       return IDYES;

@@ -15,8 +15,11 @@ class CCliUiServices : public CConsoleUiServices {
   CCliUiServices& operator=(const CCliUiServices&) = delete;
 
   int MessageBox(const std::string& text, UINT nType, UINT nIDPrompt) override;
+  // Whether a colour reduction was asked for and refused (the read then failed for that).
+  bool RefusedReduction() const { return m_bRefused; }
 
  private:
   bool m_bReduceColors;
+  bool m_bRefused = false;
   CUiServices* m_previous;
 };

@@ -99,9 +99,18 @@ int RunConvert(const CliArgs& args) {
   for (const std::string& operand : args.Operands()) {
     CliInput in(args);
     if (const int status = in.Open(operand)) return status;
-    if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in.Path(), TRUE))
+    // Sampling a clip always leaves more colours than a frame holds.
+    if (args.Has("--no-reduce") && DetectImageFormat(in.Path()) == ImageFormat::kVideo)
+      return CliFail(args, in.Name(),
+                     "a video's colours are always reduced to 256 a frame; --no-reduce refuses "
+                     "that (leave it out to convert the video)");
+    if (!doc.InsertFramesFromFile(doc.GetFrameCount(), in.Path(), TRUE)) {
+      if (ui.RefusedReduction())
+        return CliFail(args, in.Name(),
+                       "has more than 256 colours and --no-reduce refuses to reduce them");
       return doc.m_strLoadReason.empty() ? in.ReadFailed(kReadableKinds)
                                          : CliFail(args, in.Name(), doc.m_strLoadReason);
+    }
     if (in.Kind() == CliFileKind::kGif)
       if (const int status = in.CheckRepairs()) return status;
   }

@@ -6,8 +6,8 @@
 
 namespace {
 const CliCommand* const kCommands[] = {
-    &kInfoCommand,   &kTo8BitCommand,  &kRegifCommand,  &kOptimizeCommand,
-    &kRenderCommand, &kConvertCommand, &kExportCommand,
+    &kInfoCommand,    &kTo8BitCommand, &kRegifCommand, &kOptimizeCommand, &kRenderCommand,
+    &kConvertCommand, &kExportCommand, &kEditCommand,  &kRecordCommand,
 };
 
 const CliOption kGlobalOptions[] = {

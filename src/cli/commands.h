@@ -15,6 +15,8 @@ extern const CliCommand kOptimizeCommand;
 extern const CliCommand kRenderCommand;
 extern const CliCommand kConvertCommand;
 extern const CliCommand kExportCommand;
+extern const CliCommand kRecordCommand;
+extern const CliCommand kEditCommand;
 
 // What convert and export read, for the reason a file could not be read.
 inline constexpr const char* kReadableKinds = "GIF, BMP, PNG, JPEG, WebP or video";

@@ -5,11 +5,13 @@
 #include <QColorDialog>
 #include <QEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "model/gif_frame.h"
 #include "platform/framework/private_messages.h"
@@ -47,19 +49,14 @@ class CPaletteGridWnd : public CCustomWnd {
 
 namespace {
 
-// Template 132 in dialog units.
-constexpr int kTemplateWidth = 275, kTemplateHeight = 212;
+// Template 132 in dialog units: the sizes the canvas and the grid start from, the margins and
+// gaps, and the buttons' smallest size.
 constexpr DLURECT kCanvasDu{7, 2, 129, 149};
 constexpr DLURECT kGridDu{139, 2, 129, 156};
-constexpr DLURECT kLabelDu{139, 163, 22, 8};
-constexpr DLURECT kIndexDu{163, 163, 28, 8};
-constexpr DLURECT kChangeDu{206, 160, 62, 14};
-constexpr DLURECT kLineDu{7, 188, 261, 1};
-constexpr DLURECT kOkDu{162, 193, 50, 14};
-constexpr DLURECT kCancelDu{218, 193, 50, 14};
-// The client under the canvas: the zoom bar, the etched line and the buttons. Given in dialog
-// units (80 pixels of the template's 9-point font) so that larger fonts still fit.
-constexpr int kBelowCanvasDu = 54;
+constexpr int kMarginDu = 7, kTopMarginDu = 2, kBottomMarginDu = 5;
+constexpr int kColumnGapDu = 3, kRowGapDu = 2, kButtonGapDu = 6, kLineGapDu = 5;
+constexpr int kValueWidthDu = 28;
+constexpr int kButtonWidthDu = 50, kChangeWidthDu = 62, kButtonHeightDu = 14;
 
 // F1 asks for these topics: the template's own, or that of the transparent-colour command.
 constexpr DWORD kEditHelpId = 132;
@@ -68,10 +65,6 @@ constexpr DWORD kPickHelpId = 3620;
 constexpr UINT kZoomCommands[] = {ID_PAL_ZOOM_IN, ID_PAL_ZOOM_OUT, ID_PAL_ZOOM_ACTUAL};
 // The main toolbar's zoom images stand for bitmap 133.
 constexpr UINT kZoomImages[] = {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ACTUAL_SIZE};
-
-QRect ToQRect(const RECT& r) {
-  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
 
 RECT ToRect(const QRect& r) {
   return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
@@ -123,75 +116,100 @@ CPaletteDlg::~CPaletteDlg() {
 }
 
 void CPaletteDlg::BuildControls() {
-  auto px = [this](const DLURECT& r) { return DluRectToPixels(this, r); };
-  resize(DluToPixelsX(this, kTemplateWidth), DluToPixelsY(this, kTemplateHeight));
-
-  m_pCanvasHolder = new QWidget(this);
-  m_pCanvasHolder->setGeometry(px(kCanvasDu));
-  m_pCanvasHolder->hide();
-  m_pGridHolder = new QWidget(this);
-  m_pGridHolder->setGeometry(px(kGridDu));
-  m_pGridHolder->hide();
+  // The canvas and the grid are made once the image is known; these empty places in the layout
+  // say where they go, and the surfaces follow them.
+  auto place = [this](const DLURECT& r) {
+    auto* w = new QWidget(this);
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->setFixedSize(DluRectToPixels(this, r).size());
+    w->installEventFilter(this);
+    return w;
+  };
+  m_pCanvasHolder = place(kCanvasDu);
+  m_pGridHolder = place(kGridDu);
 
   m_pIndexLabel = m_texts.Text(new QLabel(this), QT_TR_NOOP("颜色:"));
-  m_pIndexLabel->setGeometry(px(kLabelDu));
   m_pIndex = new QLabel(this);
-  m_pIndex->setGeometry(px(kIndexDu));
+  m_pIndex->setMinimumWidth(DluToPixelsX(this, kValueWidthDu));
   m_pChange = m_texts.Text(new QPushButton(this), QT_TR_NOOP("更改颜色(&C)"));
-  m_pChange->setGeometry(px(kChangeDu));
   m_pChange->setAutoDefault(false);
   m_pLine = new QFrame(this);
   m_pLine->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-  QRect line = px(kLineDu);
-  line.setHeight(std::max(2, line.height()));
-  m_pLine->setGeometry(line);
   m_pOK = m_texts.Text(new QPushButton(this), QT_TR_NOOP("确定(&O)"));
-  m_pOK->setGeometry(px(kOkDu));
   m_pOK->setDefault(true);
   m_pCancel = m_texts.Text(new QPushButton(this), QT_TR_NOOP("取消"));
-  m_pCancel->setGeometry(px(kCancelDu));
   m_pCancel->setAutoDefault(false);
+  const int buttonHeight = DluToPixelsY(this, kButtonHeightDu);
+  m_pChange->setMinimumSize(DluToPixelsX(this, kChangeWidthDu), buttonHeight);
+  for (QPushButton* b : {m_pOK, m_pCancel})
+    b->setMinimumSize(DluToPixelsX(this, kButtonWidthDu), buttonHeight);
 
-  // A translation longer than the template's button widens it to the left, so the right edges
-  // stay in line.
-  for (QPushButton* b : {m_pChange, m_pOK, m_pCancel}) {
-    const QRect r = b->geometry();
-    const int need = b->sizeHint().width();
-    if (need > r.width()) b->setGeometry(r.right() + 1 - need, r.y(), need, r.height());
-  }
+  m_wndZoomBar = new QToolBar(this);
+  m_wndZoomBar->setObjectName(QStringLiteral("zoomBar"));
+  m_wndZoomBar->setMovable(false);
+  m_wndZoomBar->setIconSize(QSize(16, 16));
+  m_wndZoomBar->setFixedSize(kZoomBarWidth, kZoomBarHeight);
+  // Three 22-pixel buttons fit the bar.
+  m_wndZoomBar->setStyleSheet(QStringLiteral(
+      "QToolBar { border: 0; padding: 0; spacing: 0; }"
+      "QToolButton { min-width: 20px; max-width: 20px; min-height: 20px; max-height: 20px;"
+      " padding: 0; margin: 0; }"));
+
+  // The image with its zoom bar under its right end; the palette grid beside it with the
+  // chosen index and the change button under it; a line, then OK and Cancel at the bottom right.
+  auto* left = new QVBoxLayout;
+  left->setSpacing(kZoomBarGap);
+  left->addWidget(m_pCanvasHolder);
+  left->addWidget(m_wndZoomBar, 0, Qt::AlignRight);
+  left->addStretch();
+  auto* colour = new QHBoxLayout;
+  colour->addWidget(m_pIndexLabel);
+  colour->addWidget(m_pIndex);
+  colour->addStretch();
+  colour->addWidget(m_pChange);
+  auto* right = new QVBoxLayout;
+  right->setSpacing(DluToPixelsY(this, kRowGapDu));
+  right->addWidget(m_pGridHolder, 0, Qt::AlignRight);
+  right->addLayout(colour);
+  right->addStretch();
+  auto* top = new QHBoxLayout;
+  top->setSpacing(DluToPixelsX(this, kColumnGapDu));
+  top->addLayout(left);
+  top->addLayout(right);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(DluToPixelsX(this, kButtonGapDu));
+  buttons->addStretch();
+  buttons->addWidget(m_pOK);
+  buttons->addWidget(m_pCancel);
+
+  auto* outer = new QVBoxLayout(this);
+  const int side = DluToPixelsX(this, kMarginDu);
+  outer->setContentsMargins(side, DluToPixelsY(this, kTopMarginDu), side,
+                            DluToPixelsY(this, kBottomMarginDu));
+  outer->setSpacing(DluToPixelsY(this, kLineGapDu));
+  outer->addLayout(top);
+  outer->addWidget(m_pLine);
+  outer->addLayout(buttons);
+  // The dialog is as large as its contents, also when a language switch lengthens a text.
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+
   connect(m_pChange, &QPushButton::clicked, this, [this] { OnChangeColor(); });
   connect(m_pOK, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(m_pCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
-PALETTELAYOUT CPaletteDlg::TemplateLayout() const {
-  PALETTELAYOUT t{};
-  t.client = SIZE{width(), height()};
-  t.canvas = ToRect(m_pCanvasHolder->geometry());
-  t.grid = ToRect(m_pGridHolder->geometry());
-  t.change = ToRect(m_pChange->geometry());
-  t.ok = ToRect(m_pOK->geometry());
-  t.cancel = ToRect(m_pCancel->geometry());
-  t.label = ToRect(m_pIndexLabel->geometry());
-  t.value = ToRect(m_pIndex->geometry());
-  t.line = ToRect(m_pLine->geometry());
-  return t;
+bool CPaletteDlg::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == m_pCanvasHolder || watched == m_pGridHolder) &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    PlaceSurfaces();
+  return QDialog::eventFilter(watched, event);
 }
 
-void CPaletteDlg::ApplyLayout(const PALETTELAYOUT& l) {
-  setFixedSize(static_cast<int>(l.client.cx), static_cast<int>(l.client.cy));
-  m_pCanvasHolder->setGeometry(ToQRect(l.canvas));
-  m_pGridHolder->setGeometry(ToQRect(l.grid));
-  m_pChange->setGeometry(ToQRect(l.change));
-  m_pOK->setGeometry(ToQRect(l.ok));
-  m_pCancel->setGeometry(ToQRect(l.cancel));
-  m_pIndexLabel->setGeometry(ToQRect(l.label));
-  m_pIndex->setGeometry(ToQRect(l.value));
-  m_pLine->setGeometry(ToQRect(l.line));
-  m_rcCanvas = l.canvas;
-  m_rcGrid = l.grid;
-  m_cxCell = l.cxCell;
-  m_cyCell = l.cyCell;
+void CPaletteDlg::PlaceSurfaces() {
+  m_rcCanvas = ToRect(m_pCanvasHolder->geometry());
+  m_rcGrid = ToRect(m_pGridHolder->geometry());
+  if (m_wndCanvas.parentWidget() == this) m_wndCanvas.MoveWindow(m_rcCanvas);
+  if (m_pGrid) m_pGrid->setGeometry(m_pGridHolder->geometry());
 }
 
 void CPaletteDlg::CentreOnOwner() {
@@ -220,20 +238,19 @@ BOOL CPaletteDlg::OnInitDialog() {
   UpdateData(FALSE);
   setWindowTitle(m_strTitle);
 
-  m_layout = ComputePaletteLayout(TemplateLayout(), m_nImageWidth, m_nImageHeight,
-                                  DluToPixelsY(this, kBelowCanvasDu));
-  ApplyLayout(m_layout);
-  CentreOnOwner();
+  // The sizes of the grid's cells and of the canvas come from the template and the image; the
+  // layout places them.
+  PALETTELAYOUT tmpl{};
+  tmpl.canvas = ToRect(DluRectToPixels(this, kCanvasDu));
+  tmpl.grid = ToRect(DluRectToPixels(this, kGridDu));
+  const PALETTELAYOUT sizes = ComputePaletteLayout(tmpl, m_nImageWidth, m_nImageHeight, 0);
+  m_cxCell = sizes.cxCell;
+  m_cyCell = sizes.cyCell;
+  m_pCanvasHolder->setFixedSize(sizes.canvas.right - sizes.canvas.left,
+                                sizes.canvas.bottom - sizes.canvas.top);
+  m_pGridHolder->setFixedSize(sizes.grid.right - sizes.grid.left,
+                              sizes.grid.bottom - sizes.grid.top);
 
-  m_wndZoomBar = new QToolBar(this);
-  m_wndZoomBar->setObjectName(QStringLiteral("zoomBar"));
-  m_wndZoomBar->setMovable(false);
-  m_wndZoomBar->setIconSize(QSize(16, 16));
-  // Three 22-pixel buttons fit the 70 pixels the layout gives the bar.
-  m_wndZoomBar->setStyleSheet(QStringLiteral(
-      "QToolBar { border: 0; padding: 0; spacing: 0; }"
-      "QToolButton { min-width: 20px; max-width: 20px; min-height: 20px; max-height: 20px;"
-      " padding: 0; margin: 0; }"));
   for (std::size_t i = 0; i < std::size(kZoomCommands); ++i) {
     const UINT id = kZoomCommands[i];
     const COMMANDDEF* image = FindCommand(kZoomImages[i]);
@@ -243,13 +260,20 @@ BOOL CPaletteDlg::OnInitDialog() {
     action->setToolTip(LoadStringText(id));
     connect(action, &QAction::triggered, this, [this, id] { OnZoomCommand(id); });
   }
-  m_wndZoomBar->setGeometry(ToQRect(m_layout.zoomBar));
+  if (m_bPickMode) {
+    delete m_pChange;
+    m_pChange = nullptr;
+    SetHelpContext(this, kHelpContextBase + kPickHelpId);
+  }
+  layout()->activate();
+  PlaceSurfaces();
+  CentreOnOwner();
 
   CreatePens();
 
   m_wndCanvas.Create(this, m_rcCanvas, 3);
   m_pGrid = new CPaletteGridWnd(this);
-  m_pGrid->setGeometry(ToQRect(m_rcGrid));
+  m_pGrid->setGeometry(m_pGridHolder->geometry());
   m_pGrid->SetCursor(m_hPickCursor);
   m_pGrid->show();
 
@@ -258,11 +282,6 @@ BOOL CPaletteDlg::OnInitDialog() {
   m_wndCanvas.SetSource(m_bPickMode, m_hWorkDIB, m_hPal, m_nImageWidth, m_nImageHeight,
                         static_cast<int>(client.cx), static_cast<int>(client.cy));
 
-  if (m_bPickMode) {
-    delete m_pChange;
-    m_pChange = nullptr;
-    SetHelpContext(this, kHelpContextBase + kPickHelpId);
-  }
   return TRUE;
 }
 

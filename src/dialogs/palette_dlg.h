@@ -73,7 +73,7 @@ class CPaletteDlg : public QDialog, public CWnd, public CPaletteDlgCore {
   QString m_strTitle;
   QToolBar* m_wndZoomBar = nullptr;
 
-  // The controls, for the layout and for tests.
+  // The controls, for tests. The holders are the canvas's and the grid's places in the layout.
   QWidget* m_pCanvasHolder = nullptr;
   QWidget* m_pGridHolder = nullptr;
   QLabel* m_pIndexLabel = nullptr;
@@ -83,7 +83,6 @@ class CPaletteDlg : public QDialog, public CWnd, public CPaletteDlgCore {
   QPushButton* m_pOK = nullptr;
   QPushButton* m_pCancel = nullptr;
   CCustomWnd* m_pGrid = nullptr;  // the grid's surface
-  PALETTELAYOUT m_layout{};
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -91,11 +90,12 @@ class CPaletteDlg : public QDialog, public CWnd, public CPaletteDlgCore {
   void mouseMoveEvent(QMouseEvent* event) override;
   void reject() override;
   void changeEvent(QEvent* event) override;
+  // The canvas and the grid follow their places in the layout.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
-  PALETTELAYOUT TemplateLayout() const;
-  void ApplyLayout(const PALETTELAYOUT& layout);
+  void PlaceSurfaces();
   void CentreOnOwner();
 
   UINT m_nIDTitle;

@@ -135,7 +135,8 @@ ImageFormat DetectImageFormat(const std::string& path) {
   const std::string ext = LowerExtension(path);
   // A BMP without its file header has no signature: the extension is all there is.
   if (ext == "bmp") return ImageFormat::kBmp;
-  return IsVideoExtension(ext) ? ImageFormat::kVideo : ImageFormat::kUnknown;
+  if (IsVideoExtension(ext) || LooksLikeVideo(head, got)) return ImageFormat::kVideo;
+  return ImageFormat::kUnknown;
 }
 
 FormatResult ReadPictures(const std::string& path, ImageFormat format, const VideoOptions& video,

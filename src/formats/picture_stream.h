@@ -14,13 +14,17 @@ enum class ImageFormat { kUnknown, kGif, kBmp, kPng, kApng, kJpeg, kWebp, kVideo
 const char* ImageFormatName(ImageFormat format);
 
 // The format by the file's first bytes; a file no image signature matches is a video when its
-// extension is one of the container formats, otherwise unknown. An APNG is told apart from a
-// still PNG by its acTL chunk.
+// extension is one of the container formats or libavformat recognises a container in its first
+// bytes (a clip piped in has no name), otherwise unknown. An APNG is told apart from a still PNG
+// by its acTL chunk.
 ImageFormat DetectImageFormat(const std::string& path);
 ImageFormat DetectImageFormatFromBytes(const std::uint8_t* data, std::size_t size);
 // Extensions the readers take, for file dialogs: "png", "jpg", ..., lower case.
 const char* const* ReadableExtensions();
 bool IsVideoExtension(const std::string& lowerExtension);
+// Whether libavformat is sure these first bytes of a file begin a media container. Single
+// pictures (its image demuxers) do not count.
+bool LooksLikeVideo(const std::uint8_t* data, std::size_t size);
 
 struct PictureStreamInfo {
   int width = 0;

@@ -269,6 +269,8 @@ FormatResult OpenAndSample(Session& s, const VideoOptions& options, CPictureSink
     return FormatFailure(FormatStatus::kDamaged, AvReason(rc));
   const AVCodec* decoder = nullptr;
   const int index = av_find_best_stream(s.fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  if (index == AVERROR_STREAM_NOT_FOUND)
+    return FormatFailure(FormatStatus::kUnsupported, "no video stream");
   if (index < 0) return FormatFailure(FormatStatus::kUnsupported, AvReason(index));
   AVStream* stream = s.fmt->streams[index];
   s.codec = avcodec_alloc_context3(decoder);
@@ -294,6 +296,24 @@ void QuietLibav() {
   (void)once;
 }
 }  // namespace
+
+bool LooksLikeVideo(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max()) / 2)
+    return false;
+  QuietLibav();
+  // The probes read a little past the end: libavformat asks for zeroed padding there.
+  std::vector<std::uint8_t> padded(size + AVPROBE_PADDING_SIZE, 0);
+  std::memcpy(padded.data(), data, size);
+  AVProbeData probe{};
+  probe.filename = "";
+  probe.buf = padded.data();
+  probe.buf_size = static_cast<int>(size);
+  int score = 0;
+  const AVInputFormat* format = av_probe_input_format3(&probe, 1, &score);
+  if (!format || score <= AVPROBE_SCORE_EXTENSION) return false;
+  const std::string name = format->name;
+  return name.size() < 5 || name.compare(name.size() - 5, 5, "_pipe") != 0;
+}
 
 FormatResult ReadVideoPictures(const std::string& path, const VideoOptions& options,
                                CPictureSink& sink) {

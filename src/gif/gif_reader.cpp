@@ -72,6 +72,33 @@ class CCountingSource final : public CGifSource {
   std::uint64_t m_nBytes = 0;
 };
 
+// Reports how far a read got and ends it (as a failing read) once a stop is requested.
+class CWatchedSource final : public CGifSource {
+ public:
+  CWatchedSource(CGifSource& inner, std::int64_t total, const WorkProgress& progress,
+                 std::stop_token stop)
+      : m_inner(inner), m_total(total), m_progress(progress), m_stop(std::move(stop)) {}
+  long Read(void* buffer, std::size_t count) override {
+    if (m_stop.stop_requested()) return -1;
+    const long n = m_inner.Read(buffer, count);
+    if (n > 0) m_nBytes += n;
+    if (m_progress && m_nBytes >= m_nNextReport) {
+      m_progress(m_nBytes, m_total);
+      m_nNextReport = m_nBytes + kReportEvery;
+    }
+    return n;
+  }
+
+ private:
+  static constexpr std::int64_t kReportEvery = std::int64_t{1} << 18;
+  CGifSource& m_inner;
+  std::int64_t m_total;
+  const WorkProgress& m_progress;
+  std::stop_token m_stop;
+  std::int64_t m_nBytes = 0;
+  std::int64_t m_nNextReport = 0;
+};
+
 class CGifParser {
  public:
   CGifParser(CCountingSource& source, GIFREADRESULT* result, GIFREADNOTES* notes)
@@ -458,6 +485,11 @@ void GIFREADRESULT::Clear() {
 }
 
 bool ReadGifFile(const std::string& path, GIFREADRESULT* result) {
+  return ReadGifFile(path, result, WorkProgress(), std::stop_token());
+}
+
+bool ReadGifFile(const std::string& path, GIFREADRESULT* result, const WorkProgress& progress,
+                 std::stop_token stop) {
   result->Clear();
   CFile file;
   if (!file.Open(path, CFile::modeRead)) {
@@ -467,7 +499,9 @@ bool ReadGifFile(const std::string& path, GIFREADRESULT* result) {
     return false;
   }
   CGifFileSource source(file);
-  return ReadFromSource(source, result);
+  if (!progress && !stop.stop_possible()) return ReadFromSource(source, result);
+  CWatchedSource watched(source, file.GetLength(), progress, std::move(stop));
+  return ReadFromSource(watched, result);
 }
 
 bool ReadGifMemory(const void* data, std::size_t size, GIFREADRESULT* result) {
@@ -477,6 +511,10 @@ bool ReadGifMemory(const void* data, std::size_t size, GIFREADRESULT* result) {
 
 const GIFREADNOTES& GetLastGifReadNotes() {
   return t_notes;
+}
+
+void SetLastGifReadNotes(GIFREADNOTES notes) {
+  t_notes = std::move(notes);
 }
 
 void SetGifReadLimits(std::size_t imageBytes, std::size_t fileBytes) {

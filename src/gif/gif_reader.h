@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "gif/gif_extensions.h"
 #include "platform/memory/global_memory.h"
+#include "platform/thread/long_work.h"
 
 struct GIFREADIMAGE {
   HDIB hDIB = nullptr;
@@ -46,6 +48,9 @@ struct GIFREADRESULT {
 // False (and an empty result) when the file is missing, not a GIF, ends before its trailer,
 // holds no image, or needs more memory than can be had.
 bool ReadGifFile(const std::string& path, GIFREADRESULT* result);
+// The same as long work: progress in bytes of the file; a stop request ends it with false.
+bool ReadGifFile(const std::string& path, GIFREADRESULT* result, const WorkProgress& progress,
+                 std::stop_token stop);
 // The same rules over bytes already in memory (clipboard data, the fuzzer).
 bool ReadGifMemory(const void* data, std::size_t size, GIFREADRESULT* result);
 
@@ -91,6 +96,8 @@ struct GIFREADNOTES {
   std::vector<GIFREPAIR> repairs;  // also when it succeeded
 };
 const GIFREADNOTES& GetLastGifReadNotes();
+// Hands what a read on another thread met to this thread, so its reader can tell the user.
+void SetLastGifReadNotes(GIFREADNOTES notes);
 
 // A file's decoded images are bounded so that a small hostile file cannot claim the machine's
 // memory: one image block may not pass imageBytes, the blocks of one file together not

@@ -90,7 +90,18 @@ BOOL CGifViewerDoc::LoadPictureFrames(const std::string& path, ImageFormat forma
 BOOL CGifViewerDoc::LoadGifFrames(const std::string& path, CFramePtrArray& arr, int* pWidth,
                                   int* pHeight, int* pLoopCount, LOADEDSCREEN* pScreen) {
   GIFREADRESULT result;
-  if (!ReadGifFile(path, &result)) return FALSE;
+  GIFREADNOTES notes;
+  // Nothing of the document is touched until the read has ended.
+  const LongWorkOutcome read = GetUiServices().RunLongWork(
+      FormatStringResource(IDS_OPENING_FILE, {std::filesystem::path(path).filename().string()}),
+      [&](const WorkProgress& progress, std::stop_token stop) {
+        const bool ok = ReadGifFile(path, &result, progress, std::move(stop));
+        notes = GetLastGifReadNotes();
+        return ok;
+      });
+  SetLastGifReadNotes(std::move(notes));
+  if (read == LongWorkOutcome::kCancelled) m_bLoadCancelled = TRUE;
+  if (read != LongWorkOutcome::kDone) return FALSE;
   std::size_t first = arr.size();
   for (GIFREADIMAGE& image : result.images) {
     auto* pFrame = new CGifFrame;

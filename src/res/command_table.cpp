@@ -16,6 +16,7 @@ constexpr COMMANDDEF kCommands[] = {
   {ID_FILE_SAVE, QT_TRANSLATE_NOOP("CommandTable", "保存(&S)\tCtrl+S"), QT_TRANSLATE_NOOP("CommandTable", "保存活动文档\n保存"), "Ctrl+S", "document-save"},
   {ID_FILE_SAVE_AS, QT_TRANSLATE_NOOP("CommandTable", "另存为(&A)..."), QT_TRANSLATE_NOOP("CommandTable", "用新名称保存活动文档\n另存为"), "", "document-save-as"},
   {ID_FILE_OPTIMIZE_SAVE_AS, QT_TRANSLATE_NOOP("CommandTable", "优化另存为(&Z)..."), QT_TRANSLATE_NOOP("CommandTable", "以显示相同画面的最小帧另存活动文档\n优化另存为"), "", nullptr},
+  {ID_FILE_EXPORT, QT_TRANSLATE_NOOP("CommandTable", "导出(&E)..."), QT_TRANSLATE_NOOP("CommandTable", "将动画的画面导出为 PNG 帧、APNG、WebP 或 MP4\n导出"), "", nullptr},
   {ID_FILE_PRINT_SETUP, QT_TRANSLATE_NOOP("CommandTable", "页面设置(&G)..."), QT_TRANSLATE_NOOP("CommandTable", "更改打印机和打印选项\n页面设置"), "", nullptr},
   {ID_FILE_PRINT, QT_TRANSLATE_NOOP("CommandTable", "打印(&P)...\tCtrl+P"), QT_TRANSLATE_NOOP("CommandTable", "打印活动文档的所有帧\n打印"), "Ctrl+P", "document-print"},
   {ID_FILE_PRINT_PREVIEW, QT_TRANSLATE_NOOP("CommandTable", "打印预览(&V)"), QT_TRANSLATE_NOOP("CommandTable", "显示整页\n打印预览"), "", "document-print-preview"},

@@ -26,6 +26,7 @@ class CMDIFrameWnd;
 inline const QString kViewSettingsSection = QStringLiteral("View");
 inline const QString kShowComposedEntry = QStringLiteral("ShowComposed");
 class CPaletteDlg;
+class CExportDlg;
 
 // The undo levels of new views, remembered in the settings (1 to 100, 1 when never set).
 int GetUndoLevelsSetting();
@@ -121,6 +122,8 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   std::function<QString(const QString& proposed)> m_promptFramePath;
   // The name 优化另存为 asks for; empty when cancelled. Tests put their own in.
   std::function<QString(const QString& proposed)> m_promptOptimizedPath;
+  // How 导出 runs its dialog; tests fill it in and accept it without showing it.
+  std::function<int(CExportDlg&)> m_runExportDlg;
   // The folder that several selected frames are saved into; empty when cancelled.
   std::function<QString(const QString& start)> m_promptFrameFolder;
   // The three one-shot mouse modes; at most one is on.
@@ -195,6 +198,9 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   // 文件 → 优化另存为…: the animation's smallest frames under a new name.
   void AddOptimizeHandlers();
   void OnFileOptimizeSaveAs();
+  // 文件 → 导出…: the shown pictures as PNG frames, an APNG, a WebP or an MP4.
+  void AddExportHandlers();
+  void OnFileExport();
 
   // The drop position under a client point, and the effect a drop there has.
   int DropPositionAtClient(POINT point);

@@ -6,6 +6,7 @@
 
 #include "dialogs/palette_dlg.h"
 #include "platform/framework/private_messages.h"
+#include "platform/framework/string_resource.h"
 #include "platform/framework/ui_services.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
@@ -34,10 +35,18 @@ void CGifViewerView::AddImageCommandHandlers() {
 }
 
 void CGifViewerView::OnToolsTransform(FrameTransform t) {
-  CWaitCursor wait;
   CGifViewerDoc* doc = GetDocument();
-  CPreparedImages prepared = PrepareTransform(*doc, GetSelIndices(), t);
-  if (prepared.Empty()) return;
+  const std::vector<int> sel = GetSelIndices();
+  CPreparedImages prepared;
+  // The new images are made while the window goes on painting the old ones.
+  const LongWorkOutcome run = GetUiServices().RunLongWork(
+      FormatStringResource(IDS_TRANSFORMING_FRAMES, {std::to_string(sel.size())}),
+      [&](const WorkProgress& progress, std::stop_token stop) {
+        CPreparedImages made = PrepareTransform(*doc, sel, t, progress, stop);
+        std::swap(prepared.m_items, made.m_items);
+        return !stop.stop_requested();
+      });
+  if (run != LongWorkOutcome::kDone || prepared.Empty()) return;
   const std::vector<int> changed = prepared.Indices();
   if (!PushUndo(UNDO_TRANSFORM, static_cast<int>(changed.size()), changed.data())) return;
   // The undo step holds the old images themselves.

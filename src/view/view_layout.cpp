@@ -21,6 +21,7 @@ CGifViewerView::CGifViewerView()
   AddModeHandlers();
   AddClipboardHandlers();
   AddOptimizeHandlers();
+  AddExportHandlers();
   RegisterDropTarget();
   m_bShowComposed = GetProfileInt(kViewSettingsSection, kShowComposedEntry, 0) != 0;
   // Hovering shows the pointer's place in the crop modes.

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "anim/doc_optimize.h"
+#include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/strings.h"
@@ -31,11 +32,26 @@ void CGifViewerView::OnFileOptimizeSaveAs() {
   const QString path = m_promptOptimizedPath ? m_promptOptimizedPath(proposed) : QString();
   if (path.isEmpty()) return;
   const std::string target = path.toStdString();
-  bool ok;
-  {
-    CWaitCursor wait;
-    ok = SaveDocumentOptimized(*doc, target, OptimizeOptions{});
-  }
+  // The optimiser only reads the document, so it runs while the window goes on painting it.
+  OptimizeOutcome optimized = OptimizeOutcome::kFailed;
+  bool written = false;
+  const LongWorkOutcome run = GetUiServices().RunLongWork(
+      tr("正在优化 %1…").arg(QFileInfo(path).fileName()).toStdString(),
+      [&](const WorkProgress& progress, std::stop_token stop) {
+        std::vector<std::uint8_t> bytes;
+        optimized = OptimizeDocument(*doc, OptimizeOptions{}, &bytes, progress, stop);
+        if (stop.stop_requested()) return false;
+        if (optimized == OptimizeOutcome::kOptimized) {
+          CSafeFileWriter file;
+          written = file.Create(target) && file.Write(bytes.data(), bytes.size()) && file.Commit();
+        }
+        return true;
+      });
+  if (run == LongWorkOutcome::kCancelled) return;  // nothing was written
+  bool ok = written;
+  // Never a picture that differs: the plain save keeps every frame as it is (and may ask).
+  if (run == LongWorkOutcome::kDone && optimized != OptimizeOutcome::kOptimized)
+    ok = doc->OnSaveDocument(target.c_str()) != FALSE;
   if (!ok) {
     AfxMessageBox(IDS_SAVE_ANIMATION_FAILED, MB_OK);
     return;

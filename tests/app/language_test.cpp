@@ -5,18 +5,21 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolBar>
 
 #include "app_fixture.h"
 #include "dialogs/insert_frames_dlg.h"
 #include "panels/anim_prop_page.h"
 #include "panels/frame_prop_page.h"
+#include "platform/ui/help_viewer.h"
 #include "platform/ui/property_bar.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/translations.h"
@@ -117,6 +120,46 @@ TEST_F(AppTest, LanguageMenuSwitchesEveryOpenWindowAtOnceAndIsRemembered) {
   EXPECT_EQ(Frame()->m_wndPropBar->GetTabControl()->tabText(1), QStringLiteral("动画"));
   EXPECT_EQ(Frame()->m_wndStatusBar->GetPaneText(), QStringLiteral("按 F1 键查看帮助。"));
   EXPECT_EQ(SavedInterfaceLanguage(), QStringLiteral("zh"));
+}
+
+// An open help window follows the switch and stays on its topic; a language without a page of
+// its own shows the Chinese one.
+TEST_F(AppTest, OpenHelpWindowSwitchesItsPageWithTheLanguage) {
+  auto page = [](const char* text) {
+    const std::string html = std::string("<p>") + text + "<a name=\"ctx-20084\"></a><p>x";
+    return testsupport::Bytes(html.begin(), html.end());
+  };
+  const QString zh = Write("LudraTorva.html", page("调色板"));
+  const QString en = Write("LudraTorva_en.html", page("Palette"));
+  ASSERT_TRUE(HtmlHelp(zh, HH_HELP_CONTEXT, 0x20084));
+  QWidget* window = GetHelpWindow();
+  ASSERT_NE(window, nullptr);
+  auto* browser = window->findChild<QTextBrowser*>();
+  ASSERT_NE(browser, nullptr);
+  QMenu* languages = LanguageMenu(Frame()->menuBar());
+  ASSERT_NE(languages, nullptr);
+
+  languages->actions()[1]->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(browser->source().toLocalFile(), en);
+  EXPECT_EQ(browser->source().fragment(), QStringLiteral("ctx-20084"));
+  EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Palette")));
+
+  languages->actions()[0]->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(browser->source().toLocalFile(), zh);
+  EXPECT_EQ(browser->source().fragment(), QStringLiteral("ctx-20084"));
+  EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("调色板")));
+
+  // Without an English page the Chinese one stays.
+  ASSERT_TRUE(QFile::remove(en));
+  languages->actions()[1]->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(browser->source().toLocalFile(), zh);
+  languages->actions()[0]->trigger();
+  QCoreApplication::processEvents();
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

@@ -126,6 +126,40 @@ TEST(Export, PngFolderAndMp4) {
   EXPECT_NEAR(static_cast<double>(clip.pictures.size()), 10 + 20 + 5 + 10, 1);
 }
 
+// A cancelled export leaves everything as it was: no new folder, no frames in an existing one,
+// an existing file unchanged.
+TEST(Export, CancelledExportWritesNothing) {
+  TempDir dir;
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("in.gif"), TortureGif()));
+  ScriptedUiServices ui;
+  CGifViewerDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(dir.file("in.gif").c_str()));
+  std::filesystem::create_directory(dir.file("old"));
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("old.webp"), testsupport::Bytes(5, 'x')));
+  const struct {
+    ExportFormat format;
+    const char* target;
+  } cases[] = {{ExportFormat::kPng, "new"},
+               {ExportFormat::kPng, "old"},
+               {ExportFormat::kWebp, "old.webp"},
+               {ExportFormat::kMp4, "new.mp4"}};
+  for (const auto& c : cases) {
+    ExportOptions options;
+    options.format = c.format;
+    int seen = 0;
+    const FormatResult r = ExportDocument(doc, dir.file(c.target), options, [&](int done, int) {
+      seen = done;
+      return done < 2;
+    });
+    EXPECT_EQ(r.status, FormatStatus::kCancelled) << c.target;
+    EXPECT_EQ(seen, 2);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("new")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("new.mp4")));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("old")));
+  EXPECT_EQ(testsupport::ReadFileBytes(dir.file("old.webp")), testsupport::Bytes(5, 'x'));
+}
+
 // The command line: formats by content, the library's reason on damage, nothing written.
 TEST(Export, CliConvertsAndExportsAndReportsDamage) {
   TempDir dir;
@@ -146,4 +180,47 @@ TEST(Export, CliConvertsAndExportsAndReportsDamage) {
   EXPECT_NE(err.find("chunk"), std::string::npos) << err;
   EXPECT_FALSE(std::filesystem::exists(dir.file("none.gif")));
   EXPECT_EQ(Cli("convert --fps 0 -o " + q + "none.gif' " + q + "in.gif'"), 2);
+}
+
+// A clip piped in has no name: its container is known by its bytes. --no-reduce refuses what
+// it would otherwise reduce (a clip always, a picture of many colours), saying why.
+TEST(Export, CliKnowsPipedClipsAndNoReduceSaysWhatItRefuses) {
+  TempDir dir;
+  AnimationFormat f;
+  f.width = 16;
+  f.height = 8;
+  f.frameCount = 10;
+  auto writer = MakeMp4Writer(f);
+  for (int k = 0; k < 10; ++k)
+    ASSERT_TRUE(writer->Add(picturetests::Pattern(16, 8, k, false).data(), 10));
+  std::vector<std::uint8_t> clip, png;
+  ASSERT_TRUE(writer->Finish(&clip));
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("clip.mp4"), clip));
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("clip.data"), clip));
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("notes"), testsupport::Bytes(300, 'a')));
+  EXPECT_EQ(DetectImageFormat(dir.file("clip.data")), ImageFormat::kVideo);
+  EXPECT_EQ(DetectImageFormat(dir.file("notes")), ImageFormat::kUnknown);
+  ASSERT_TRUE(EncodePng(picturetests::Pattern(40, 40, 1, false).data(), 40, 40, &png));
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("many.png"), png));
+
+  const std::string q = "'" + dir.path().string() + "/";
+  std::string out;
+  EXPECT_EQ(Cli("convert -o " + q + "piped.gif' - < " + q + "clip.mp4'", &out), 0) << out;
+  EXPECT_NE(out.find("10 frames, 16x8"), std::string::npos) << out;
+  const struct {
+    const char* input;
+    const char* named;
+    const char* reason;
+  } refused[] = {
+      {"- < ", "standard input", "a video's colours are always reduced"},
+      {"", "clip.mp4", "a video's colours are always reduced"},
+      {"", "many.png", "has more than 256 colours"},
+  };
+  for (const auto& r : refused) {
+    const std::string name = std::string(r.named) == "standard input" ? "clip.mp4" : r.named;
+    out.clear();
+    EXPECT_EQ(Cli("convert --no-reduce -o " + q + "no.gif' " + r.input + q + name + "'", &out), 1);
+    EXPECT_NE(out.find(std::string(r.named) + ": " + r.reason), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("no.gif")));
+  }
 }

@@ -49,7 +49,7 @@ offered=$(grep '^torvane-cli  => ' <<<"$result" | sed 's/^torvane-cli  => //')
 described=$(sed -n 's/^\.SS \(.*\)$/\1/p' "$1" | sed 's/\\-/-/g' | sort | tr '\n' ' ')
 [ "$offered" = "$described""help " ] || [ "$offered" = "$(echo $described help | tr ' ' '\n' | sort | tr '\n' ' ')" ] ||
   { echo "completion offers '$offered', the manual describes '$described'"; fail=1; }
-expect "torvane-cli --max-memory 1G re => regif render "
+expect "torvane-cli --max-memory 1G re => record regif render "
 expect "torvane-cli render --format  => bmp png raw "
 expect "torvane-cli render --ov => --overwrite "
 expect "torvane-cli info  => a.gif b.BMP sub "

@@ -27,7 +27,7 @@ done
 # Readers and writers of other formats know nothing of frames or documents.
 forbid formats '"(app|dialogs|panels|view|preview|model|gif|image|res|cli|anim)/' "the program's folders"
 for d in platform/memory platform/file platform/gdi platform/framework model gif image formats anim \
-  preview/engine preview/layout view/strip view/undo dialogs/logic res cli; do
+  capture preview/engine preview/layout view/strip view/undo dialogs/logic res cli; do
   forbid "$d" '<Q' "Qt"
   # dialogs/logic is the toolkit-free half of the dialogs and may be used by the core.
   hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*$window" "$src/$d" 2>/dev/null |

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "gif/gif_reader.h"
@@ -412,4 +413,35 @@ TEST(DocFilesTest, CommentIsChangedAddedAndRemovedInPlace) {
   EXPECT_EQ(doc.m_frameList[1]->m_extensions, GIFEXTENSIONLIST{app});
   doc.SetComment("new");  // none left: the first frame gets it
   EXPECT_EQ(doc.m_frameList[0]->m_extensions, GIFEXTENSIONLIST{MakeGifComment("new")});
+}
+
+// Opening reads the file as long work: 取消 gives no document and no failure message, and a
+// failure on the reading thread still explains itself on this one.
+TEST(DocFilesTest, OpeningCancelledOrFailedOffTheWindowThread) {
+  TempDir dir;
+  GifImageRecipe a{0, 0, 2, 2, 5, 1, -1, {0, 1, 2, 3}};
+  const std::string good = WriteFile(dir, "a.gif", MakeGif(2, 2, -1, {a}));
+  testsupport::Bytes bytes = MakeGif(2, 2, -1, {a});
+  bytes.resize(bytes.size() - 4);  // cut before its end
+  const std::string cut = WriteFile(dir, "cut.gif", bytes);
+  struct Case {
+    const std::string& path;
+    int cancelAfter;
+    bool opens;
+    bool message;
+  } cases[] = {{good, -1, true, false}, {good, 1, false, false}, {cut, -1, false, true}};
+  for (const Case& c : cases) {
+    testsupport::ScriptedUiServices ui;
+    ui.CancelLongWorkAfter(c.cancelAfter);
+    CGifViewerDoc doc;
+    EXPECT_EQ(doc.OnOpenDocument(c.path.c_str()) != FALSE, c.opens) << c.path << c.cancelAfter;
+    EXPECT_EQ(ui.LongWorkLabels(),
+              std::vector<std::string>{"正在打开 " +
+                                       std::filesystem::path(c.path).filename().string() + "…"});
+    EXPECT_EQ(doc.GetFrameCount(), c.opens ? 1 : 0);
+    ASSERT_EQ(ui.Messages().size(), c.message ? 1u : 0u) << c.path << c.cancelAfter;
+    if (c.message) {
+      EXPECT_NE(ui.Messages()[0].text.find("已损坏"), std::string::npos);
+    }
+  }
 }

@@ -62,4 +62,16 @@ void ScriptedUiServices::KillTimer(CTimerTarget* target, UINT_PTR nIDEvent) {
   m_timers.erase({target, nIDEvent});
 }
 
+LongWorkOutcome ScriptedUiServices::RunLongWork(const std::string& label, const LongWork& work) {
+  m_longWorkLabels.push_back(label);
+  std::stop_source stop;
+  int reports = 0;
+  const WorkProgress progress = [&](std::int64_t, std::int64_t) {
+    if (m_cancelAfter >= 0 && ++reports >= m_cancelAfter) stop.request_stop();
+  };
+  if (m_cancelAfter == 0) stop.request_stop();
+  if (work(progress, stop.get_token())) return LongWorkOutcome::kDone;
+  return stop.stop_requested() ? LongWorkOutcome::kCancelled : LongWorkOutcome::kFailed;
+}
+
 }  // namespace testsupport

@@ -45,13 +45,20 @@ class ScriptedUiServices : public CUiServices {
   // Runs a pending timer as the toolkit would when it fell due; false when none was pending.
   bool Fire(CTimerTarget* target, UINT_PTR id);
 
+  // Long work runs here; after `reports` progress reports 取消 is pressed (-1: never).
+  void CancelLongWorkAfter(int reports) { m_cancelAfter = reports; }
+  const std::vector<std::string>& LongWorkLabels() const { return m_longWorkLabels; }
+
   int MessageBox(const std::string& text, UINT nType, UINT nIDPrompt) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   BOOL SetTimer(CTimerTarget* target, UINT_PTR nIDEvent, UINT nElapse) override;
   void KillTimer(CTimerTarget* target, UINT_PTR nIDEvent) override;
+  LongWorkOutcome RunLongWork(const std::string& label, const LongWork& work) override;
 
  private:
+  int m_cancelAfter = -1;
+  std::vector<std::string> m_longWorkLabels;
   CUiServices* m_previous;
   std::deque<int> m_answers;
   std::vector<ShownMessage> m_messages;

@@ -6,7 +6,13 @@
 #include <QFileInfo>
 #include <filesystem>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "dialogs/export_dlg.h"
 #include "dialogs/palette_dlg.h"
+#include "formats/picture_stream.h"
 #include "gif/gif_reader.h"
 #include "image/dib.h"
 #include "platform/framework/private_messages.h"
@@ -477,4 +483,114 @@ TEST(FrameCommands, OptimizeSaveAsWritesTheSamePicturesSmaller) {
   // Identical pictures with equal delays fold together: six frames show as two.
   EXPECT_EQ(b.images.size(), 2u);
   EXPECT_LT(std::filesystem::file_size(dir.file("small.gif")), std::filesystem::file_size(plain));
+}
+
+namespace {
+struct CountPictures : CPictureSink {
+  int count = 0;
+  bool Begin(const PictureStreamInfo&) override { return true; }
+  bool Picture(const std::uint8_t*, int) override { return ++count > 0; }
+};
+}  // namespace
+
+// 文件 → 导出… proposes a location beside the document that follows the chosen format, asks
+// before replacing, refuses a location of the wrong kind, and reports a failure with its reason.
+TEST(FrameCommands, ExportWritesTheChosenFormatAndAsksBeforeReplacing) {
+  testsupport::TempDir dir;
+  ViewHarness h(8, 8, {1, 2, 3});
+  h.doc.SetPathName(dir.file("anim.gif"));
+  struct Step {
+    int format;          // the dialog's list: PNG frames, APNG, WebP, MP4
+    const char* target;  // typed over the proposal; null keeps it
+    std::vector<int> answers;
+  };
+  QString offered, proposed;
+  Step step{};
+  h.view->m_runExportDlg = [&](CExportDlg& dlg) {
+    offered = dlg.m_pPath->text();
+    dlg.m_pFormat->setCurrentIndex(step.format);
+    proposed = dlg.m_pPath->text();
+    if (step.target) dlg.m_pPath->setText(QString::fromStdString(dir.file(step.target)));
+    dlg.accept();
+    return dlg.result();
+  };
+  const auto run = [&](Step s) {
+    step = s;
+    h.services.ClearMessages();
+    for (int a : s.answers) h.services.Answer({a});
+    h.Run(ID_FILE_EXPORT);
+    EXPECT_EQ(h.services.PendingAnswers(), 0u);
+  };
+
+  run({2, nullptr, {}});
+  EXPECT_EQ(proposed.toStdString(), dir.file("anim.webp"));
+  EXPECT_TRUE(h.services.Messages().empty());
+  const testsupport::Bytes webp = testsupport::ReadFileBytes(dir.file("anim.webp"));
+  CountPictures pictures;
+  ASSERT_TRUE(ReadWebpPictures(webp.data(), webp.size(), pictures));
+  EXPECT_EQ(pictures.count, 3);
+
+  // The last choice is offered again; an existing file is replaced only when the user agrees.
+  run({2, nullptr, {IDNO}});
+  EXPECT_EQ(h.services.Messages().size(), 1u);
+  EXPECT_EQ(offered.toStdString(), dir.file("anim.webp"));
+  run({0, nullptr, {}});
+  EXPECT_EQ(proposed.toStdString(), dir.file("anim"));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("anim/frame0003.png")));
+  run({0, nullptr, {IDNO}});  // frames already there
+  EXPECT_EQ(h.services.Messages().size(), 1u);
+
+  // PNG frames into a file, a file over a folder: refused in the dialog, nothing written.
+  run({0, "anim.webp", {}});
+  run({1, "anim", {}});
+  EXPECT_FALSE(std::filesystem::exists(dir.file("anim.apng")));
+  EXPECT_EQ(h.services.Messages().size(), 1u);
+
+  // 取消 part way: nothing written, nothing to explain.
+  h.services.CancelLongWorkAfter(1);
+  run({1, "cancelled.apng", {}});
+  EXPECT_FALSE(std::filesystem::exists(dir.file("cancelled.apng")));
+  EXPECT_TRUE(h.services.Messages().empty());
+  ASSERT_FALSE(h.services.LongWorkLabels().empty());
+  EXPECT_NE(h.services.LongWorkLabels().back().find("cancelled.apng"), std::string::npos);
+  h.services.CancelLongWorkAfter(-1);
+
+  // A folder that is not there: the export fails and says where and why.
+  run({1, "missing/a.apng", {}});
+  ASSERT_EQ(h.services.Messages().size(), 1u);
+  EXPECT_NE(h.services.Messages()[0].text.find(dir.file("missing/a.apng")), std::string::npos);
+  EXPECT_EQ(webp, testsupport::ReadFileBytes(dir.file("anim.webp")));
+}
+
+// 取消 during the optimised save writes nothing and leaves the document as it was.
+TEST(FrameCommands, OptimizeSaveAsCancelledWritesNothing) {
+  testsupport::TempDir dir;
+  ViewHarness h(8, 8, {1, 1, 2, 2});
+  h.doc.SetPathName(dir.file("anim.gif"));
+  h.doc.SetModifiedFlag(TRUE);
+  h.view->m_promptOptimizedPath = [&](const QString&) {
+    return QString::fromStdString(dir.file("small.gif"));
+  };
+  h.services.CancelLongWorkAfter(3);
+  h.Run(ID_FILE_OPTIMIZE_SAVE_AS);
+  ASSERT_EQ(h.services.LongWorkLabels().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("small.gif")));
+  EXPECT_EQ(h.doc.GetPathName(), dir.file("anim.gif"));
+  EXPECT_TRUE(h.doc.IsModified());
+  EXPECT_TRUE(h.services.MessageIds().empty());
+}
+
+// 取消 while the turned images are made changes no frame and leaves nothing to undo.
+TEST(FrameCommands, TransformCancelledLeavesTheFramesAndNoUndo) {
+  ViewHarness h(8, 8, {1, 2, 3, 4, 5, 6});
+  Select(h, {0, 1, 2, 3, 4, 5});
+  h.doc.SetModifiedFlag(FALSE);
+  std::vector<HDIB> before;
+  for (int i = 0; i < h.doc.GetFrameCount(); ++i) before.push_back(h.doc.GetFrame(i)->m_hDIB);
+  h.services.CancelLongWorkAfter(2);
+  h.Run(ID_TOOLS_ROTATE_90);
+  ASSERT_EQ(h.services.LongWorkLabels(), std::vector<std::string>{"正在处理 6 帧…"});
+  for (int i = 0; i < h.doc.GetFrameCount(); ++i) EXPECT_EQ(h.doc.GetFrame(i)->m_hDIB, before[i]);
+  EXPECT_FALSE(h.doc.IsModified());
+  EXPECT_TRUE(h.view->m_arrUndo.empty());
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/framework/framework_types.h"
+#include "platform/thread/long_work.h"
 
 // Message box types and the buttons they return.
 constexpr UINT MB_OK = 0x0000;
@@ -62,6 +63,14 @@ class CUiServices {
   virtual BOOL SetTimer(CTimerTarget* target, UINT_PTR nIDEvent, UINT nElapse) = 0;
   // Cancels a pending timer; an id that is not pending is ignored.
   virtual void KillTimer(CTimerTarget* target, UINT_PTR nIDEvent) = 0;
+
+  // Runs long work (see long_work.h) while the windows keep repainting, showing `label` (in the
+  // interface's language) over a progress bar with 取消 when it takes a while. Without windows
+  // the work runs here and cannot be cancelled.
+  virtual LongWorkOutcome RunLongWork(const std::string& label, const LongWork& work) {
+    (void)label;
+    return RunLongWorkHere(work);
+  }
 };
 
 // The services now in use; never null.

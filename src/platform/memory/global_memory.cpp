@@ -27,7 +27,8 @@ struct GlobalMapping {
 struct GlobalBlock {
   unsigned char* data = nullptr;
   std::size_t size = 0;
-  int locks = 0;
+  // Long work reads a shown document's images while the window paints them.
+  std::atomic<int> locks{0};
   GlobalMapping* mapping = nullptr;  // null: the block has heap storage of its own
 };
 
@@ -161,8 +162,8 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, unsigned flags) {
       h->size = bytes;
       return h;
     }
-    auto* p = static_cast<unsigned char*>((flags & GMEM_ZEROINIT) ? std::calloc(n, 1)
-                                                                   : std::malloc(n));
+    auto* p =
+        static_cast<unsigned char*>((flags & GMEM_ZEROINIT) ? std::calloc(n, 1) : std::malloc(n));
     if (!p) return nullptr;
     std::memcpy(p, h->data, h->size);
     DetachFromMapping(h);
@@ -213,8 +214,11 @@ void* GlobalLock(HGLOBAL h) {
 }
 
 int GlobalUnlock(HGLOBAL h) {
-  if (!h || h->locks == 0) return 0;
-  return --h->locks;
+  if (!h) return 0;
+  int n = h->locks.load(std::memory_order_relaxed);
+  while (n > 0 && !h->locks.compare_exchange_weak(n, n - 1, std::memory_order_relaxed)) {
+  }
+  return n > 0 ? n - 1 : 0;
 }
 
 std::size_t GlobalSize(HGLOBAL h) {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
@@ -15,6 +16,7 @@
 namespace {
 
 HtmlHelpHandler g_handler;
+HelpPageFinder g_pageFinder;
 
 class CHelpWindow : public QDialog {
  public:
@@ -33,13 +35,31 @@ class CHelpWindow : public QDialog {
     QUrl url = QUrl::fromLocalFile(file);
     if (!anchor.isEmpty()) url.setFragment(anchor);
     m_pBrowser->setSource(url);
+    m_file = file;
     show();
     raise();
     activateWindow();
   }
 
+ protected:
+  // The reader stays on the topic they were reading, now in the new language.
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::LanguageChange) {
+      setWindowTitle(LoadStringText(AFX_IDS_APP_TITLE));
+      const QString page = g_pageFinder && !m_file.isEmpty() ? g_pageFinder(m_file) : QString();
+      if (!page.isEmpty() && page != m_file && QFileInfo(page).isReadable()) {
+        QUrl url = QUrl::fromLocalFile(page);
+        url.setFragment(m_pBrowser->source().fragment());
+        m_pBrowser->setSource(url);
+        m_file = page;
+      }
+    }
+    QDialog::changeEvent(event);
+  }
+
  private:
   QTextBrowser* m_pBrowser;
+  QString m_file;
 };
 
 QPointer<CHelpWindow> g_window;
@@ -78,4 +98,8 @@ QWidget* GetHelpWindow() {
 
 void SetHtmlHelpHandler(HtmlHelpHandler handler) {
   g_handler = std::move(handler);
+}
+
+void SetHelpPageFinder(HelpPageFinder finder) {
+  g_pageFinder = std::move(finder);
 }

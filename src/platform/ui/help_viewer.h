@@ -20,6 +20,11 @@ void SetHtmlHelpHandler(HtmlHelpHandler handler);
 
 QString HelpAnchor(DWORD contextId);
 
+// After a language switch an open help window asks for the page to show instead of the one it
+// shows (same topic); without a finder, or when it gives the same or no page, it stays.
+using HelpPageFinder = std::function<QString(const QString& shownFile)>;
+void SetHelpPageFinder(HelpPageFinder finder);
+
 class QWidget;
 // The window that showed help last, or null.
 QWidget* GetHelpWindow();

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "platform/framework/std_ids.h"
+#include "platform/ui/long_work_dlg.h"
 #include "platform/ui/strings.h"
 
 namespace {
@@ -194,4 +195,9 @@ BOOL CQtUiServices::SetTimer(CTimerTarget* target, UINT_PTR nIDEvent, UINT nElap
 void CQtUiServices::KillTimer(CTimerTarget* target, UINT_PTR nIDEvent) {
   auto it = m_timers.find(target);
   if (it != m_timers.end()) it->second.Kill(static_cast<UINT>(nIDEvent));
+}
+
+LongWorkOutcome CQtUiServices::RunLongWork(const std::string& label, const LongWork& work) {
+  QWidget* anchor = g_anchor && g_anchor->isVisible() ? g_anchor.data() : nullptr;
+  return ::RunLongWork(anchor, QString::fromStdString(label), work);
 }

@@ -24,6 +24,7 @@ class CQtUiServices : public CUiServices {
   void EndWaitCursor() override;
   BOOL SetTimer(CTimerTarget* target, UINT_PTR nIDEvent, UINT nElapse) override;
   void KillTimer(CTimerTarget* target, UINT_PTR nIDEvent) override;
+  LongWorkOutcome RunLongWork(const std::string& label, const LongWork& work) override;
 
  private:
   CUiServices* m_pPrevious;

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <cstdio>
 
 #include "platform/framework/private_messages.h"
@@ -38,13 +39,16 @@ constexpr DuRect kOkDu{16, 76, 78, 11};
 constexpr DuRect kSliderDu{3, 59, 101, 12};
 constexpr DuRect kBoxDu{3, 3, 101, 42};
 
-QRect QRectFrom(const RECT& r) {
-  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+RECT Offset(const QRect& r, QPoint by) {
+  return RECT{r.left() + by.x(), r.top() + by.y(), r.left() + by.x() + r.width(),
+              r.top() + by.y() + r.height()};
 }
 
-RECT ScreenRect(const QWidget* w) {
-  const QPoint tl = w->mapToGlobal(QPoint(0, 0));
-  return RECT{tl.x(), tl.y(), tl.x() + w->width(), tl.y() + w->height()};
+int Width(const RECT& r) {
+  return r.right - r.left;
+}
+int Height(const RECT& r) {
+  return r.bottom - r.top;
 }
 
 // The image placeholder doubles as the surface the canvas is shown on.
@@ -108,29 +112,29 @@ void CPreviewDlg::BuildControls() {
   auto px = [&](const DuRect& r) {
     return QRect(r.x * baseX / 4, r.y * baseY / 8, r.cx * baseX / 4, r.cy * baseY / 8);
   };
-  setFixedSize(kTemplateWidth * baseX / 4, kTemplateHeight * baseY / 8);
+  m_templateClient = QSize(kTemplateWidth * baseX / 4, kTemplateHeight * baseY / 8);
+  m_templateImage = px(kImageDu);
+  m_templateBox = px(kBoxDu);
+  m_templateLabel = px(kLabelDu);
+  m_templateSlider = px(kSliderDu);
+  m_templateOK = px(kOkDu);
 
   m_pBox = new QFrame(this);
   m_pBox->setFrameStyle(QFrame::Box | QFrame::Plain);
   m_pBox->setStyleSheet(QStringLiteral("color: black"));
-  m_pBox->setGeometry(px(kBoxDu));
-  m_pImageArea = new QScrollArea(this);
+  m_pImageArea = new QScrollArea(m_pBox);
   m_pImageArea->setFrameShape(QFrame::NoFrame);
   m_pImageArea->setWidgetResizable(false);
-  m_pImageArea->setGeometry(px(kImageDu));
   m_pImage = new CPreviewImage(m_pImageArea, [this](HDC hdc) { PaintImage(hdc); });
-  m_pImage->resize(px(kImageDu).size());
+  m_pImage->resize(m_templateImage.size());
   m_pImageArea->setWidget(m_pImage);
   m_pLabel = new QLabel(this);
   m_pLabel->setAlignment(Qt::AlignCenter);
-  m_pLabel->setGeometry(px(kLabelDu));
   m_pSlider = new QSlider(Qt::Horizontal, this);
   m_pSlider->setTickPosition(QSlider::NoTicks);
-  m_pSlider->setGeometry(px(kSliderDu));
   m_pSlider->installEventFilter(this);
   m_pOK = new QPushButton(this);
-  m_pOK->setGeometry(px(kOkDu));
-  m_pOK->hide();  // only its rectangle is used
+  m_pOK->hide();  // Enter restarts playback; the button itself is never shown
   m_pOK->setAutoDefault(false);
 
   connect(m_pSlider, &QSlider::actionTriggered, this, [this](int action) {
@@ -164,6 +168,7 @@ void CPreviewDlg::BuildControls() {
   m_wndPlayBar = new QToolBar(this);
   m_wndPlayBar->setIconSize(QSize(16, 15));
   m_wndPlayBar->setMovable(false);
+  m_wndPlayBar->setFixedSize(kPreviewToolbarWidth, kPreviewToolbarHeight);
   // Six 23 × 22 buttons and a separator fill the 146-pixel corner the layout gives the bar.
   m_wndPlayBar->setStyleSheet(QStringLiteral(
       "QToolBar { border: 0; padding: 0; spacing: 0; }"
@@ -190,6 +195,22 @@ void CPreviewDlg::BuildControls() {
       connect(a, &QAction::triggered, this, [this, id] { OnToolCommand(id); });
     }
   }
+
+  // The picture centred in its black box, the frame number and the slider under it, the
+  // playback bar at the bottom right; LayoutPreview gives the distances and the least sizes.
+  m_pBoxLayout = new QVBoxLayout(m_pBox);
+  m_pBoxLayout->addWidget(m_pImageArea, 0, Qt::AlignCenter);
+  m_pLayout = new QVBoxLayout(this);
+  m_pLayout->setSpacing(0);
+  m_pLayout->addWidget(m_pBox);
+  m_pLayout->addSpacing(0);
+  m_pLayout->addWidget(m_pLabel);
+  m_pLayout->addSpacing(0);
+  m_pLayout->addWidget(m_pSlider);
+  m_pLayout->addSpacing(0);
+  m_pLayout->addWidget(m_wndPlayBar, 0, Qt::AlignRight);
+  // As large as its contents: a longer frame label widens the window rather than being cut.
+  m_pLayout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void CPreviewDlg::changeEvent(QEvent* event) {
@@ -224,15 +245,17 @@ BOOL CPreviewDlg::Create(CGifViewerView* pView, CGifViewerDoc* pDoc) {
 void CPreviewDlg::RecordInitialRects() {
   const QRect frame = frameGeometry();
   const QPoint inset = geometry().topLeft() - frame.topLeft();
-  m_rcInitClient = ScreenRect(this);
+  const QPoint origin = mapToGlobal(QPoint(0, 0));
+  m_rcInitClient = Offset(QRect(QPoint(0, 0), m_templateClient), origin);
+  const QSize decoration = frame.size() - size();
   m_rcInitWindow = RECT{m_rcInitClient.left - inset.x(), m_rcInitClient.top - inset.y(),
-                        m_rcInitClient.left - inset.x() + frame.width(),
-                        m_rcInitClient.top - inset.y() + frame.height()};
-  m_rcInitImage = ScreenRect(m_pImageArea);
-  m_rcInitBox = ScreenRect(m_pBox);
-  m_rcInitLabel = ScreenRect(m_pLabel);
-  m_rcInitSlider = ScreenRect(m_pSlider);
-  m_rcInitOK = ScreenRect(m_pOK);
+                        m_rcInitClient.right - inset.x() + decoration.width(),
+                        m_rcInitClient.bottom - inset.y() + decoration.height()};
+  m_rcInitImage = Offset(m_templateImage, origin);
+  m_rcInitBox = Offset(m_templateBox, origin);
+  m_rcInitLabel = Offset(m_templateLabel, origin);
+  m_rcInitSlider = Offset(m_templateSlider, origin);
+  m_rcInitOK = Offset(m_templateOK, origin);
 }
 
 void CPreviewDlg::LayoutPreview() {
@@ -260,18 +283,31 @@ void CPreviewDlg::LayoutPreview() {
       lay = ComputePreviewLayout(init, topLeft, std::max(1, w - std::max(0, overW)),
                                  std::max(1, h - std::max(0, overH)));
   }
-  setFixedSize(lay.rcWindow.right - lay.rcWindow.left - frameW,
-               lay.rcWindow.bottom - lay.rcWindow.top - frameH);
-  // The engine draws the whole canvas; the area shows what fits of it.
-  m_engine.m_rcImage =
-      RECT{lay.rcImage.left, lay.rcImage.top, lay.rcImage.left + w, lay.rcImage.top + h};
-  m_pImageArea->setGeometry(QRectFrom(lay.rcImage));
+  const int clientW = Width(lay.rcWindow) - frameW, clientH = Height(lay.rcWindow) - frameH;
+  // The computed rectangles become the layout's margins, gaps and least sizes.
+  m_pLayout->setContentsMargins(lay.rcLabel.left, lay.rcBox.top, clientW - lay.rcLabel.right,
+                                std::max(0, clientH - lay.rcToolbar.bottom));
+  auto gap = [this](int index, int pixels) {
+    if (QSpacerItem* spacer = m_pLayout->itemAt(index)->spacerItem())
+      spacer->changeSize(0, std::max(0, pixels), QSizePolicy::Fixed, QSizePolicy::Fixed);
+  };
+  gap(1, lay.rcLabel.top - lay.rcBox.bottom);
+  gap(3, lay.rcSlider.top - lay.rcLabel.bottom);
+  gap(5, lay.rcToolbar.top - lay.rcSlider.bottom);
+  const int above = lay.rcImage.top - lay.rcBox.top;
+  m_pBoxLayout->setContentsMargins(0, above, 0, Height(lay.rcBox) - above - Height(lay.rcImage));
+  m_pBox->setMinimumWidth(Width(lay.rcLabel));
+  m_pLabel->setMinimumSize(Width(lay.rcLabel), Height(lay.rcLabel));
+  m_pSlider->setMinimumSize(Width(lay.rcSlider), Height(lay.rcSlider));
+  m_pImageArea->setFixedSize(Width(lay.rcImage), Height(lay.rcImage));
   m_pImage->resize(std::max(1, w), std::max(1, h));
-  m_pLabel->setGeometry(QRectFrom(lay.rcLabel));
-  m_pSlider->setGeometry(QRectFrom(lay.rcSlider));
-  m_pBox->setGeometry(QRectFrom(lay.rcBox));
-  m_pOK->setGeometry(QRectFrom(lay.rcOK));
-  m_wndPlayBar->setGeometry(QRectFrom(lay.rcToolbar));
+  m_pLayout->invalidate();
+  m_pLayout->activate();
+  m_pBoxLayout->activate();
+  // The engine draws the whole canvas where the layout put the picture; the area shows what
+  // fits of it.
+  const QPoint image = m_pImageArea->mapTo(this, QPoint(0, 0));
+  m_engine.m_rcImage = RECT{image.x(), image.y(), image.x() + w, image.y() + h};
 
   const int count = static_cast<int>(m_engine.m_arrFrames.size());
   {

@@ -6,6 +6,7 @@
 // closing it tells the view.
 
 #include <QDialog>
+#include <QRect>
 
 #include "platform/ui/custom_wnd.h"
 #include "platform/ui/ui_texts.h"
@@ -20,6 +21,7 @@ class QPushButton;
 class QScrollArea;
 class QSlider;
 class QToolBar;
+class QVBoxLayout;
 
 // Control ids of the dialog's template.
 enum : int {
@@ -100,4 +102,9 @@ class CPreviewDlg : public QDialog, public CWnd, private CPlaybackHost {
 
   CUiTexts m_texts{this};
   bool m_bClosing = false;
+  QVBoxLayout* m_pLayout = nullptr;
+  QVBoxLayout* m_pBoxLayout = nullptr;
+  // The template's client size and its controls' rectangles, client pixels.
+  QSize m_templateClient;
+  QRect m_templateImage, m_templateBox, m_templateLabel, m_templateSlider, m_templateOK;
 };

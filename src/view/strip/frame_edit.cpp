@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/strip/frame_edit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "image/dib.h"
 #include "image/dib_transform.h"
+#include "platform/thread/thread_pool.h"
 
 namespace {
 
@@ -106,15 +109,32 @@ std::vector<HDIB> CPreparedImages::Install(CGifViewerDoc& doc) {
 }
 
 CPreparedImages PrepareTransform(const CGifViewerDoc& doc, std::span<const int> indices,
-                                 FrameTransform t) {
+                                 FrameTransform t, const WorkProgress& progress,
+                                 std::stop_token stop) {
   CPreparedImages out;
-  for (int index : indices) {
-    const CGifFrame* f = doc.GetFrame(index);
-    if (!f) break;
-    HDIB next = t.nAngle ? RotateDIB(t.nAngle, f->m_hDIB) : FlipDIB(t.nFlipMode, f->m_hDIB);
-    if (!next) break;
-    out.m_items.push_back(PreparedFrameImage{index, next, {}});
-  }
+  const std::size_t window = 2 * static_cast<std::size_t>(std::max(1, GetThreadCount())) + 2;
+  std::vector<HDIB> slots(window, nullptr);
+  const auto count = static_cast<std::int64_t>(indices.size());
+  RunOrdered(
+      indices.size(), window,
+      [&](std::size_t i) {
+        const CGifFrame* f = doc.GetFrame(indices[i]);
+        slots[i % window] = !f         ? nullptr
+                            : t.nAngle ? RotateDIB(t.nAngle, f->m_hDIB)
+                                       : FlipDIB(t.nFlipMode, f->m_hDIB);
+      },
+      [&](std::size_t i) {
+        HDIB next = std::exchange(slots[i % window], nullptr);
+        if (!next) return false;
+        out.m_items.push_back(PreparedFrameImage{indices[i], next, {}});
+        if (progress) progress(static_cast<std::int64_t>(i) + 1, count);
+        return true;
+      },
+      stop);
+  // Images made past the point where the run ended.
+  for (HDIB h : slots)
+    if (h) GlobalFree(h);
+  if (stop.stop_requested()) CPreparedImages dropped(std::move(out));
   return out;
 }
 

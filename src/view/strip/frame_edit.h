@@ -6,11 +6,13 @@
 // installs the result. So the snapshot, the modified flag and the frames always agree.
 
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "dialogs/logic/palette_core.h"
 #include "model/gif_viewer_doc.h"
+#include "platform/thread/long_work.h"
 
 // Rotations 90, 180, 270 and the two flips, as the commands name them.
 struct FrameTransform {
@@ -43,9 +45,11 @@ class CPreparedImages {
   std::vector<PreparedFrameImage> m_items;
 };
 
-// New images for the selected frames, up to the first whose image cannot be used.
+// New images for the selected frames, up to the first whose image cannot be used; made on the
+// pool, so it may run as long work (it only reads the document). Stopped: empty.
 CPreparedImages PrepareTransform(const CGifViewerDoc& doc, std::span<const int> indices,
-                                 FrameTransform t);
+                                 FrameTransform t, const WorkProgress& progress = {},
+                                 std::stop_token stop = {});
 
 // Carries the changes, by colour, to every selected frame: a change whose index does not hold
 // the old colour in a frame goes to the entry nearest to that colour when it holds it exactly,

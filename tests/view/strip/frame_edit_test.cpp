@@ -6,6 +6,7 @@
 #include <string>
 
 #include "image/dib.h"
+#include "platform/thread/thread_pool.h"
 #include "view/strip/strip_fixture.h"
 
 namespace {
@@ -102,6 +103,53 @@ TEST(FrameTransform, StopsAtTheFirstFrameWhoseImageCannotBeUsedAndChangesNothing
   EXPECT_EQ(Pixel(doc.GetFrame(0), 0, 0), 2);
   EXPECT_EQ(Pixel(doc.GetFrame(2), 0, 0), 1) << "frames after the failure stay";
   FreeAll(old);
+}
+
+// Made on the pool: the same images in selection order for any thread count, the progress
+// counts every frame, and a stop part way leaves nothing prepared (and nothing leaked).
+TEST(FrameTransform, ManyFramesAlikeForAnyThreadCountAndStoppable) {
+  CGifViewerDoc doc;
+  constexpr int kFrames = 120;
+  for (int i = 0; i < kFrames; ++i) {
+    std::vector<BYTE> px(12);
+    for (std::size_t k = 0; k < px.size(); ++k) px[k] = static_cast<BYTE>((i * 7 + k) % 251);
+    doc.InsertFrame(i, MakeFrame(4, 3, 0, 0, px), FALSE, 4, 3);
+  }
+  std::vector<int> sel;
+  for (int i = kFrames - 1; i >= 0; i -= 2) sel.push_back(i);  // descending, every other
+  auto pixels = [](HDIB h) {
+    CGlobalLock lock(h);
+    const auto* b = lock.as<BYTE>();
+    return std::vector<BYTE>(b, b + GlobalSize(h));
+  };
+  std::vector<std::vector<BYTE>> first;
+  for (int threads : {1, 8}) {
+    SetThreadCount(threads);
+    std::int64_t last = 0, total = 0;
+    CPreparedImages p =
+        PrepareTransform(doc, sel, FrameTransform{90, 0},
+                         [&](std::int64_t d, std::int64_t t) { last = d, total = t; });
+    ASSERT_EQ(p.Indices().size(), sel.size()) << threads;
+    EXPECT_EQ(last, static_cast<std::int64_t>(sel.size()));
+    EXPECT_EQ(total, static_cast<std::int64_t>(sel.size()));
+    std::vector<std::vector<BYTE>> got;
+    for (std::size_t k = 0; k < p.m_items.size(); ++k) {
+      EXPECT_EQ(p.m_items[k].nIndex, sel[k]);
+      got.push_back(pixels(p.m_items[k].hDIB));
+    }
+    if (first.empty()) first = got;
+    EXPECT_EQ(got, first) << threads;
+  }
+  std::stop_source stop;
+  int reports = 0;
+  CPreparedImages stopped = PrepareTransform(
+      doc, sel, FrameTransform{0, 1},
+      [&](std::int64_t, std::int64_t) {
+        if (++reports == 5) stop.request_stop();
+      },
+      stop.get_token());
+  EXPECT_TRUE(stopped.Empty());
+  SetThreadCount(0);
 }
 
 TEST(PaletteChanges, CarriedByColourToEveryFrameThatHoldsIt) {
