@@ -51,6 +51,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   top->addWidget(ok, 0, Qt::AlignTop);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  // The wrapped notices take the height their lines need at the width given, whatever the
+  // language and scale; a free size let the window manager cut the last lines.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void CAboutDlg::changeEvent(QEvent* event) {

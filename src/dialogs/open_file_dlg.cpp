@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTreeView>
 #include <algorithm>
 #include <condition_variable>
@@ -249,7 +250,11 @@ COpenFileDlg::~COpenFileDlg() {
 void COpenFileDlg::RestoreSizeAndViewMode() {
   const int width = GetProfileInt(kDialogSection, QStringLiteral("Width"), kFirstSize.width());
   const int height = GetProfileInt(kDialogSection, QStringLiteral("Height"), kFirstSize.height());
-  resize(QSize(width, height).expandedTo(minimumSizeHint()));
+  QSize size = QSize(width, height).expandedTo(minimumSizeHint());
+  // A size kept from a larger screen or scale would put the buttons and the preview off this one.
+  if (const QScreen* shown = screen())
+    size = size.boundedTo(shown->availableGeometry().size()).expandedTo(minimumSizeHint());
+  resize(size);
   const int mode = GetProfileInt(kDialogSection, QStringLiteral("ViewMode"), QFileDialog::Detail);
   setViewMode(mode == QFileDialog::List ? QFileDialog::List : QFileDialog::Detail);
   // The name column takes what the others leave; they are never cut.

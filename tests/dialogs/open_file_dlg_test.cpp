@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -316,14 +317,23 @@ TEST_F(OpenFileDlgTest, SizeAndViewModeComeBackTheNextTime) {
   EXPECT_GE(m_dlg.width(), 700);
   EXPECT_GE(m_dlg.height(), 550);
   EXPECT_EQ(m_dlg.viewMode(), QFileDialog::Detail);
-  m_dlg.resize(820, 640);
+  m_dlg.resize(720, 560);
   m_dlg.setViewMode(QFileDialog::List);
   m_dlg.done(QDialog::Rejected);
   {
     COpenFileDlg again(TRUE, QString(), QString(), OFN_EXPLORER, LoadStringText(IDS_FILE_FILTER),
                        nullptr);
-    EXPECT_EQ(again.size(), QSize(820, 640));
+    EXPECT_EQ(again.size(), QSize(720, 560));
     EXPECT_EQ(again.viewMode(), QFileDialog::List);
+  }
+  // A size kept from a larger screen is brought within this one.
+  const QSize room = m_dlg.screen()->availableGeometry().size();
+  WriteProfileInt("OpenFileDialog", "Width", room.width() + 300);
+  WriteProfileInt("OpenFileDialog", "Height", room.height() + 200);
+  {
+    COpenFileDlg again(TRUE, QString(), QString(), OFN_EXPLORER, LoadStringText(IDS_FILE_FILTER),
+                       nullptr);
+    EXPECT_EQ(again.size(), room.expandedTo(again.minimumSizeHint()));
   }
   RemoveProfileEntry("OpenFileDialog", "Width");
   RemoveProfileEntry("OpenFileDialog", "Height");

@@ -34,7 +34,15 @@ QStringList CutTexts(QWidget* root) {
     QString text;
     if (auto* label = qobject_cast<QLabel*>(w)) {
       text = label->text();
-      if (label->wordWrap()) continue;  // wraps into the height it is given
+      // A wrapped text needs the height of its lines at the width it got.
+      if (label->wordWrap()) {
+        if (label->height() < label->heightForWidth(label->width()))
+          cut << QStringLiteral("QLabel \"%1\": %2 high < %3")
+                     .arg(text)
+                     .arg(label->height())
+                     .arg(label->heightForWidth(label->width()));
+        continue;
+      }
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
       auto* tool = qobject_cast<QToolButton*>(w);
       if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly) continue;  // text unseen
