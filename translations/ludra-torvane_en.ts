@@ -222,6 +222,46 @@ Do you want to replace it?</translation>
         <translation>Optimizing %1…</translation>
     </message>
     <message>
+        <source>调整速度</source>
+        <translation>Change Speed</translation>
+    </message>
+    <message>
+        <source>速度(&amp;S):</source>
+        <translation>&amp;Speed:</translation>
+    </message>
+    <message>
+        <source>减少帧</source>
+        <translation>Reduce Frames</translation>
+    </message>
+    <message>
+        <source>每几帧删除一帧(&amp;N):</source>
+        <translation>Remove one frame in every &amp;N:</translation>
+    </message>
+    <message>
+        <source>正在倒序…</source>
+        <translation>Reversing…</translation>
+    </message>
+    <message>
+        <source>正在生成往返…</source>
+        <translation>Making the yo-yo…</translation>
+    </message>
+    <message>
+        <source>正在调整速度…</source>
+        <translation>Changing the speed…</translation>
+    </message>
+    <message>
+        <source>正在减少帧…</source>
+        <translation>Reducing frames…</translation>
+    </message>
+    <message>
+        <source>正在删除重复帧…</source>
+        <translation>Removing duplicate frames…</translation>
+    </message>
+    <message>
+        <source>正在缩放…</source>
+        <translation>Resizing…</translation>
+    </message>
+    <message>
         <source>正在导出 %1…</source>
         <translation>Exporting %1…</translation>
     </message>
@@ -413,6 +453,33 @@ Save them after recovering.</translation>
 %1</source>
         <translation>These recovery files are damaged and were skipped:
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>CResizeDlg</name>
+    <message>
+        <source>缩放</source>
+        <translation>Resize</translation>
+    </message>
+    <message>
+        <source> 像素</source>
+        <translation> pixels</translation>
+    </message>
+    <message>
+        <source>保持纵横比(&amp;K)</source>
+        <translation>&amp;Keep aspect ratio</translation>
+    </message>
+    <message>
+        <source>百分比(&amp;P):</source>
+        <translation>&amp;Percentage:</translation>
+    </message>
+    <message>
+        <source>宽度(&amp;W):</source>
+        <translation>&amp;Width:</translation>
+    </message>
+    <message>
+        <source>高度(&amp;H):</source>
+        <translation>&amp;Height:</translation>
     </message>
 </context>
 <context>
@@ -994,6 +1061,66 @@ Show Composed Pictures</translation>
 优化另存为</source>
         <translation>Save the active document in the smallest frames that show the same pictures
 Save Optimized As</translation>
+    </message>
+    <message>
+        <source>倒序(&amp;R)</source>
+        <translation>&amp;Reverse</translation>
+    </message>
+    <message>
+        <source>把选定的帧（未选定时为所有帧）按相反的顺序排列
+倒序</source>
+        <translation>Put the selected frames (all frames when none is selected) in reverse order
+Reverse</translation>
+    </message>
+    <message>
+        <source>往返(&amp;Y)</source>
+        <translation>&amp;Yo-yo</translation>
+    </message>
+    <message>
+        <source>在选定的帧之后倒着重复它们，先正放再倒放
+往返</source>
+        <translation>Repeat the selected frames backwards after them: forward, then back
+Yo-yo</translation>
+    </message>
+    <message>
+        <source>调整速度(&amp;S)...</source>
+        <translation>Change &amp;Speed...</translation>
+    </message>
+    <message>
+        <source>按百分比加快或放慢选定帧的播放速度
+调整速度</source>
+        <translation>Speed the selected frames up or slow them down by a percentage
+Change Speed</translation>
+    </message>
+    <message>
+        <source>减少帧(&amp;F)...</source>
+        <translation>Reduce &amp;Frames...</translation>
+    </message>
+    <message>
+        <source>每隔几帧删除一帧，其时间加到前一帧上
+减少帧</source>
+        <translation>Remove every Nth frame, adding its time to the frame before
+Reduce Frames</translation>
+    </message>
+    <message>
+        <source>删除重复帧(&amp;E)</source>
+        <translation>R&amp;emove Duplicate Frames</translation>
+    </message>
+    <message>
+        <source>把连续显示相同画面的帧合并为一帧，延迟相加
+删除重复帧</source>
+        <translation>Merge consecutive frames that show the same picture into one, adding their delays
+Remove Duplicate Frames</translation>
+    </message>
+    <message>
+        <source>缩放(&amp;Z)...</source>
+        <translation>Resi&amp;ze...</translation>
+    </message>
+    <message>
+        <source>缩放画布和所有帧的画面
+缩放</source>
+        <translation>Scale the canvas and the pictures of all frames
+Resize</translation>
     </message>
     <message>
         <source>导出(&amp;E)...</source>

@@ -305,18 +305,34 @@ OptimizeInput TimelineToInput(const Timeline& t, const OptimizeInput& from) {
 }
 
 bool TimelineToGifBytes(const Timeline& t, const OptimizeInput& from,
-                        const QUANTIZEOPTIONS* colours, std::vector<std::uint8_t>* out) {
+                        const QUANTIZEOPTIONS* colours, std::vector<std::uint8_t>* out,
+                        const WorkProgress& progress, std::stop_token stop) {
   out->clear();
   if (t.frames.empty()) return false;
   OptimizeOptions options;
   options.foldUnchanged = false;
-  OptimizeInput input = TimelineToInput(t, from);
+  // Colours, frames and the check each draw every picture once.
+  const std::int64_t total = 3 * static_cast<std::int64_t>(t.frames.size());
+  std::int64_t drawn = 0;
+  auto input = [&] {
+    OptimizeInput in = TimelineToInput(t, from);
+    if (progress || stop.stop_possible())
+      in.draw = [draw = std::move(in.draw), &progress, &drawn, total, stop](int i,
+                                                                            CFrameComposer& c) {
+        if (stop.stop_requested()) return false;
+        if (progress) progress(std::min(++drawn, total), total);
+        return draw(i, c);
+      };
+    return in;
+  };
+  OptimizeInput in = input();
   const bool reduce = colours && !colours->IsOctreeDefault();
-  if (reduce && !ReduceOptimizeInputColours(&input, *colours)) return false;
-  if (OptimizeToBytes(input, options, nullptr, out) == OptimizeOutcome::kOptimized) return true;
-  if (reduce) return false;
+  if (reduce && !ReduceOptimizeInputColours(&in, *colours)) return false;
+  if (OptimizeToBytes(in, options, nullptr, out) == OptimizeOutcome::kOptimized) return true;
+  if (reduce || stop.stop_requested()) return false;
   // Too many colours for the frames' tables: the same pictures on one chosen table.
-  input = TimelineToInput(t, from);
-  if (!ReduceOptimizeInputColours(&input, QUANTIZEOPTIONS{})) return false;
-  return OptimizeToBytes(input, options, nullptr, out) == OptimizeOutcome::kOptimized;
+  in = input();
+  if (!ReduceOptimizeInputColours(&in, QUANTIZEOPTIONS{})) return false;
+  return OptimizeToBytes(in, options, nullptr, out) == OptimizeOutcome::kOptimized &&
+         !stop.stop_requested();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "anim/optimize.h"
+#include "platform/thread/long_work.h"
 
 // One shown picture, canvas-sized, top row first; shared by the frames that show it.
 using TimelinePicture = std::shared_ptr<const std::vector<Rgba>>;
@@ -71,5 +72,8 @@ struct QUANTIZEOPTIONS;
 // Pictures with more colours than a frame can hold (a resize makes new ones) are reduced to
 // one table; `colours` (may be null) asks for a reduction of its own. False when no stream
 // that shows the pictures could be built.
+// progress counts pictures drawn (the optimiser draws each a few times); a stop request ends
+// it with false.
 bool TimelineToGifBytes(const Timeline& t, const OptimizeInput& from,
-                        const QUANTIZEOPTIONS* colours, std::vector<std::uint8_t>* out);
+                        const QUANTIZEOPTIONS* colours, std::vector<std::uint8_t>* out,
+                        const WorkProgress& progress = {}, std::stop_token stop = {});

@@ -167,7 +167,8 @@ void CMainFrame::CreateMenus() {
                      ID_FRAME_SELECT_ALL});
   QMenu* frame = m_menus[2];
   AddCommands(frame, {ID_FRAME_INSERT, ID_FRAME_SAVE, ID_FRAME_DELETE, 0, ID_FRAME_MOVE_UP,
-                      ID_FRAME_MOVE_DOWN});
+                      ID_FRAME_MOVE_DOWN, 0, ID_FRAME_REVERSE, ID_FRAME_YOYO, ID_FRAME_SPEED,
+                      ID_FRAME_DROP, ID_FRAME_DEDUPE, ID_FRAME_RESIZE});
   m_pViewMenu = m_menus[3];
   QMenu* tools = m_menus[4];
   AddCommands(

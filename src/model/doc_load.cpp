@@ -37,6 +37,31 @@ CVideoImportUi* GetVideoImportUi() {
   return g_pVideoImportUi;
 }
 
+BOOL FramesFromGifRead(GIFREADRESULT& result, CFramePtrArray& arr) {
+  std::size_t first = arr.size();
+  for (GIFREADIMAGE& image : result.images) {
+    auto* pFrame = new CGifFrame;
+    pFrame->SetImage(image.hDIB);
+    if (pFrame->m_hDIB != image.hDIB) {  // an image that cannot be locked is no frame
+      delete pFrame;
+      DeleteFrames(arr, first);
+      return FALSE;
+    }
+    image.hDIB = nullptr;
+    pFrame->m_hPalette = CreateDIBPalette(pFrame->m_hDIB);
+    pFrame->m_nDelay = image.nDelay;
+    pFrame->m_bTransparent = image.nTransIndex >= 0;
+    pFrame->m_nTransIndex = std::max(image.nTransIndex, 0);
+    pFrame->m_nDisposal = image.nDisposal;
+    pFrame->m_nLeft = image.nLeft;
+    pFrame->m_nTop = image.nTop;
+    pFrame->m_bInterlaced = image.bInterlaced;
+    pFrame->m_extensions = std::move(image.extensions);
+    arr.push_back(pFrame);
+  }
+  return TRUE;
+}
+
 BOOL CGifViewerDoc::LoadFramesFromFile(const std::string& path, CFramePtrArray& arr, int* pWidth,
                                        int* pHeight, int* pLoopCount, LOADEDSCREEN* pScreen) {
   // What DescribeLoadFailure reads belongs to this load alone.
@@ -102,27 +127,7 @@ BOOL CGifViewerDoc::LoadGifFrames(const std::string& path, CFramePtrArray& arr, 
   SetLastGifReadNotes(std::move(notes));
   if (read == LongWorkOutcome::kCancelled) m_bLoadCancelled = TRUE;
   if (read != LongWorkOutcome::kDone) return FALSE;
-  std::size_t first = arr.size();
-  for (GIFREADIMAGE& image : result.images) {
-    auto* pFrame = new CGifFrame;
-    pFrame->SetImage(image.hDIB);
-    if (pFrame->m_hDIB != image.hDIB) {  // an image that cannot be locked is no frame
-      delete pFrame;
-      DeleteFrames(arr, first);
-      return FALSE;
-    }
-    image.hDIB = nullptr;
-    pFrame->m_hPalette = CreateDIBPalette(pFrame->m_hDIB);
-    pFrame->m_nDelay = image.nDelay;
-    pFrame->m_bTransparent = image.nTransIndex >= 0;
-    pFrame->m_nTransIndex = std::max(image.nTransIndex, 0);
-    pFrame->m_nDisposal = image.nDisposal;
-    pFrame->m_nLeft = image.nLeft;
-    pFrame->m_nTop = image.nTop;
-    pFrame->m_bInterlaced = image.bInterlaced;
-    pFrame->m_extensions = std::move(image.extensions);
-    arr.push_back(pFrame);
-  }
+  if (!FramesFromGifRead(result, arr)) return FALSE;
   if (pScreen) {
     pScreen->nAspect = result.nAspect;
     pScreen->trailing = std::move(result.trailing);

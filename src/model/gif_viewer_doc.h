@@ -19,6 +19,11 @@ using PictureProgress = std::function<bool(int done, int expected)>;
 // Frame pointers that do not own their frames, unless a caller says so.
 using CFramePtrArray = std::vector<CGifFrame*>;
 
+struct GIFREADRESULT;
+// Appends one new frame per read image (taking the images over); FALSE, with arr as it was,
+// when an image cannot be had.
+BOOL FramesFromGifRead(GIFREADRESULT& result, CFramePtrArray& arr);
+
 // Implemented by the view that can cut frame images to the canvas; the document asks its
 // first view for it when saving frames that stick out.
 class CFrameCanvasClipper {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class CMDIFrameWnd;
 inline const QString kViewSettingsSection = QStringLiteral("View");
 inline const QString kShowComposedEntry = QStringLiteral("ShowComposed");
 class CPaletteDlg;
+struct Timeline;
 class CExportDlg;
 
 // The undo levels of new views, remembered in the settings (1 to 100, 1 when never set).
@@ -122,6 +124,10 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   std::function<QString(const QString& proposed)> m_promptFramePath;
   // The name 优化另存为 asks for; empty when cancelled. Tests put their own in.
   std::function<QString(const QString& proposed)> m_promptOptimizedPath;
+  // The timeline tools' dialogs (tests answer them): false when cancelled.
+  std::function<bool(int* pPercent)> m_askSpeed;
+  std::function<bool(int* pEvery)> m_askDropEvery;
+  std::function<bool(int* pWidth, int* pHeight)> m_askResize;
   // How 导出 runs its dialog; tests fill it in and accept it without showing it.
   std::function<int(CExportDlg&)> m_runExportDlg;
   // The folder that several selected frames are saved into; empty when cancelled.
@@ -198,6 +204,12 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   // 文件 → 优化另存为…: the animation's smallest frames under a new name.
   void AddOptimizeHandlers();
   void OnFileOptimizeSaveAs();
+  // 帧 → 倒序, 往返, 调整速度…, 减少帧…, 删除重复帧, 缩放…
+  void AddTimelineHandlers();
+  // Runs tool on the selected frames (all when none is or bAllFrames) as long work, then puts
+  // the result in place as one undo step.
+  void RunTimelineTool(const QString& label, bool bAllFrames,
+                       const std::function<bool(Timeline*, std::stop_token)>& tool);
   // 文件 → 导出…: the shown pictures as PNG frames, an APNG, a WebP or an MP4.
   void AddExportHandlers();
   void OnFileExport();

@@ -21,6 +21,7 @@ CGifViewerView::CGifViewerView()
   AddModeHandlers();
   AddClipboardHandlers();
   AddOptimizeHandlers();
+  AddTimelineHandlers();
   AddExportHandlers();
   RegisterDropTarget();
   m_bShowComposed = GetProfileInt(kViewSettingsSection, kShowComposedEntry, 0) != 0;

@@ -54,6 +54,13 @@ bool FillRecord(UNDORECORD& rec, const CGifFrame& f, const CGifViewerDoc& doc) {
     case UNDO_FRAME_PROPS:
       SaveFrameValues(rec, f);
       return true;
+    case UNDO_FRAMES:
+      // The handle itself: the edit puts new frames in place and leaves the old images to us.
+      rec.hDIB = f.m_hDIB;
+      SaveFrameValues(rec, f);
+      rec.nScreenWidth = doc.m_nScreenWidth;
+      rec.nScreenHeight = doc.m_nScreenHeight;
+      return true;
     default:  // UNDO_INSERT, UNDO_MOVE_UP, UNDO_MOVE_DOWN: the index says it all
       return true;
   }

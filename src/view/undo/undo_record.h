@@ -23,6 +23,8 @@ enum : LONG {
   UNDO_MOVE_DOWN = 9,
   UNDO_FRAME_PROPS = 10,
   UNDO_ANIM_PROPS = 11,
+  // The whole frame list and the canvas size, one record per frame (the timeline tools).
+  UNDO_FRAMES = 12,
 };
 
 // The kinds whose hDIB is, while the list's shared flag is set, a frame's current image.

@@ -16,7 +16,7 @@ namespace {
 
 bool IsListKind(LONG nKind) {
   return nKind == UNDO_INSERT || nKind == UNDO_DELETE || nKind == UNDO_ORDER ||
-         nKind == UNDO_MOVE_UP || nKind == UNDO_MOVE_DOWN;
+         nKind == UNDO_MOVE_UP || nKind == UNDO_MOVE_DOWN || nKind == UNDO_FRAMES;
 }
 
 // A frame as the record saw it, with its own copy of the record's image.
@@ -193,6 +193,35 @@ void CUndoStrip::ReplayRecord(Replay& replay, UNDORECORD& rec, int i, UNDORECORD
   }
 }
 
+void CUndoStrip::ReplayFrames(Replay& replay, const UNDORECORD& head,
+                              std::vector<UNDORECORD*>* out) {
+  CGifViewerDoc* doc = GetStripDocument();
+  // The frames replaced: undo keeps their images for redo, redo's are copies of the undo
+  // records, which still hold theirs.
+  for (std::size_t i = 0; i < doc->m_frameList.size(); ++i) {
+    CGifFrame* f = doc->m_frameList[i];
+    if (out) {
+      auto* rec = new UNDORECORD{};
+      rec->nIndex = static_cast<LONG>(i);
+      rec->nKind = UNDO_FRAMES;
+      rec->hDIB = f->m_hDIB;
+      f->m_hDIB = nullptr;
+      SaveFrameValues(*rec, *f);
+      rec->nScreenWidth = doc->m_nScreenWidth;
+      rec->nScreenHeight = doc->m_nScreenHeight;
+      out->push_back(rec);
+    }
+    delete f;
+  }
+  doc->m_frameList.clear();
+  for (auto& f : replay.rebuilt) doc->m_frameList.push_back(f.release());
+  if (head.nScreenWidth != doc->m_nScreenWidth || head.nScreenHeight != doc->m_nScreenHeight) {
+    doc->SetScreenWidth(head.nScreenWidth, FALSE);
+    doc->SetScreenHeight(head.nScreenHeight, FALSE);
+    replay.canvasChanged = true;
+  }
+}
+
 void CUndoStrip::FinishReplay(Replay& replay, const std::vector<UNDORECORD*>& list, bool bUndo) {
   CGifViewerDoc* doc = GetStripDocument();
   const UNDORECORD& head = *list.front();
@@ -216,6 +245,10 @@ void CUndoStrip::FinishReplay(Replay& replay, const std::vector<UNDORECORD*>& li
       RestoreSelection();
       RedrawAll(replay);
       break;
+    case UNDO_FRAMES:
+      // Fewer frames leave tiles behind, a new canvas size a new layout: all is drawn anew.
+      InvalidateStrip();
+      [[fallthrough]];
     case UNDO_INSERT:
     case UNDO_DELETE:
       RefreshLayout(FALSE);
@@ -240,7 +273,7 @@ bool CUndoStrip::PrepareReplay(Replay& replay, const std::vector<UNDORECORD*>& l
   CGifViewerDoc* doc = GetStripDocument();
   const LONG kind = list.front()->nKind;
   bool ok = true;
-  if ((kind == UNDO_DELETE && bUndo) || (kind == UNDO_INSERT && !bUndo)) {
+  if ((kind == UNDO_DELETE && bUndo) || (kind == UNDO_INSERT && !bUndo) || kind == UNDO_FRAMES) {
     for (std::size_t i = 0; i < list.size() && ok; ++i) {
       replay.rebuilt.emplace_back(RebuildFrame(*list[i]));
       ok = replay.rebuilt.back() != nullptr;
@@ -269,13 +302,17 @@ void CUndoStrip::OnEditUndo() {
   // Every copy the step needs is had before anything changes.
   if (!m_arrUndo.empty() && PrepareReplay(replay, m_arrUndo, true)) {
     StoreSelection();
-    for (std::size_t i = 0; i < m_arrUndo.size(); ++i) {
-      UNDORECORD& rec = *m_arrUndo[i];
-      auto* out = new UNDORECORD{};
-      out->nIndex = rec.nIndex;
-      out->nKind = rec.nKind;
-      ReplayRecord(replay, rec, static_cast<int>(i), out);
-      m_arrRedo.push_back(out);
+    if (m_arrUndo.front()->nKind == UNDO_FRAMES) {
+      ReplayFrames(replay, *m_arrUndo.front(), &m_arrRedo);
+    } else {
+      for (std::size_t i = 0; i < m_arrUndo.size(); ++i) {
+        UNDORECORD& rec = *m_arrUndo[i];
+        auto* out = new UNDORECORD{};
+        out->nIndex = rec.nIndex;
+        out->nKind = rec.nKind;
+        ReplayRecord(replay, rec, static_cast<int>(i), out);
+        m_arrRedo.push_back(out);
+      }
     }
     FinishReplay(replay, m_arrUndo, true);
     m_working = WorkingState::kUndone;
@@ -300,8 +337,12 @@ void CUndoStrip::OnEditRedo() {
   replay.hdc = hdc;
   if (!m_arrRedo.empty() && PrepareReplay(replay, m_arrRedo, false)) {
     StoreSelection();
-    for (std::size_t i = 0; i < m_arrRedo.size(); ++i)
-      ReplayRecord(replay, *m_arrRedo[i], static_cast<int>(i), nullptr);
+    if (m_arrRedo.front()->nKind == UNDO_FRAMES) {
+      ReplayFrames(replay, *m_arrRedo.front(), nullptr);
+    } else {
+      for (std::size_t i = 0; i < m_arrRedo.size(); ++i)
+        ReplayRecord(replay, *m_arrRedo[i], static_cast<int>(i), nullptr);
+    }
     FinishReplay(replay, m_arrRedo, false);
     m_working = WorkingState::kDone;
     m_bUndoShared = FALSE;

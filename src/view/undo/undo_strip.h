@@ -52,6 +52,11 @@ class CUndoStrip : public CFrameStrip, public CFrameCanvasClipper {
   BOOL CropSelectionToBand(HDC hdc, const RECT& rcBand);
   // The canvas and every frame: the band's corner becomes the canvas origin.
   BOOL CutCanvasToBand(HDC hdc, const RECT& rcBand);
+  // Puts frames (taken over) in place of all the document's frames, with that canvas size, as
+  // one step; the listed frames end up selected. FALSE, the frames freed and nothing changed,
+  // when the step cannot be had.
+  BOOL ReplaceAllFrames(CFramePtrArray& frames, int nWidth, int nHeight,
+                        const std::vector<int>& selection);
   // For saving: the listed frames cut to the canvas, one crop step like the mouse's crop.
   BOOL ClipFramesToCanvas(const std::vector<int>& frames) override;
 
@@ -110,6 +115,8 @@ class CUndoStrip : public CFrameStrip, public CFrameCanvasClipper {
   // Has every image copy the step needs; false, after telling the user, when one cannot be had.
   bool PrepareReplay(Replay& replay, const std::vector<UNDORECORD*>& list, bool bUndo);
   void ReplayRecord(Replay& replay, UNDORECORD& rec, int i, UNDORECORD* out);
+  // UNDO_FRAMES: the rebuilt frames in place of all the document's, which go to out (undo).
+  void ReplayFrames(Replay& replay, const UNDORECORD& head, std::vector<UNDORECORD*>* out);
   void FinishReplay(Replay& replay, const std::vector<UNDORECORD*>& list, bool bUndo);
   void NotifyPages(LONG nKind);
   // The listed frames' images, each cut to the band and redrawn, as one crop step.
