@@ -423,6 +423,73 @@ Please use a file name ending in .gif.</translation>
     </message>
 </context>
 <context>
+    <name>CRecordFrame</name>
+    <message>
+        <source>无法保存录制的动画：临时文件夹不可写。</source>
+        <translation>Cannot keep the recording: the temporary folder is not writable.</translation>
+    </message>
+    <message>
+        <source>录制屏幕</source>
+        <translation>Record Screen</translation>
+    </message>
+    <message>
+        <source>帧/秒:</source>
+        <translation>Frames/s:</translation>
+    </message>
+    <message>
+        <source>鼠标指针</source>
+        <translation>Mouse pointer</translation>
+    </message>
+    <message>
+        <source>吸附窗口</source>
+        <translation>Snap to window</translation>
+    </message>
+    <message>
+        <source>拖动框架后，框架对齐鼠标下的窗口</source>
+        <translation>After dragging the frame, fit it to the window under the mouse pointer</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>无法录制屏幕：%1</source>
+        <translation>Cannot record the screen: %1</translation>
+    </message>
+    <message>
+        <source>内存预算已用尽，录制已停止；已录制的部分会保留。</source>
+        <translation>The memory budget is used up, so the recording stopped; what was recorded is kept.</translation>
+    </message>
+    <message>
+        <source>屏幕不再提供画面，录制已停止；已录制的部分会保留。</source>
+        <translation>The screen stopped giving pictures, so the recording stopped; what was recorded is kept.</translation>
+    </message>
+    <message>
+        <source>正在生成录制的动画…</source>
+        <translation>Making the recorded animation…</translation>
+    </message>
+    <message>
+        <source>无法生成录制的动画。</source>
+        <translation>Cannot make the recorded animation.</translation>
+    </message>
+</context>
+<context>
     <name>CRecovery</name>
     <message>
         <source>%1（%2）</source>
@@ -1061,6 +1128,16 @@ Show Composed Pictures</translation>
 优化另存为</source>
         <translation>Save the active document in the smallest frames that show the same pictures
 Save Optimized As</translation>
+    </message>
+    <message>
+        <source>录制屏幕(&amp;R)...</source>
+        <translation>&amp;Record Screen...</translation>
+    </message>
+    <message>
+        <source>把屏幕的一部分录制成新的动画
+录制屏幕</source>
+        <translation>Record a part of the screen as a new animation
+Record Screen</translation>
     </message>
     <message>
         <source>倒序(&amp;R)</source>

@@ -15,11 +15,13 @@
 #include <memory>
 
 #include "app/about_dlg.h"
+#include "dialogs/export_dlg.h"
 #include "dialogs/insert_frames_dlg.h"
 #include "dialogs/options_dlg.h"
 #include "dialogs/palette_dlg.h"
 #include "dialogs/video_import_dlg.h"
 #include "model/gif_frame.h"
+#include "platform/ui/long_work_dlg.h"
 #include "platform/ui/translations.h"
 #include "res/string_ids.h"
 #include "support/dib8_builder.h"
@@ -105,6 +107,15 @@ const DialogCase kDialogs[] = {
        return std::unique_ptr<QWidget>(new CVideoImportDlg(QStringLiteral("clip.mp4"), {}));
      }},
     {"about", [](Frame&) { return std::unique_ptr<QWidget>(new CAboutDlg); }},
+    {"export",
+     [](Frame&) {
+       return std::unique_ptr<QWidget>(new CExportDlg(QStringLiteral("clip"), {}));
+     }},
+    {"long work",
+     [](Frame&) {
+       return std::unique_ptr<QWidget>(
+           new CLongWorkDlg(nullptr, QStringLiteral("Processing 12 frames...")));
+     }},
 };
 
 TEST(DialogTexts, EveryLabelAndButtonFitsInEachLanguage) {
