@@ -35,9 +35,7 @@ enum : unsigned {
   ID_VIEW_OPTIONS = 32901,
   ID_VIEW_SHOW_COMPOSED = 32871,
   ID_FILE_OPTIMIZE_SAVE_AS = 32900,
-<<<<<<< HEAD
   ID_FILE_RECORD_SCREEN = 33040,
-=======
   // The timeline tools of the 帧 menu.
   ID_FRAME_REVERSE = 33010,
   ID_FRAME_YOYO = 33011,
@@ -45,6 +43,5 @@ enum : unsigned {
   ID_FRAME_DROP = 33013,
   ID_FRAME_DEDUPE = 33014,
   ID_FRAME_RESIZE = 33015,
->>>>>>> main
   ID_FILE_EXPORT = 33020,
 };
