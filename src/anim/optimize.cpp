@@ -172,7 +172,6 @@ struct PlannedFrame {
   CLzwPacker::Full full = CLzwPacker::Full::kClear;
   bool filled = false;                    // the dictionary filled up
   std::vector<std::uint32_t> lossyCodes;  // lossy: the codes chosen (indices hold their pixels)
-  bool filled = false;                    // the dictionary filled up
   bool spareTrans = false;  // the transparent index is there only for the thorough pack
 };
 
