@@ -423,6 +423,73 @@ Please use a file name ending in .gif.</translation>
     </message>
 </context>
 <context>
+    <name>CRecordFrame</name>
+    <message>
+        <source>无法保存录制的动画：临时文件夹不可写。</source>
+        <translation>Cannot keep the recording: the temporary folder is not writable.</translation>
+    </message>
+    <message>
+        <source>录制屏幕</source>
+        <translation>Record Screen</translation>
+    </message>
+    <message>
+        <source>帧/秒:</source>
+        <translation>Frames/s:</translation>
+    </message>
+    <message>
+        <source>鼠标指针</source>
+        <translation>Mouse pointer</translation>
+    </message>
+    <message>
+        <source>吸附窗口</source>
+        <translation>Snap to window</translation>
+    </message>
+    <message>
+        <source>拖动框架后，框架对齐鼠标下的窗口</source>
+        <translation>After dragging the frame, fit it to the window under the mouse pointer</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>无法录制屏幕：%1</source>
+        <translation>Cannot record the screen: %1</translation>
+    </message>
+    <message>
+        <source>内存预算已用尽，录制已停止；已录制的部分会保留。</source>
+        <translation>The memory budget is used up, so the recording stopped; what was recorded is kept.</translation>
+    </message>
+    <message>
+        <source>屏幕不再提供画面，录制已停止；已录制的部分会保留。</source>
+        <translation>The screen stopped giving pictures, so the recording stopped; what was recorded is kept.</translation>
+    </message>
+    <message>
+        <source>正在生成录制的动画…</source>
+        <translation>Making the recorded animation…</translation>
+    </message>
+    <message>
+        <source>无法生成录制的动画。</source>
+        <translation>Cannot make the recorded animation.</translation>
+    </message>
+</context>
+<context>
     <name>CRecovery</name>
     <message>
         <source>%1（%2）</source>
@@ -490,7 +557,7 @@ Save them after recovering.</translation>
     </message>
     <message>
         <source>“%1”将按下面的设置取帧，颜色减少到每帧 256 色。</source>
-        <translation>“%1” will be sampled as set below, with each frame reduced to 256 colours.</translation>
+        <translation>“%1” will be sampled as set below, with each frame reduced to 256 colors.</translation>
     </message>
     <message>
         <source>每秒帧数(&amp;F):</source>
@@ -523,14 +590,6 @@ Save them after recovering.</translation>
     <message>
         <source>宽度(&amp;W):</source>
         <translation>&amp;Width:</translation>
-    </message>
-    <message>
-        <source>正在导入视频…</source>
-        <translation>Importing the video…</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1063,6 +1122,16 @@ Show Composed Pictures</translation>
 Save Optimized As</translation>
     </message>
     <message>
+        <source>录制屏幕(&amp;R)...</source>
+        <translation>&amp;Record Screen...</translation>
+    </message>
+    <message>
+        <source>把屏幕的一部分录制成新的动画
+录制屏幕</source>
+        <translation>Record a part of the screen as a new animation
+Record Screen</translation>
+    </message>
+    <message>
         <source>倒序(&amp;R)</source>
         <translation>&amp;Reverse</translation>
     </message>
@@ -1499,6 +1568,10 @@ Do you really want to print all %1 pages?</translation>
     <message>
         <source>文件已损坏（在第 %1 字节处）</source>
         <translation>the file is damaged (at byte %1)</translation>
+    </message>
+    <message>
+        <source>正在导入视频 %1…</source>
+        <translation>Importing the video %1…</translation>
     </message>
     <message>
         <source>正在打开 %1…</source>

@@ -63,6 +63,7 @@ CGifViewerApp::CGifViewerApp() : m_openPrompt(RunOpenDialog) {
   OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
   OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
   OnCommand(ID_VIEW_OPTIONS, [this] { OnViewOptions(); });
+  OnCommand(ID_FILE_RECORD_SCREEN, [this] { OnFileRecordScreen(); });
   OnCommand(ID_HELP, [this] {
     QWidget* source = GetMainFrame() ? GetMainFrame()->GetCommands()->HelpSource() : nullptr;
     const DWORD id = GetHelpContext(source ? source : QApplication::activeWindow());

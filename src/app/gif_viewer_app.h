@@ -3,6 +3,7 @@
 // The application: one document type (animations), the main window, File Open with the
 // preview dialog, About, help, and the window layout kept in the profile.
 
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 class CMainFrame;
 class CRecoveryManager;
+class CRecordFrame;
 
 // Context numbers of the windows that have help topics of their own.
 // 0x20081 is the document window's (resource 129): F1 in a frame strip opens the frame view's
@@ -48,6 +50,9 @@ class CGifViewerApp : public CWinApp {
   void OnFileOpen();
   void OnAppAbout();
   void OnViewOptions();
+  // Opens the recording frame (or raises the one open); its recording becomes a new document.
+  void OnFileRecordScreen();
+  CRecordFrame* GetRecordFrame() const;
 
   // Starts writing recovery files of changed documents (the interval from the settings) into
   // root, the user's state folder unless a test gives another.
@@ -64,6 +69,7 @@ class CGifViewerApp : public CWinApp {
 
  private:
   OpenPrompt m_openPrompt;
+  QPointer<QWidget> m_pRecordFrame;  // the CRecordFrame while it is open
   std::unique_ptr<CRecoveryManager> m_recovery;
   RecoveryPrompt m_recoveryPrompt;
 };

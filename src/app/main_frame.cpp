@@ -256,7 +256,7 @@ void CMainFrame::UpdateMenus() {
   const bool hasDocument = MDIGetActive() != nullptr;
   UpdateFrameTitle();
   m_pFileMenu->clear();
-  AddCommands(m_pFileMenu, {ID_FILE_NEW, ID_FILE_OPEN});
+  AddCommands(m_pFileMenu, {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_RECORD_SCREEN});
   if (hasDocument)
     AddCommands(m_pFileMenu, {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS,
                               ID_FILE_OPTIMIZE_SAVE_AS, 0, ID_FILE_EXPORT});

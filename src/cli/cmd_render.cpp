@@ -26,6 +26,7 @@
 #include "image/dib.h"
 #include "platform/file/file.h"
 #include "platform/memory/memory_budget.h"
+#include "platform/thread/ordered_tasks.h"
 #include "platform/thread/thread_pool.h"
 
 namespace {
@@ -272,7 +273,13 @@ int RunRender(const CliArgs& args) {
   const std::uint64_t frameBytes = FrameOutputBytes(format, width, height);
   const std::uint64_t need = asDocument ? CFrameComposer::MemoryBytes(width, height)
                                         : GifComposeMemoryBytes(scan, GetThreadCount());
-  if (!FitsMemoryBudget(need + frameBytes)) return CliFail(args, in.Name(), "image too large");
+  // PNG frames are encoded on the pool, each slot holding a copy of its picture and its file.
+  const std::size_t pngSlots =
+      format == Format::kPng ? static_cast<std::size_t>(GetThreadCount()) + 1 : 1;
+  const std::uint64_t pictureBytes = FrameOutputBytes(Format::kRaw, width, height);
+  const std::uint64_t slotBytes =
+      format == Format::kPng ? SaturatingMul(pictureBytes + frameBytes, pngSlots) : frameBytes;
+  if (!FitsMemoryBudget(need + slotBytes)) return CliFail(args, in.Name(), "image too large");
   // Everything is weighed before the first byte is written, so a refusal leaves nothing behind.
   const std::uint64_t frames = scan.frames.size();
   const std::uint64_t output = SaturatingMul(frameBytes, frames);
@@ -336,6 +343,29 @@ int RunRender(const CliArgs& args) {
 
   std::vector<std::uint8_t> buffer;
   std::string failedFile, failure;
+  // Written in frame order by whichever frame's turn it is.
+  auto writeFrame = [&](int index, int delay, const std::vector<std::uint8_t>& file) {
+    char name[32];
+    std::snprintf(name, sizeof name, format == Format::kBmp ? "frame%03d.bmp" : "frame%03d.png",
+                  index + 1);
+    const std::string path = (outDir / name).string();
+    if (!WriteFile(path, file.data(), file.size())) {
+      failedFile = path;
+      failure = SystemReason(errno ? errno : EIO);
+      return false;
+    }
+    std::printf("%s delay %d\n", name, delay);
+    return true;
+  };
+  struct PngSlot {
+    std::vector<Rgba> pixels;
+    std::vector<std::uint8_t> file;
+    ShownPicture picture{};
+    bool encoded = false;
+  };
+  std::vector<PngSlot> slots(format == Format::kPng ? pngSlots : 0);
+  COrderedTasks encoder(pngSlots);
+  std::size_t next = 0;
   const ShownPictureSink write = [&](const ShownPicture& p) {
     if (format == Format::kRaw) {
       if (!WriteAll(rawFd, p.pixels, static_cast<std::size_t>(p.width) * p.height * sizeof(Rgba))) {
@@ -346,30 +376,33 @@ int RunRender(const CliArgs& args) {
       if (!toStdout) std::printf("frame %d delay %d\n", p.index + 1, p.delay);
       return true;
     }
-    char name[32];
-    std::snprintf(name, sizeof name, format == Format::kBmp ? "frame%03d.bmp" : "frame%03d.png",
-                  p.index + 1);
-    const std::string path = (outDir / name).string();
     if (format == Format::kBmp) {
       BuildBmp(p, &buffer);
-    } else if (!BuildPng(p, &buffer)) {
-      failedFile = in.Name();
-      failure = "cannot encode frame " + std::to_string(p.index + 1) + " as PNG";
-      return false;
+      return writeFrame(p.index, p.delay, buffer);
     }
-    if (!WriteFile(path, buffer.data(), buffer.size())) {
-      failedFile = path;
-      failure = SystemReason(errno ? errno : EIO);
-      return false;
-    }
-    std::printf("%s delay %d\n", name, p.delay);
-    return true;
+    if (!encoder.MakeRoom()) return false;
+    PngSlot& slot = slots[next++ % slots.size()];
+    slot.pixels.assign(p.pixels, p.pixels + static_cast<std::size_t>(p.width) * p.height);
+    slot.picture = p;
+    slot.picture.pixels = slot.pixels.data();
+    return encoder.Add([&slot] { slot.encoded = BuildPng(slot.picture, &slot.file); },
+                       [&slot, &writeFrame, &failedFile, &failure, &in] {
+                         if (!slot.encoded) {
+                           failedFile = in.Name();
+                           failure = "cannot encode frame " +
+                                     std::to_string(slot.picture.index + 1) + " as PNG";
+                           return false;
+                         }
+                         return writeFrame(slot.picture.index, slot.picture.delay, slot.file);
+                       });
   };
   GifComposeResult result = GifComposeResult::kOk;
   if (!asDocument)
     result = ComposeGifFrames(*bytes, scan, options, write, &repairs);
   else if (!ComposeDocumentFrames(doc, options.background, options.rule, write))
     result = GifComposeResult::kStopped;
+  // The frames still being encoded are written (or, after a failure, dropped).
+  encoder.Finish();
   bool closed = true;
   if (rawFd >= 0 && !toStdout) closed = ::close(rawFd) == 0;
   // Without --strict the warnings come after the frames they concern were written.

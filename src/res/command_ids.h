@@ -35,6 +35,7 @@ enum : unsigned {
   ID_VIEW_OPTIONS = 32901,
   ID_VIEW_SHOW_COMPOSED = 32871,
   ID_FILE_OPTIMIZE_SAVE_AS = 32900,
+  ID_FILE_RECORD_SCREEN = 33040,
   // The timeline tools of the 帧 menu.
   ID_FRAME_REVERSE = 33010,
   ID_FRAME_YOYO = 33011,

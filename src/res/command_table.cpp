@@ -12,6 +12,7 @@ namespace {
 constexpr COMMANDDEF kCommands[] = {
   {ID_FILE_NEW, QT_TRANSLATE_NOOP("CommandTable", "新建(&N)\tCtrl+N"), QT_TRANSLATE_NOOP("CommandTable", "建立新的动画文档\n新建"), "Ctrl+N", "document-new"},
   {ID_FILE_OPEN, QT_TRANSLATE_NOOP("CommandTable", "打开(&O)...\tCtrl+O"), QT_TRANSLATE_NOOP("CommandTable", "打开现有的 GIF 或位图文件\n打开"), "Ctrl+O", "document-open"},
+  {ID_FILE_RECORD_SCREEN, QT_TRANSLATE_NOOP("CommandTable", "录制屏幕(&R)..."), QT_TRANSLATE_NOOP("CommandTable", "把屏幕的一部分录制成新的动画\n录制屏幕"), "", nullptr},
   {ID_FILE_CLOSE, QT_TRANSLATE_NOOP("CommandTable", "关闭(&C)"), QT_TRANSLATE_NOOP("CommandTable", "关闭活动文档\n关闭"), "Ctrl+F4", "window-close"},
   {ID_FILE_SAVE, QT_TRANSLATE_NOOP("CommandTable", "保存(&S)\tCtrl+S"), QT_TRANSLATE_NOOP("CommandTable", "保存活动文档\n保存"), "Ctrl+S", "document-save"},
   {ID_FILE_SAVE_AS, QT_TRANSLATE_NOOP("CommandTable", "另存为(&A)..."), QT_TRANSLATE_NOOP("CommandTable", "用新名称保存活动文档\n另存为"), "", "document-save-as"},

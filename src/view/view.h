@@ -6,6 +6,7 @@
 // property pages and the preview window.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,10 @@ int GetUndoLevelsSetting();
 void SetUndoLevelsSetting(int nLevels);
 
 class CGifViewerView : public CScrollView, public CUndoStrip {
+  // The view's own texts under its own name, as lupdate files them; without it tr() would look
+  // them up under a base class and never find their translations.
+  Q_DECLARE_TR_FUNCTIONS(CGifViewerView)
+
  public:
   CGifViewerView();
   ~CGifViewerView() override;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "anim/torture_gif.h"
@@ -51,6 +53,27 @@ TEST(RenderStream, RawOutputIsTheSameForAnyThreadCount) {
   std::string piped;
   ASSERT_EQ(Cli("render - - --format raw < " + in, &piped), 0);
   EXPECT_TRUE(piped == one);
+}
+
+// PNG frames are encoded on the pool and written in order: the same files and listing for any
+// thread count.
+TEST(RenderStream, PngFramesAreTheSameForAnyThreadCount) {
+  TempDir dir;
+  const std::string in = dir.file("t.gif");
+  ASSERT_TRUE(testsupport::WriteFileBytes(in, torture::Gif(40)));
+  std::string one, eight;
+  ASSERT_EQ(Cli("--threads 1 render " + in + " " + dir.file("one") + " --format png", &one), 0);
+  ASSERT_EQ(Cli("--threads 8 render " + in + " " + dir.file("eight") + " --format png", &eight), 0);
+  EXPECT_EQ(one, eight);
+  EXPECT_NE(one.find("frame001.png delay"), std::string::npos);
+  EXPECT_NE(one.find("frame040.png delay"), std::string::npos);
+  for (int i = 1; i <= 40; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame%03d.png", i);
+    const Bytes a = testsupport::ReadFileBytes(dir.file("one") + name);
+    ASSERT_FALSE(a.empty()) << name;
+    EXPECT_TRUE(a == testsupport::ReadFileBytes(dir.file("eight") + name)) << name;
+  }
 }
 
 // Frames are decoded, composed and written one by one: a budget far below what all frames

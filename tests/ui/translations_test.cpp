@@ -17,6 +17,7 @@
 #include "res/context_menu.h"
 #include "res/string_table.h"
 #include "support/chinese_text.h"
+#include "view/view.h"
 
 namespace {
 
@@ -125,6 +126,8 @@ TEST(Translations, TablesSpeakEnglishUnderEnglishAndChineseAgainAfter) {
   EXPECT_GT(strings, 30);
   // Toolkit-free code reaches the same translation.
   EXPECT_EQ(LoadStringResource(57658), "Frame %d");
+  // So does a window class without a meta-object of its own (its file dialog's title).
+  EXPECT_EQ(CGifViewerView::tr("优化另存为"), QStringLiteral("Save Optimized As"));
 
   ASSERT_TRUE(SetInterfaceLanguage(QStringLiteral("zh")));
   EXPECT_EQ(LoadStringResource(57658), "帧 %d");

@@ -26,6 +26,7 @@ struct OrderedRun {
   std::size_t consumed = 0;  // indices below this were consumed
   std::vector<char> ready;   // per slot
   int running = 0;           // produce calls under way
+  int helpers = 0;           // helpers queued or at work
   bool stop = false;
   const std::function<void(std::size_t)>* produce = nullptr;
 
@@ -43,13 +44,18 @@ struct OrderedRun {
   }
 };
 
+// A helper leaves as soon as nothing can be claimed, so that while the window is full its worker
+// serves other work (a consumer's own tasks on the pool); the caller queues it again later.
 void HelpRun(const std::shared_ptr<OrderedRun>& run) {
   std::unique_lock lock(run->mutex);
-  for (;;) {
-    while (run->CanClaim()) run->ProduceOne(lock);
-    if (run->stop || run->next >= run->count) return;
-    run->changed.wait(lock);
-  }
+  while (run->CanClaim()) run->ProduceOne(lock);
+  --run->helpers;
+}
+
+// Called with the lock held.
+void QueueHelpers(CThreadPool& pool, const std::shared_ptr<OrderedRun>& run, int wanted) {
+  while (run->helpers < wanted && run->CanClaim() && pool.TrySubmit([run] { HelpRun(run); }))
+    ++run->helpers;
 }
 }  // namespace
 
@@ -135,13 +141,12 @@ bool RunOrdered(CThreadPool& pool, int threads, std::size_t count, std::size_t w
   run->window = window;
   run->ready.assign(window, 0);
   run->produce = &produce;
-  const std::size_t helpers =
-      std::min<std::size_t>({static_cast<std::size_t>(threads - 1), count - 1, window});
-  for (std::size_t h = 0; h < helpers; ++h)
-    if (!pool.TrySubmit([run] { HelpRun(run); })) break;
+  const int helpers = static_cast<int>(
+      std::min<std::size_t>({static_cast<std::size_t>(threads - 1), count - 1, window}));
 
   bool complete = true;
   std::unique_lock lock(run->mutex);
+  QueueHelpers(pool, run, helpers);
   for (std::size_t i = 0; i < count; ++i) {
     while (!run->ready[i % window]) {
       if (stop.stop_requested()) break;
@@ -161,6 +166,7 @@ bool RunOrdered(CThreadPool& pool, int threads, std::size_t count, std::size_t w
     const bool more = !stop.stop_requested() && consume(i);
     lock.lock();
     run->consumed = i + 1;
+    QueueHelpers(pool, run, helpers);
     run->changed.notify_all();
     if (!more) {
       complete = false;
