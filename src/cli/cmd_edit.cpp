@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -77,6 +76,7 @@ const char* const kResizeValues =
 // Reads the tools in the order given; 0, or the usage error's status.
 int ReadSteps(const CliArgs& args, std::vector<EditStep>* steps) {
   for (const auto& given : args.Given()) {
+    // Named, not bound: clang cannot capture structured bindings in the lambda below.
     const std::string& name = given.first;
     const std::string& value = given.second;
     EditStep s{EditTool::kReverse, value};
@@ -201,24 +201,12 @@ int RunEdit(const CliArgs& args) {
   Timeline timeline;
   if (!TimelineFromInput(source, &timeline))
     return CliFail(args, in.Name(), "cannot compose its pictures");
-  // The pictures hold all that is drawn from here on: the read images can go.
-  for (GIFREADIMAGE& image : gif.images) {
-    GlobalFree(image.hDIB);
-    image.hDIB = nullptr;
-  }
   for (const EditStep& s : steps)
     if (const int status = ApplyStep(args, s, &timeline)) return status;
 
   std::vector<std::uint8_t> bytes;
-  bool reduced = false;
-  if (!TimelineToGifBytes(timeline, source, &colours, &bytes, &reduced))
+  if (!TimelineToGifBytes(timeline, source, &colours, &bytes))
     return CliFail(args, in.Name(), "cannot write the edited pictures as a GIF");
-  // Asked for, or forced by a resize: no news. Otherwise the user expected exact pictures.
-  if (reduced && colours.IsOctreeDefault() && !timeline.resampled)
-    std::fprintf(stderr,
-                 "torvane-cli edit: %s: a picture has more colours than one GIF frame holds; the "
-                 "pictures were reduced to one table of 256 colours\n",
-                 in.Name().c_str());
   CSafeFileWriter file;
   if (!file.Create(out.Path()) || !file.Write(bytes.data(), bytes.size()) || !file.Commit())
     return out.WriteFailed();
