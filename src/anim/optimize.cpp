@@ -141,30 +141,43 @@ struct PlannedFrame {
   std::vector<std::uint16_t> alt;  // empty: no choices
   int minCode = 2;
   CLzwPacker::Full full = CLzwPacker::Full::kClear;
-  bool filled = false;  // the dictionary filled up
+  bool filled = false;      // the dictionary filled up
+  bool spareTrans = false;  // the transparent index is there only for the thorough pack
 };
 
 // The LZW data of a planned frame; at level 3 also the thorough pack, the smaller kept.
-void PackPlanned(PlannedFrame& p, int level) {
+// needsGce: the frame has a control block whether or not it shows transparency.
+void PackPlanned(PlannedFrame& p, int level, bool needsGce) {
   CLzwPacker& packer = ThreadPacker();
   const std::size_t n = p.indices.size();
   packer.Pack(p.indices.data(), n, p.minCode, p.full, &p.frame.data);
+  // A spare transparent index only serves the thorough pack; a stream that may show it pays
+  // for the control block it brings along.
+  const int spare = p.spareTrans ? p.frame.transIndex : -1;
+  if (p.spareTrans) p.frame.transIndex = -1;
   if (level < 3 || (p.alt.empty() && !p.filled)) return;
-  const std::uint16_t* alt = p.alt.empty() ? nullptr : p.alt.data();
+  const std::size_t extra = p.spareTrans && !needsGce ? 8 : 0;
   const std::size_t codes = std::max<std::size_t>(1, p.frame.data.size() * 8 / 12);
-  std::vector<std::uint8_t> data;
-  auto keepSmaller = [&](std::size_t spacing) {
-    if (packer.PackChoosing(p.indices.data(), alt, n, p.minCode, spacing, &data) <
-        p.frame.data.size())
-      p.frame.data.swap(data);
+  const std::uint16_t* alt = p.alt.empty() ? nullptr : p.alt.data();
+  std::size_t bestSize = p.frame.data.size();
+  std::vector<std::uint8_t> best, data;
+  auto tryPack = [&](std::size_t spacing) {
+    const std::size_t size =
+        packer.PackChoosing(p.indices.data(), alt, n, p.minCode, spacing, &data) + extra;
+    if (size < bestSize) {
+      bestSize = size;
+      best.swap(data);
+    }
   };
   // One run that keeps the full dictionary (segments of the cut search end soon after it
   // fills, so they cannot stand for this).
-  keepSmaller(0);
-  if (!p.filled) return;
+  tryPack(0);
   // Cut points an eighth of a dictionary's worth of pixels apart: finer grids gain little
   // and cost time in proportion.
-  keepSmaller(std::max<std::size_t>(64, n * 4096 / codes / 8));
+  if (p.filled) tryPack(std::max<std::size_t>(64, n * 4096 / codes / 8));
+  if (best.empty()) return;
+  p.frame.data.swap(best);
+  if (p.spareTrans) p.frame.transIndex = spare;
 }
 
 // Everything one frame's candidates share; one per task when frames run in parallel.
@@ -194,6 +207,7 @@ class CFrameCoder {
     CLzwPacker::Full full = CLzwPacker::Full::kClear;
     bool filled = false;
     bool noMemory = false;
+    bool spareTrans = false;
   };
   void Try(Pattern pattern, Candidate* c) const;
   // Indices of the pattern, colour ids mapped by toIndex (-1: not in the table), transparent
@@ -205,6 +219,7 @@ class CFrameCoder {
   const std::vector<Rgba>& m_global;
   const CColourMap<int>& m_globalMap;
   bool m_anyMustClear = false;
+  bool m_anySame = false;
   // The rect's pixels: what kind of change, and the target colour as an id into m_palette.
   std::vector<Kind> m_kinds;
   std::vector<std::uint32_t> m_ids;
@@ -250,6 +265,7 @@ bool CFrameCoder::Build(Pattern pattern, const std::vector<int>& toIndex, int tr
 void CFrameCoder::Try(Pattern pattern, Candidate* c) const {
   c->ok = false;
   c->noMemory = false;
+  c->spareTrans = false;
   const std::size_t n = m_kinds.size();
   const bool usesClear = m_anyMustClear || pattern != kOpaque;
   const std::size_t colours = m_palette.size();
@@ -293,6 +309,18 @@ void CFrameCoder::Try(Pattern pattern, Candidate* c) const {
     }
     trans = usesClear ? static_cast<int>(c->table.size()) : -1;
   }
+  if (m_level >= 3 && trans < 0 && m_anySame) {
+    // A transparent index where one is free costs nothing, and lets the thorough pack show
+    // unchanged pixels as transparency where that matches longer.
+    if (global) {
+      const int size = 1 << TableBits(m_global.size());
+      for (int i = 0; i < size && trans < 0; ++i)
+        if (!used[static_cast<std::size_t>(i)]) trans = i;
+    } else if (c->table.size() < (std::size_t{1} << TableBits(c->table.size()))) {
+      trans = static_cast<int>(c->table.size());
+    }
+    c->spareTrans = trans >= 0;
+  }
   if (!Build(pattern, c->toIndex, trans, &c->indices)) return;
   CLzwPacker& packer = ThreadPacker();
   const int minCode = MinCodeSizeFor(c->indices.data(), n);
@@ -327,7 +355,7 @@ bool CFrameCoder::Plan(const Rgba* base, const Rgba* target, std::ptrdiff_t stri
   m_changedCount.clear();
   m_sameCount.clear();
   m_anyMustClear = false;
-  bool anySame = false;
+  m_anySame = false;
   CColourMap<std::uint32_t> ids;
   Rgba lastColour = kClear;
   std::uint32_t lastId = 0;
@@ -363,13 +391,13 @@ bool CFrameCoder::Plan(const Rgba* base, const Rgba* target, std::ptrdiff_t stri
       } else {
         m_kinds[i] = kSame;
         ++m_sameCount[lastId];
-        anySame = true;
+        m_anySame = true;
       }
     }
   }
 
   const Pattern all[] = {kOpaque, kAllClear, kRuns};
-  const std::size_t patterns = m_level >= 2 && anySame ? 3 : 1;
+  const std::size_t patterns = m_level >= 2 && m_anySame ? 3 : 1;
   bool noMemory = false;
   RunOrdered(
       patterns, patterns,
@@ -402,8 +430,9 @@ bool CFrameCoder::Plan(const Rgba* base, const Rgba* target, std::ptrdiff_t stri
   out->minCode = c.minCode;
   out->full = c.full;
   out->filled = c.filled;
+  out->spareTrans = c.spareTrans;
   out->alt.clear();
-  if (choices && m_level >= 3 && c.trans >= 0 && anySame) {
+  if (choices && m_level >= 3 && c.trans >= 0 && m_anySame) {
     // An unchanged pixel shows the same as its colour or as transparency: the packer may pick.
     const unsigned limit = 1u << c.minCode;
     out->alt.assign(n, CLzwPacker::kNoChoice);
@@ -542,7 +571,7 @@ bool COptimizer::Flush(std::vector<FrameJob>& jobs) {
             job.base = {};
             job.target = {};
           }
-          if (job.ok) PackPlanned(job.plan, m_level);
+          if (job.ok) PackPlanned(job.plan, m_level, job.delay != 0 || job.disposal > 1);
         } catch (const std::bad_alloc&) {
           job.ok = false;
           m_noMemory = true;
@@ -724,18 +753,23 @@ bool COptimizer::PlanColours() {
       ++score[id];
       users[id].push_back(f);
     }
+  // The elimination goes on past the table's size: the order colours leave in, reversed, is
+  // the index order, so the colours whole frames keep needing get the small indices (and those
+  // frames small codes).
   std::vector<bool> removed(n, false), dropped(needs.size(), false);
-  if (n > 256) {
+  std::vector<std::uint32_t> kept;  // last removed first
+  {
     // A heap with stale entries skipped: scores only fall, and each fall pushes the new one.
     using Entry = std::tuple<std::uint32_t, std::uint64_t, std::uint32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> order;
     for (std::uint32_t id = 0; id < n; ++id) order.push({score[id], pixels[id], id});
     std::size_t left = n;
-    while (left > 255) {  // one slot stays free for transparency
+    while (left > 0) {
       const auto [sc, px, id] = order.top();
       order.pop();
       if (removed[id] || sc != score[id]) continue;
       removed[id] = true;
+      if (left <= 255) kept.push_back(id);  // one slot stays free for transparency
       --left;
       for (std::uint32_t f : users[id]) {
         if (dropped[f]) continue;
@@ -748,15 +782,7 @@ bool COptimizer::PlanColours() {
       }
     }
   }
-  std::vector<std::uint32_t> kept;
-  for (std::uint32_t id = 0; id < n; ++id)
-    if (!removed[id]) kept.push_back(id);
-  // Colours many frames need come first: they get the small indices.
-  std::sort(kept.begin(), kept.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (score[a] != score[b]) return score[a] > score[b];
-    if (pixels[a] != pixels[b]) return pixels[a] > pixels[b];
-    return colours[a] < colours[b];
-  });
+  std::reverse(kept.begin(), kept.end());
   for (std::uint32_t id : kept) {
     m_globalMap.At(colours[id]) = static_cast<int>(m_out.globalTable.size());
     m_out.globalTable.push_back(colours[id]);
