@@ -76,6 +76,7 @@ const char* const kResizeValues =
 // Reads the tools in the order given; 0, or the usage error's status.
 int ReadSteps(const CliArgs& args, std::vector<EditStep>* steps) {
   for (const auto& given : args.Given()) {
+    // Named, not bound: clang cannot capture structured bindings in the lambda below.
     const std::string& name = given.first;
     const std::string& value = given.second;
     EditStep s{EditTool::kReverse, value};
