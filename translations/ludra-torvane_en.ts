@@ -557,7 +557,7 @@ Save them after recovering.</translation>
     </message>
     <message>
         <source>“%1”将按下面的设置取帧，颜色减少到每帧 256 色。</source>
-        <translation>“%1” will be sampled as set below, with each frame reduced to 256 colours.</translation>
+        <translation>“%1” will be sampled as set below, with each frame reduced to 256 colors.</translation>
     </message>
     <message>
         <source>每秒帧数(&amp;F):</source>
@@ -590,14 +590,6 @@ Save them after recovering.</translation>
     <message>
         <source>宽度(&amp;W):</source>
         <translation>&amp;Width:</translation>
-    </message>
-    <message>
-        <source>正在导入视频…</source>
-        <translation>Importing the video…</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1576,6 +1568,10 @@ Do you really want to print all %1 pages?</translation>
     <message>
         <source>文件已损坏（在第 %1 字节处）</source>
         <translation>the file is damaged (at byte %1)</translation>
+    </message>
+    <message>
+        <source>正在导入视频 %1…</source>
+        <translation>Importing the video %1…</translation>
     </message>
     <message>
         <source>正在打开 %1…</source>

@@ -97,6 +97,22 @@ bool CFrameComposer::Reset(int width, int height, Rgba background) {
   return true;
 }
 
+bool CFrameComposer::CopyFrom(const CFrameComposer& other) {
+  if (!other.m_pCanvas) return false;
+  if (!Reset(other.m_nWidth, other.m_nHeight, other.m_background)) return false;
+  const std::size_t area = static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight);
+  std::copy(other.m_pCanvas.get(), other.m_pCanvas.get() + area, m_pCanvas.get());
+  // Only a pending restore reads the saved rectangle.
+  if (other.m_nPendingDisposal >= 3 && other.m_pSaved) {
+    if (!m_pSaved) m_pSaved.reset(new (std::nothrow) Rgba[area]);
+    if (!m_pSaved) return false;
+    std::copy(other.m_pSaved.get(), other.m_pSaved.get() + area, m_pSaved.get());
+  }
+  m_pending = other.m_pending;
+  m_nPendingDisposal = other.m_nPendingDisposal;
+  return true;
+}
+
 void CFrameComposer::Restart() {
   if (!m_pCanvas) return;
   std::fill(

@@ -90,6 +90,10 @@ class CFrameComposer {
   void Draw(const IndexedFrame& frame);
   void Draw(const RgbaFrame& frame);
 
+  // Becomes a copy of other, so that drawing on goes on exactly as it would on other (a
+  // checkpoint to resume from). False when the memory cannot be had.
+  bool CopyFrom(const CFrameComposer& other);
+
   const Rgba* Pixels() const { return m_pCanvas.get(); }
   Rgba* MutablePixels() { return m_pCanvas.get(); }
   int Width() const { return m_nWidth; }

@@ -29,8 +29,19 @@ class CLzwPacker {
   std::size_t PackedSize(const std::uint8_t* pixels, std::size_t count, int minCodeSize, Full full,
                          bool* filled = nullptr);
 
+  // alt[i] names a second index that shows the same as pixels[i] (kNoChoice: none).
+  static constexpr std::uint16_t kNoChoice = 0xFFFF;
+  // The slow, thorough pack: per pixel the index (of pixels[i] and alt[i], alt may be null)
+  // that lets the matches run longer, and clear codes where they save most, found by dynamic
+  // programming over cut points about `spacing` pixels apart (0: none, one run that keeps a
+  // full dictionary). Same output form as Pack; returns its size. Every alt must be below
+  // 2^minCodeSize.
+  std::size_t PackChoosing(const std::uint8_t* pixels, const std::uint16_t* alt, std::size_t count,
+                           int minCodeSize, std::size_t spacing, std::vector<std::uint8_t>* out);
+
  private:
   struct Table;
+  class CChoosingCoder;
   template <class Emit>
   bool Run(const std::uint8_t* pixels, std::size_t count, int minCodeSize, Full full, Emit& emit);
   std::unique_ptr<Table> m_table;

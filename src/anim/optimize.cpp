@@ -2,16 +2,19 @@
 #include "anim/optimize.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <queue>
+#include <thread>
 #include <tuple>
 
 #include "anim/lzw_pack.h"
 #include "anim/read_frames.h"
 #include "gif/gif_reader.h"
+#include "platform/thread/thread_pool.h"
 
 namespace {
 
@@ -46,7 +49,7 @@ template <class V>
 class CColourMap {
  public:
   CColourMap() { Rehash(64); }
-  V* Find(Rgba c) {
+  const V* Find(Rgba c) const {
     for (std::size_t h = Hash(c);; h = (h + 1) & m_mask) {
       if (m_keys[h] == c) return &m_vals[h];
       if (m_keys[h] == 0) return nullptr;
@@ -125,42 +128,111 @@ void FillRect(std::vector<Rgba>& canvas, int w, const Rect& r, const Rgba* from)
     }
 }
 
-// Everything one frame's candidates share; one per thread when frames run in parallel.
+CLzwPacker& ThreadPacker() {
+  thread_local CLzwPacker packer;
+  return packer;
+}
+
+// A frame chosen but not packed yet: its indices, and where a pixel could take another index
+// that shows the same (an unchanged pixel: its colour or transparency).
+struct PlannedFrame {
+  OptimizedFrame frame;  // geometry, table and transparent index
+  std::vector<std::uint8_t> indices;
+  std::vector<std::uint16_t> alt;  // empty: no choices
+  int minCode = 2;
+  CLzwPacker::Full full = CLzwPacker::Full::kClear;
+  bool filled = false;      // the dictionary filled up
+  bool spareTrans = false;  // the transparent index is there only for the thorough pack
+};
+
+// The LZW data of a planned frame; at level 3 also the thorough pack, the smaller kept.
+// needsGce: the frame has a control block whether or not it shows transparency.
+void PackPlanned(PlannedFrame& p, int level, bool needsGce) {
+  CLzwPacker& packer = ThreadPacker();
+  const std::size_t n = p.indices.size();
+  packer.Pack(p.indices.data(), n, p.minCode, p.full, &p.frame.data);
+  // A spare transparent index only serves the thorough pack; a stream that may show it pays
+  // for the control block it brings along.
+  const int spare = p.spareTrans ? p.frame.transIndex : -1;
+  if (p.spareTrans) p.frame.transIndex = -1;
+  if (level < 3 || (p.alt.empty() && !p.filled)) return;
+  const std::size_t extra = p.spareTrans && !needsGce ? 8 : 0;
+  const std::size_t codes = std::max<std::size_t>(1, p.frame.data.size() * 8 / 12);
+  const std::uint16_t* alt = p.alt.empty() ? nullptr : p.alt.data();
+  std::size_t bestSize = p.frame.data.size();
+  std::vector<std::uint8_t> best, data;
+  auto tryPack = [&](std::size_t spacing) {
+    const std::size_t size =
+        packer.PackChoosing(p.indices.data(), alt, n, p.minCode, spacing, &data) + extra;
+    if (size < bestSize) {
+      bestSize = size;
+      best.swap(data);
+    }
+  };
+  // One run that keeps the full dictionary (segments of the cut search end soon after it
+  // fills, so they cannot stand for this).
+  tryPack(0);
+  // Cut points an eighth of a dictionary's worth of pixels apart: finer grids gain little
+  // and cost time in proportion.
+  if (p.filled) tryPack(std::max<std::size_t>(64, n * 4096 / codes / 8));
+  if (best.empty()) return;
+  p.frame.data.swap(best);
+  if (p.spareTrans) p.frame.transIndex = spare;
+}
+
+// Everything one frame's candidates share; one per task when frames run in parallel.
 class CFrameCoder {
  public:
-  CFrameCoder(int width, int level, const std::vector<Rgba>& global, CColourMap<int>& globalMap)
-      : m_width(width), m_level(level), m_global(global), m_globalMap(globalMap) {}
+  CFrameCoder(int level, const std::vector<Rgba>& global, const CColourMap<int>& globalMap)
+      : m_level(level), m_global(global), m_globalMap(globalMap) {}
 
-  // The cheapest frame that turns base into target inside rect (which holds every change).
-  // False when no frame can: a pixel turns transparent, or more than 256 colours are needed.
-  bool Encode(const Rgba* base, const Rgba* target, Rect rect, OptimizedFrame* out,
-              std::size_t* cost);
+  // The cheapest frame that turns base into target inside rect (which holds every change);
+  // base and target point at the rect's first pixel, rows stride pixels apart. False when no
+  // frame can: a pixel turns transparent, or more than 256 colours are needed.
+  // choices: also note which pixels may take another index (for the thorough pack).
+  bool Plan(const Rgba* base, const Rgba* target, std::ptrdiff_t stride, const Rect& rect,
+            PlannedFrame* out, std::size_t* cost, bool choices = true);
 
  private:
   enum Kind : std::uint8_t { kMustClear, kChanged, kSame };
   enum Pattern { kOpaque, kAllClear, kRuns };
-  // Indices of the pattern, colour ids mapped by m_toIndex (-1: not in the table), transparent
+  struct Candidate {
+    bool ok = false;
+    std::size_t cost = 0;
+    std::vector<Rgba> table;  // empty: the global one
+    std::vector<int> toIndex;
+    std::vector<std::uint8_t> indices;
+    int trans = -1;
+    int minCode = 2;
+    CLzwPacker::Full full = CLzwPacker::Full::kClear;
+    bool filled = false;
+    bool noMemory = false;
+    bool spareTrans = false;
+  };
+  void Try(Pattern pattern, Candidate* c) const;
+  // Indices of the pattern, colour ids mapped by toIndex (-1: not in the table), transparent
   // at transIndex; false when a colour is missing.
-  bool Build(Pattern pattern, int transIndex);
+  bool Build(Pattern pattern, const std::vector<int>& toIndex, int transIndex,
+             std::vector<std::uint8_t>* indices) const;
 
-  int m_width;
   int m_level;
   const std::vector<Rgba>& m_global;
-  CColourMap<int>& m_globalMap;
-  CLzwPacker m_packer;
+  const CColourMap<int>& m_globalMap;
+  bool m_anyMustClear = false;
+  bool m_anySame = false;
   // The rect's pixels: what kind of change, and the target colour as an id into m_palette.
   std::vector<Kind> m_kinds;
   std::vector<std::uint32_t> m_ids;
   std::vector<Rgba> m_palette;
   std::vector<std::uint64_t> m_changedCount, m_sameCount;
-  std::vector<int> m_toIndex;
-  std::vector<std::uint8_t> m_indices;
-  std::vector<std::uint8_t> m_best;
+  Candidate m_candidates[3];
 };
 
-bool CFrameCoder::Build(Pattern pattern, int transIndex) {
+bool CFrameCoder::Build(Pattern pattern, const std::vector<int>& toIndex, int transIndex,
+                        std::vector<std::uint8_t>* indices) const {
   const std::size_t n = m_kinds.size();
-  m_indices.resize(n);
+  indices->resize(n);
+  std::uint8_t* out = indices->data();
   bool runClear = false;
   for (std::size_t i = 0; i < n; ++i) {
     const Kind k = m_kinds[i];
@@ -180,19 +252,101 @@ bool CFrameCoder::Build(Pattern pattern, int transIndex) {
     }
     if (clear) {
       if (transIndex < 0) return false;
-      m_indices[i] = static_cast<std::uint8_t>(transIndex);
+      out[i] = static_cast<std::uint8_t>(transIndex);
       continue;
     }
-    const int v = m_toIndex[m_ids[i]];
+    const int v = toIndex[m_ids[i]];
     if (v < 0) return false;
-    m_indices[i] = static_cast<std::uint8_t>(v);
+    out[i] = static_cast<std::uint8_t>(v);
   }
   return true;
 }
 
-bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, OptimizedFrame* out,
-                         std::size_t* cost) {
-  if (rect.Empty()) rect = {0, 0, 1, 1};
+void CFrameCoder::Try(Pattern pattern, Candidate* c) const {
+  c->ok = false;
+  c->noMemory = false;
+  c->spareTrans = false;
+  const std::size_t n = m_kinds.size();
+  const bool usesClear = m_anyMustClear || pattern != kOpaque;
+  const std::size_t colours = m_palette.size();
+  // The colours the pattern draws (all but the unchanged-only ones when those go clear), most
+  // used first.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> drawn;
+  for (std::uint32_t id = 0; id < colours; ++id) {
+    const std::uint64_t k = m_changedCount[id] + (pattern == kAllClear ? 0 : m_sameCount[id]);
+    if (k) drawn.push_back({k, id});
+  }
+  c->toIndex.assign(colours, -1);
+  // The global table: every colour in it, and a free index for transparency.
+  bool global = !m_global.empty();
+  std::vector<bool> used(256, false);
+  for (const auto& d : drawn) {
+    const int* v = m_globalMap.Find(m_palette[d.second]);
+    if (!v) {
+      global = false;
+      break;
+    }
+    c->toIndex[d.second] = *v;
+    used[static_cast<std::size_t>(*v)] = true;
+  }
+  int trans = -1;
+  if (global && usesClear) {
+    const int size = 1 << TableBits(m_global.size());
+    for (int i = 0; i < size && trans < 0; ++i)
+      if (!used[static_cast<std::size_t>(i)]) trans = i;
+    if (trans < 0) global = false;
+  }
+  c->table.clear();
+  if (!global) {
+    if (drawn.size() + (usesClear ? 1 : 0) > 256) return;
+    std::sort(drawn.begin(), drawn.end(), [&](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : m_palette[a.second] < m_palette[b.second];
+    });
+    c->toIndex.assign(colours, -1);
+    for (const auto& d : drawn) {
+      c->toIndex[d.second] = static_cast<int>(c->table.size());
+      c->table.push_back(m_palette[d.second]);
+    }
+    trans = usesClear ? static_cast<int>(c->table.size()) : -1;
+  }
+  if (m_level >= 3 && trans < 0 && m_anySame) {
+    // A transparent index where one is free costs nothing, and lets the thorough pack show
+    // unchanged pixels as transparency where that matches longer.
+    if (global) {
+      const int size = 1 << TableBits(m_global.size());
+      for (int i = 0; i < size && trans < 0; ++i)
+        if (!used[static_cast<std::size_t>(i)]) trans = i;
+    } else if (c->table.size() < (std::size_t{1} << TableBits(c->table.size()))) {
+      trans = static_cast<int>(c->table.size());
+    }
+    c->spareTrans = trans >= 0;
+  }
+  if (!Build(pattern, c->toIndex, trans, &c->indices)) return;
+  CLzwPacker& packer = ThreadPacker();
+  const int minCode = MinCodeSizeFor(c->indices.data(), n);
+  bool filled = false;
+  std::size_t packed =
+      packer.PackedSize(c->indices.data(), n, minCode, CLzwPacker::Full::kClear, &filled);
+  CLzwPacker::Full full = CLzwPacker::Full::kClear;
+  if (filled && m_level >= 2) {
+    const std::size_t kept =
+        packer.PackedSize(c->indices.data(), n, minCode, CLzwPacker::Full::kKeep);
+    if (kept < packed) {
+      packed = kept;
+      full = CLzwPacker::Full::kKeep;
+    }
+  }
+  c->cost = packed + kFrameOverhead;
+  if (!global) c->cost += 3u << TableBits(c->table.size() + (trans >= 0 ? 1 : 0));
+  c->ok = true;
+  c->trans = trans;
+  c->minCode = minCode;
+  c->full = full;
+  c->filled = filled;
+}
+
+bool CFrameCoder::Plan(const Rgba* base, const Rgba* target, std::ptrdiff_t stride,
+                       const Rect& rect, PlannedFrame* out, std::size_t* cost, bool choices) {
   const int rw = rect.x1 - rect.x0, rh = rect.y1 - rect.y0;
   const std::size_t n = static_cast<std::size_t>(rw) * rh;
   m_kinds.resize(n);
@@ -200,20 +354,22 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
   m_palette.clear();
   m_changedCount.clear();
   m_sameCount.clear();
-  bool anyMustClear = false, anySame = false;
+  m_anyMustClear = false;
+  m_anySame = false;
   CColourMap<std::uint32_t> ids;
   Rgba lastColour = kClear;
   std::uint32_t lastId = 0;
   for (int y = 0; y < rh; ++y) {
-    const std::size_t row = static_cast<std::size_t>(rect.y0 + y) * m_width + rect.x0;
+    const Rgba* trow = target + y * stride;
+    const Rgba* brow = base + y * stride;
     for (int x = 0; x < rw; ++x) {
-      const Rgba t = target[row + x], b = base[row + x];
+      const Rgba t = trow[x], b = brow[x];
       const std::size_t i = static_cast<std::size_t>(y) * rw + x;
       if (t == kClear) {
         if (b != kClear) return false;
         m_kinds[i] = kMustClear;
         m_ids[i] = 0;
-        anyMustClear = true;
+        m_anyMustClear = true;
         continue;
       }
       if (t != lastColour) {
@@ -235,97 +391,67 @@ bool CFrameCoder::Encode(const Rgba* base, const Rgba* target, Rect rect, Optimi
       } else {
         m_kinds[i] = kSame;
         ++m_sameCount[lastId];
-        anySame = true;
+        m_anySame = true;
       }
     }
   }
 
-  bool found = false;
-  std::size_t bestCost = 0;
-  std::vector<Rgba> bestTable;
-  int bestTrans = -1, bestMinCode = 2;
-  CLzwPacker::Full bestFull = CLzwPacker::Full::kClear;
   const Pattern all[] = {kOpaque, kAllClear, kRuns};
-  const int patterns = m_level >= 2 && anySame ? 3 : 1;
-  const std::size_t colours = m_palette.size();
-  for (int p = 0; p < patterns; ++p) {
-    const Pattern pattern = all[p];
-    const bool usesClear = anyMustClear || pattern != kOpaque;
-    // The colours the pattern draws (all but the unchanged-only ones when those go clear), most
-    // used first.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> drawn;
-    for (std::uint32_t id = 0; id < colours; ++id) {
-      const std::uint64_t k = m_changedCount[id] + (pattern == kAllClear ? 0 : m_sameCount[id]);
-      if (k) drawn.push_back({k, id});
-    }
-    m_toIndex.assign(colours, -1);
-    // The global table: every colour in it, and a free index for transparency.
-    bool global = !m_global.empty();
-    std::vector<bool> used(256, false);
-    for (const auto& d : drawn) {
-      const int* v = m_globalMap.Find(m_palette[d.second]);
-      if (!v) {
-        global = false;
-        break;
+  const std::size_t patterns = m_level >= 2 && m_anySame ? 3 : 1;
+  bool noMemory = false;
+  RunOrdered(
+      patterns, patterns,
+      [&](std::size_t p) {
+        try {
+          Try(all[p], &m_candidates[p]);
+        } catch (const std::bad_alloc&) {
+          m_candidates[p].ok = false;
+          m_candidates[p].noMemory = true;
+        }
+      },
+      [](std::size_t) { return true; });
+  for (std::size_t p = 0; p < patterns; ++p) noMemory |= m_candidates[p].noMemory;
+  if (noMemory) throw std::bad_alloc();
+  // The first of the cheapest, so the choice never depends on which finished first.
+  int best = -1;
+  for (std::size_t p = 0; p < patterns; ++p)
+    if (m_candidates[p].ok && (best < 0 || m_candidates[p].cost < m_candidates[best].cost))
+      best = static_cast<int>(p);
+  if (best < 0) return false;
+  Candidate& c = m_candidates[best];
+  OptimizedFrame& f = out->frame;
+  f.left = rect.x0;
+  f.top = rect.y0;
+  f.width = rw;
+  f.height = rh;
+  f.transIndex = c.trans;
+  f.localTable = c.table;
+  out->indices.swap(c.indices);
+  out->minCode = c.minCode;
+  out->full = c.full;
+  out->filled = c.filled;
+  out->spareTrans = c.spareTrans;
+  out->alt.clear();
+  if (choices && m_level >= 3 && c.trans >= 0 && m_anySame) {
+    // An unchanged pixel shows the same as its colour or as transparency: the packer may pick.
+    const unsigned limit = 1u << c.minCode;
+    out->alt.assign(n, CLzwPacker::kNoChoice);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (m_kinds[i] != kSame) continue;
+      int other = c.trans;
+      if (out->indices[i] == c.trans) {
+        if (c.table.empty()) {
+          const int* v = m_globalMap.Find(m_palette[m_ids[i]]);
+          other = v ? *v : -1;
+        } else {
+          other = c.toIndex[m_ids[i]];
+        }
       }
-      m_toIndex[d.second] = *v;
-      used[static_cast<std::size_t>(*v)] = true;
-    }
-    int trans = -1;
-    if (global && usesClear) {
-      const int size = 1 << TableBits(m_global.size());
-      for (int i = 0; i < size && trans < 0; ++i)
-        if (!used[static_cast<std::size_t>(i)]) trans = i;
-      if (trans < 0) global = false;
-    }
-    std::vector<Rgba> table;
-    if (!global) {
-      if (drawn.size() + (usesClear ? 1 : 0) > 256) continue;
-      std::sort(drawn.begin(), drawn.end(), [&](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : m_palette[a.second] < m_palette[b.second];
-      });
-      m_toIndex.assign(colours, -1);
-      for (const auto& d : drawn) {
-        m_toIndex[d.second] = static_cast<int>(table.size());
-        table.push_back(m_palette[d.second]);
-      }
-      trans = usesClear ? static_cast<int>(table.size()) : -1;
-    }
-    if (!Build(pattern, trans)) continue;
-    const int minCode = MinCodeSizeFor(m_indices.data(), n);
-    bool filled = false;
-    std::size_t packed =
-        m_packer.PackedSize(m_indices.data(), n, minCode, CLzwPacker::Full::kClear, &filled);
-    CLzwPacker::Full full = CLzwPacker::Full::kClear;
-    if (filled && m_level >= 2) {
-      const std::size_t kept =
-          m_packer.PackedSize(m_indices.data(), n, minCode, CLzwPacker::Full::kKeep);
-      if (kept < packed) {
-        packed = kept;
-        full = CLzwPacker::Full::kKeep;
-      }
-    }
-    std::size_t c = packed + kFrameOverhead;
-    if (!global) c += 3u << TableBits(table.size() + (trans >= 0 ? 1 : 0));
-    if (!found || c < bestCost) {
-      found = true;
-      bestCost = c;
-      bestTable = std::move(table);
-      bestTrans = trans;
-      bestMinCode = minCode;
-      bestFull = full;
-      m_best.swap(m_indices);
+      if (other >= 0 && static_cast<unsigned>(other) < limit)
+        out->alt[i] = static_cast<std::uint16_t>(other);
     }
   }
-  if (!found) return false;
-  out->left = rect.x0;
-  out->top = rect.y0;
-  out->width = rw;
-  out->height = rh;
-  out->transIndex = bestTrans;
-  out->localTable = std::move(bestTable);
-  m_packer.Pack(m_best.data(), n, bestMinCode, bestFull, &out->data);
-  *cost = bestCost;
+  *cost = c.cost;
   return true;
 }
 
@@ -336,6 +462,25 @@ struct Pending {
   GIFEXTENSIONLIST extensions;
   int sourceFrames = 1;
 };
+
+// A frame on its way out: planned on the pool (levels 1 and 2, from the rect's pixels) or
+// before (level 3), then packed on the pool.
+struct FrameJob {
+  Rect rect;
+  std::vector<Rgba> base, target;  // the rect's pixels while still to plan
+  bool planned = false;
+  bool ok = false;
+  PlannedFrame plan;
+  int disposal = 1;
+  int delay = 0;
+  int sourceFrames = 1;
+  GIFEXTENSIONLIST extensions;
+};
+
+// A frame may not be empty.
+Rect Drawable(Rect r) {
+  return r.Empty() ? Rect{0, 0, 1, 1} : r;
+}
 
 class COptimizer {
  public:
@@ -348,10 +493,20 @@ class COptimizer {
 
  private:
   bool PlanColours();
-  // Writes the pending frame with the disposal that suits the next picture (null: none
-  // follows) and gives the canvas the next frame is drawn on.
+  // Decides the pending frame with the disposal that suits the next picture (null: none
+  // follows), queues it, and gives the canvas the next frame is drawn on.
   bool Emit(const Rgba* next, std::vector<Rgba>* nextBase);
-  void Append(OptimizedFrame&& f, int disposal);
+  bool EmitChoosing(const Rgba* next, std::vector<Rgba>* nextBase);
+  void Queue(FrameJob&& job);
+  // Plans and packs the jobs on the pool; appends them in order. False when one could not be
+  // planned.
+  bool Flush(std::vector<FrameJob>& jobs);
+  // Flushes the queued jobs on a thread of its own while the next ones are decided.
+  void StartFlush();
+  bool WaitFlush();
+  const Rgba* At(const std::vector<Rgba>& canvas, const Rect& r) const {
+    return canvas.data() + static_cast<std::size_t>(r.y0) * m_w + r.x0;
+  }
 
   const OptimizeInput& m_in;
   int m_level;
@@ -361,9 +516,189 @@ class COptimizer {
   std::size_t m_pixels = 0;
   CFrameComposer m_composer;
   CColourMap<int> m_globalMap;
-  std::unique_ptr<CFrameCoder> m_coder;
   Pending m_pending;
+  std::vector<FrameJob> m_jobs;
+  std::size_t m_batch = 1;
+  std::vector<std::unique_ptr<CFrameCoder>> m_coders;  // per job slot, or per disposal
+  bool m_failed = false;
+  std::atomic<bool> m_noMemory{false};  // set on any thread
+  OptimizeResult Failure() const {
+    return m_noMemory ? OptimizeResult::kNoMemory : OptimizeResult::kTooManyColours;
+  }
+  std::vector<FrameJob> m_flushing;
+  bool m_flushOk = true;
+  std::jthread m_flusher;  // last: joined before the rest goes
 };
+
+void COptimizer::Queue(FrameJob&& job) {
+  job.delay = m_pending.delay;
+  job.sourceFrames = m_pending.sourceFrames;
+  job.extensions = std::move(m_pending.extensions);
+  m_jobs.push_back(std::move(job));
+  if (m_jobs.size() >= m_batch) StartFlush();
+}
+
+void COptimizer::StartFlush() {
+  if (!WaitFlush()) m_failed = true;
+  m_flushing.swap(m_jobs);
+  m_jobs.clear();
+  m_flusher = std::jthread([this] {
+    try {
+      m_flushOk = Flush(m_flushing);
+    } catch (const std::bad_alloc&) {
+      m_noMemory = true;
+      m_flushOk = false;
+    }
+  });
+}
+
+bool COptimizer::WaitFlush() {
+  if (m_flusher.joinable()) m_flusher.join();
+  return m_flushOk;
+}
+
+bool COptimizer::Flush(std::vector<FrameJob>& jobs) {
+  const std::size_t count = jobs.size();
+  const bool done = RunOrdered(
+      count, count,
+      [&](std::size_t i) {
+        FrameJob& job = jobs[i];
+        try {
+          if (!job.planned) {
+            std::size_t cost = 0;
+            job.ok = m_coders[i]->Plan(job.base.data(), job.target.data(),
+                                       job.rect.x1 - job.rect.x0, job.rect, &job.plan, &cost);
+            job.base = {};
+            job.target = {};
+          }
+          if (job.ok) PackPlanned(job.plan, m_level, job.delay != 0 || job.disposal > 1);
+        } catch (const std::bad_alloc&) {
+          job.ok = false;
+          m_noMemory = true;
+        }
+      },
+      [&](std::size_t i) {
+        FrameJob& job = jobs[i];
+        if (!job.ok) return false;
+        OptimizedFrame& f = job.plan.frame;
+        f.disposal = job.disposal;
+        f.delay = job.delay;
+        f.sourceFrames = job.sourceFrames;
+        f.extensions = std::move(job.extensions);
+        m_out.frames.push_back(std::move(f));
+        return true;
+      });
+  jobs.clear();
+  return done;
+}
+
+bool COptimizer::Emit(const Rgba* next, std::vector<Rgba>* nextBase) {
+  if (m_level >= 3) return EmitChoosing(next, nextBase);
+  // Without the search the disposal follows from the pictures alone, so frames can be
+  // planned in parallel: background only where the next picture needs pixels cleared.
+  const std::vector<Rgba>& base = m_pending.base;
+  const std::vector<Rgba>& target = m_pending.target;
+  const Rect clear = next ? ToClear(target.data(), next, m_w, m_h) : Rect{};
+  FrameJob job;
+  job.disposal = clear.Empty() ? 1 : 2;
+  Rect rect = Changes(base.data(), target.data(), m_w, m_h);
+  rect.Add(clear);
+  job.rect = rect = Drawable(rect);
+  const int rw = rect.x1 - rect.x0;
+  job.base.reserve(static_cast<std::size_t>(rw) * (rect.y1 - rect.y0));
+  job.target.reserve(job.base.capacity());
+  for (int y = rect.y0; y < rect.y1; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * m_w + rect.x0;
+    job.base.insert(job.base.end(), base.begin() + row, base.begin() + row + rw);
+    job.target.insert(job.target.end(), target.begin() + row, target.begin() + row + rw);
+  }
+  if (nextBase) {
+    *nextBase = target;
+    if (job.disposal == 2) FillRect(*nextBase, m_w, rect, nullptr);
+  }
+  Queue(std::move(job));
+  return true;
+}
+
+bool COptimizer::EmitChoosing(const Rgba* next, std::vector<Rgba>* nextBase) {
+  const std::vector<Rgba>& base = m_pending.base;
+  const std::vector<Rgba>& target = m_pending.target;
+  const Rect changes = Changes(base.data(), target.data(), m_w, m_h);
+  const Rect clear = next ? ToClear(target.data(), next, m_w, m_h) : Rect{};
+  std::vector<int> disposals;
+  if (!next || clear.Empty()) disposals.push_back(1);
+  if (next) disposals.push_back(2);
+  if (next && !changes.Empty()) disposals.push_back(3);
+
+  struct Choice {
+    PlannedFrame plan;
+    std::vector<Rgba> after;
+    std::size_t cost = 0, nextCost = 0;
+    bool ok = false, nextOk = false;
+  };
+  std::vector<Choice> choices(disposals.size());
+  // Each disposal on its own task, judged by what it makes this frame and the next weigh.
+  auto tryDisposal = [&](std::size_t k) {
+    Choice& c = choices[k];
+    const int disposal = disposals[k];
+    CFrameCoder& coder = *m_coders[k];
+    Rect rect = changes;
+    if (disposal == 2) rect.Add(clear);
+    rect = Drawable(rect);
+    if (!coder.Plan(At(base, rect), At(target, rect), m_w, rect, &c.plan, &c.cost)) return;
+    if (!next) {
+      c.ok = true;
+      return;
+    }
+    c.after = target;
+    if (disposal == 2) FillRect(c.after, m_w, rect, nullptr);
+    if (disposal == 3) FillRect(c.after, m_w, rect, base.data());
+    // The next picture must be reachable: nothing it wants transparent may be left opaque.
+    for (std::size_t i = 0; i < m_pixels; ++i)
+      if (next[i] == kClear && c.after[i] != kClear) return;
+    c.ok = true;
+    if (disposals.size() < 2) return;
+    PlannedFrame probe;
+    const Rect r = Drawable(Changes(c.after.data(), next, m_w, m_h));
+    c.nextOk = coder.Plan(At(c.after, r), next + static_cast<std::size_t>(r.y0) * m_w + r.x0, m_w,
+                          r, &probe, &c.nextCost, false);
+  };
+  RunOrdered(
+      disposals.size(), disposals.size(),
+      [&](std::size_t k) {
+        try {
+          tryDisposal(k);
+        } catch (const std::bad_alloc&) {
+          choices[k].ok = false;
+          m_noMemory = true;
+        }
+      },
+      [](std::size_t) { return true; });
+  if (m_noMemory) return false;
+  // The cheapest pair; a disposal after which the next frame cannot be built loses to any
+  // after which it can.
+  int best = -1;
+  for (std::size_t k = 0; k < choices.size(); ++k) {
+    const Choice& c = choices[k];
+    if (!c.ok) continue;
+    if (best < 0) {
+      best = static_cast<int>(k);
+      continue;
+    }
+    const Choice& b = choices[static_cast<std::size_t>(best)];
+    if (c.nextOk && (!b.nextOk || c.cost + c.nextCost < b.cost + b.nextCost))
+      best = static_cast<int>(k);
+  }
+  if (best < 0) return false;
+  Choice& c = choices[static_cast<std::size_t>(best)];
+  if (nextBase) *nextBase = std::move(c.after);
+  FrameJob job;
+  job.planned = job.ok = true;
+  job.disposal = disposals[static_cast<std::size_t>(best)];
+  job.plan = std::move(c.plan);
+  Queue(std::move(job));
+  return true;
+}
 
 bool COptimizer::PlanColours() {
   CColourMap<std::uint32_t> ids;
@@ -418,18 +753,23 @@ bool COptimizer::PlanColours() {
       ++score[id];
       users[id].push_back(f);
     }
+  // The elimination goes on past the table's size: the order colours leave in, reversed, is
+  // the index order, so the colours whole frames keep needing get the small indices (and those
+  // frames small codes).
   std::vector<bool> removed(n, false), dropped(needs.size(), false);
-  if (n > 256) {
+  std::vector<std::uint32_t> kept;  // last removed first
+  {
     // A heap with stale entries skipped: scores only fall, and each fall pushes the new one.
     using Entry = std::tuple<std::uint32_t, std::uint64_t, std::uint32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> order;
     for (std::uint32_t id = 0; id < n; ++id) order.push({score[id], pixels[id], id});
     std::size_t left = n;
-    while (left > 255) {  // one slot stays free for transparency
+    while (left > 0) {
       const auto [sc, px, id] = order.top();
       order.pop();
       if (removed[id] || sc != score[id]) continue;
       removed[id] = true;
+      if (left <= 255) kept.push_back(id);  // one slot stays free for transparency
       --left;
       for (std::uint32_t f : users[id]) {
         if (dropped[f]) continue;
@@ -442,88 +782,12 @@ bool COptimizer::PlanColours() {
       }
     }
   }
-  std::vector<std::uint32_t> kept;
-  for (std::uint32_t id = 0; id < n; ++id)
-    if (!removed[id]) kept.push_back(id);
-  // Colours many frames need come first: they get the small indices.
-  std::sort(kept.begin(), kept.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (score[a] != score[b]) return score[a] > score[b];
-    if (pixels[a] != pixels[b]) return pixels[a] > pixels[b];
-    return colours[a] < colours[b];
-  });
+  std::reverse(kept.begin(), kept.end());
   for (std::uint32_t id : kept) {
     m_globalMap.At(colours[id]) = static_cast<int>(m_out.globalTable.size());
     m_out.globalTable.push_back(colours[id]);
   }
   if (m_out.globalTable.empty()) m_out.globalTable.push_back(MakeRgba(0, 0, 0));
-  return true;
-}
-
-void COptimizer::Append(OptimizedFrame&& f, int disposal) {
-  f.disposal = disposal;
-  f.delay = m_pending.delay;
-  f.sourceFrames = m_pending.sourceFrames;
-  f.extensions = std::move(m_pending.extensions);
-  m_out.frames.push_back(std::move(f));
-}
-
-bool COptimizer::Emit(const Rgba* next, std::vector<Rgba>* nextBase) {
-  const Rgba* base = m_pending.base.data();
-  const Rgba* target = m_pending.target.data();
-  const Rect changes = Changes(base, target, m_w, m_h);
-  const Rect clear = next ? ToClear(target, next, m_w, m_h) : Rect{};
-
-  struct Choice {
-    OptimizedFrame frame;
-    int disposal = 1;
-    std::vector<Rgba> after;
-    std::size_t cost = 0;
-  };
-  std::vector<Choice> choices;
-  auto tryDisposal = [&](int disposal) {
-    Choice c;
-    c.disposal = disposal;
-    Rect rect = changes;
-    if (disposal == 2) rect.Add(clear);
-    if (!m_coder->Encode(base, target, rect, &c.frame, &c.cost)) return;
-    if (!next) {
-      choices.push_back(std::move(c));
-      return;
-    }
-    const Rect drawn{c.frame.left, c.frame.top, c.frame.left + c.frame.width,
-                     c.frame.top + c.frame.height};
-    c.after.assign(target, target + m_pixels);
-    if (disposal == 2) FillRect(c.after, m_w, drawn, nullptr);
-    if (disposal == 3) FillRect(c.after, m_w, drawn, base);
-    // The next picture must be reachable: nothing it wants transparent may be left opaque.
-    for (std::size_t i = 0; i < m_pixels; ++i)
-      if (next[i] == kClear && c.after[i] != kClear) return;
-    choices.push_back(std::move(c));
-  };
-  if (!next || clear.Empty()) tryDisposal(1);
-  if (next && (!clear.Empty() || m_level >= 3)) tryDisposal(2);
-  if (next && m_level >= 3 && !changes.Empty()) tryDisposal(3);
-  if (choices.empty()) return false;
-
-  std::size_t best = 0;
-  if (m_level >= 3 && next && choices.size() > 1) {
-    // Judge each disposal by what it makes this frame and the next one weigh.
-    std::size_t bestTotal = 0;
-    for (std::size_t k = 0; k < choices.size(); ++k) {
-      OptimizedFrame probe;
-      std::size_t nextCost = 0;
-      const Rect r = Changes(choices[k].after.data(), next, m_w, m_h);
-      if (!m_coder->Encode(choices[k].after.data(), next, r, &probe, &nextCost)) continue;
-      const std::size_t total = choices[k].cost + nextCost;
-      if (k == 0 || total < bestTotal) {
-        best = k;
-        bestTotal = total;
-      }
-    }
-  }
-  Choice& c = choices[best];
-  if (nextBase) *nextBase = std::move(c.after);
-  Append(std::move(c.frame), c.disposal);
   return true;
 }
 
@@ -542,7 +806,11 @@ OptimizeResult COptimizer::Run() {
   try {
     if (!m_composer.Reset(m_w, m_h, kClear)) return OptimizeResult::kNoMemory;
     if (!PlanColours()) return OptimizeResult::kDrawFailed;
-    m_coder = std::make_unique<CFrameCoder>(m_w, m_level, m_out.globalTable, m_globalMap);
+    // Levels 1 and 2 plan a batch of frames at once, level 3 the disposals of one frame.
+    m_batch = static_cast<std::size_t>(std::max(4, 2 * GetThreadCount()));
+    m_coders.clear();
+    for (std::size_t k = 0; k < (m_level >= 3 ? 3 : m_batch); ++k)
+      m_coders.push_back(std::make_unique<CFrameCoder>(m_level, m_out.globalTable, m_globalMap));
 
     m_composer.Restart();
     GIFEXTENSIONLIST carried;  // blocks of merged frames, for the next frame written
@@ -570,7 +838,7 @@ OptimizeResult COptimizer::Run() {
         continue;
       }
       std::vector<Rgba> nextBase;
-      if (!Emit(t, &nextBase)) return OptimizeResult::kTooManyColours;
+      if (!Emit(t, &nextBase) || m_failed) return Failure();
       m_pending.base = std::move(nextBase);
       m_pending.target.assign(t, t + m_pixels);
       m_pending.delay = delay;
@@ -579,7 +847,7 @@ OptimizeResult COptimizer::Run() {
       carried.clear();
       if (ext) m_pending.extensions.insert(m_pending.extensions.end(), ext->begin(), ext->end());
     }
-    if (!Emit(nullptr, nullptr)) return OptimizeResult::kTooManyColours;
+    if (!Emit(nullptr, nullptr) || m_failed || !WaitFlush() || !Flush(m_jobs)) return Failure();
     m_out.trailing.insert(m_out.trailing.begin(), carried.begin(), carried.end());
   } catch (const std::bad_alloc&) {
     return OptimizeResult::kNoMemory;

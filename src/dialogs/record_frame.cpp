@@ -71,6 +71,8 @@ CRecordFrame::CRecordFrame(Finished finished, QWidget* parent)
   m_pTicker->setInterval(kTickMs);
   connect(m_pTicker, &QTimer::timeout, this, &CRecordFrame::OnTick);
 
+  // The texts first: the bar is made as wide as they need.
+  UpdateControls();
   // A first place: the middle of the screen the pointer is on.
   QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
   if (!screen) screen = QGuiApplication::primaryScreen();
@@ -78,7 +80,6 @@ CRecordFrame::CRecordFrame(Finished finished, QWidget* parent)
   const int w = std::min(640, area.width() - 4 * kBorder);
   const int h = std::min(360, area.height() / 2);
   SetHole({area.center().x() - w / 2, area.center().y() - h / 2, w, h});
-  UpdateControls();
 }
 
 CRecordFrame::~CRecordFrame() {
@@ -104,6 +105,7 @@ void CRecordFrame::SetHole(const CaptureRect& wanted) {
   hole.width = std::max(hole.width, kMinHole);
   hole.height = std::max(hole.height, kMinHole);
   QWidget* bar = Bar();
+  m_pSize->setText(QStringLiteral("%1 × %2").arg(hole.width).arg(hole.height));
   const QSize barSize = bar->sizeHint();
   // The bar goes below the frame, above it where the screen ends first; where it fits neither
   // way the middle gives up the room, since the bar must never be recorded.
@@ -124,7 +126,6 @@ void CRecordFrame::SetHole(const CaptureRect& wanted) {
   const int top = m_barAbove ? hole.y - kBorder - barSize.height() : hole.y - kBorder;
   setGeometry(hole.x - kBorder, top, width, height);
   bar->setGeometry(0, m_barAbove ? 0 : hole.height + 2 * kBorder, width, barSize.height());
-  m_pSize->setText(QStringLiteral("%1 × %2").arg(hole.width).arg(hole.height));
   UpdateShape();
   update();
 }
@@ -253,6 +254,8 @@ void CRecordFrame::UpdateControls() {
     m_pTimer->setText(QString::number(m_countdownLeft));
   else
     m_pTimer->setText(QString::fromStdString(FormatRecordTime(m_recordedUs.load())));
+  // A longer text (继续 for 暂停, another language) widens the bar; the middle stays where it is.
+  if (m_hole.width > 0 && Bar()->sizeHint().width() > Bar()->width()) SetHole(m_hole);
   update();
 }
 

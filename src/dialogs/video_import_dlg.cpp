@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -65,32 +64,10 @@ VideoOptions CVideoImportDlg::Options() const {
   return o;
 }
 
-CQtVideoImportUi::CQtVideoImportUi() = default;
-CQtVideoImportUi::~CQtVideoImportUi() = default;
-
 bool CQtVideoImportUi::AskOptions(const std::string& path, VideoOptions* options) {
   CVideoImportDlg dlg(QFileInfo(QString::fromStdString(path)).fileName(), *options,
                       QApplication::activeWindow());
   if (dlg.exec() != QDialog::Accepted) return false;
   *options = dlg.Options();
   return true;
-}
-
-bool CQtVideoImportUi::Progress(int done, int expected) {
-  if (!m_pProgress) {
-    m_pProgress = std::make_unique<QProgressDialog>(
-        CVideoImportDlg::tr("正在导入视频…"), CVideoImportDlg::tr("取消"), 0,
-        expected > 0 ? expected : 0, QApplication::activeWindow());
-    m_pProgress->setWindowModality(Qt::WindowModal);
-    m_pProgress->setMinimumDuration(0);
-  }
-  // An estimate may fall short of the clip: the bar then waits at its end.
-  if (expected > 0) m_pProgress->setValue(std::min(done, expected - 1));
-  // The decoder runs on this thread between pictures, so the window is kept alive here.
-  QApplication::processEvents();
-  return !m_pProgress->wasCanceled();
-}
-
-void CQtVideoImportUi::Finished() {
-  m_pProgress.reset();
 }

@@ -85,19 +85,43 @@ BOOL CGifViewerDoc::LoadPictureFrames(const std::string& path, ImageFormat forma
   const std::size_t first = arr.size();
   m_bLoadCancelled = FALSE;
   VideoOptions video = m_videoOptions;
-  PictureProgress progress = m_pictureProgress;
   CVideoImportUi* ui = format == ImageFormat::kVideo ? GetVideoImportUi() : nullptr;
-  if (ui) {
-    if (!ui->AskOptions(path, &video)) {
-      m_bLoadCancelled = TRUE;
-      return FALSE;
-    }
-    progress = [ui](int done, int expected) { return ui->Progress(done, expected); };
+  if (ui && !ui->AskOptions(path, &video)) {
+    m_bLoadCancelled = TRUE;
+    return FALSE;
   }
-  // A video's colours are reduced as part of importing it; the user already chose to.
-  CFramesFromPictures sink(arr, format != ImageFormat::kVideo, progress);
-  const FormatResult result = ReadPictures(path, format, video, sink);
-  if (ui) ui->Finished();
+  const bool isVideo = format == ImageFormat::kVideo;
+  // The long-work runner's side of a video read; set on its thread before the first picture.
+  const WorkProgress* report = nullptr;
+  std::stop_token stop;
+  PictureProgress progress = m_pictureProgress;
+  if (isVideo)
+    progress = [&, outer = m_pictureProgress](int done, int expected) {
+      // An estimate may fall short of the clip: the bar then waits at its end.
+      (*report)(expected > 0 ? std::min(done, expected - 1) : done, expected);
+      return !stop.stop_requested() && (!outer || outer(done, expected));
+    };
+  // A video's colours are reduced as part of importing it; the user already chose to. Then the
+  // sink asks nothing, and nothing but its frames is touched until the read ends, so a clip is
+  // read off the window's thread.
+  CFramesFromPictures sink(arr, !isVideo, progress);
+  FormatResult result;
+  if (!isVideo) {
+    result = ReadPictures(path, format, video, sink);
+  } else {
+    const LongWorkOutcome read = GetUiServices().RunLongWork(
+        FormatStringResource(IDS_IMPORTING_VIDEO,
+                             {std::filesystem::path(path).filename().string()}),
+        [&](const WorkProgress& workProgress, std::stop_token workStop) {
+          report = &workProgress;
+          stop = std::move(workStop);
+          result = ReadPictures(path, format, video, sink);
+          return result.status != FormatStatus::kCancelled;
+        });
+    if (read == LongWorkOutcome::kCancelled) result = FormatFailure(FormatStatus::kCancelled, {});
+    if (read == LongWorkOutcome::kFailed && result)  // out of memory on the way
+      result = FormatFailure(FormatStatus::kTooLarge, LoadStringResource(IDS_OUT_OF_MEMORY));
+  }
   if (!result) {
     DeleteFrames(arr, first);
     m_bLoadCancelled = result.status == FormatStatus::kCancelled && !sink.Declined();

@@ -131,7 +131,8 @@ class CGifViewerDoc : public CDocument {
   LoopSettings GetLoopSettings() const { return {m_bRepeat, m_bLoopForever, m_nRepeatCount}; }
   void SetLoopSettings(const LoopSettings& settings);
 
-  // How a video is sampled when one is read, and where the progress of a long read goes.
+  // How a video is sampled when one is read, and where the progress of a long read goes besides
+  // the long-work runner (false from it cancels the read).
   VideoOptions m_videoOptions;
   PictureProgress m_pictureProgress;
   // Why the last read of another format failed, in its library's words; empty when none.

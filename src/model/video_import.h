@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// How the editor takes part in reading a video: it asks how to sample the clip before
-// anything is decoded, and shows the progress (with a way to cancel) while pictures arrive.
-// Without an installed one (the command line, the tests) the document's own options are used.
+// How the editor takes part in reading a video: it asks how to sample the clip before anything
+// is decoded. (The progress and 取消 are the long-work runner's.) Without an installed one (the
+// command line, the tests) the document's own options are used.
 
 #include <string>
 
@@ -12,10 +12,6 @@ class CVideoImportUi {
  public:
   // False when the user cancelled; *options holds the document's options on entry.
   virtual bool AskOptions(const std::string& path, VideoOptions* options) = 0;
-  // After each picture: the count and the expected total (-1 unknown); false cancels.
-  virtual bool Progress(int done, int expected) = 0;
-  // The read ended, however it ended.
-  virtual void Finished() = 0;
 
  protected:
   ~CVideoImportUi() = default;

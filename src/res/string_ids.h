@@ -64,6 +64,8 @@ constexpr UINT IDS_FILE_FILTER = 57638;
 constexpr UINT IDS_INSERT_FRAMES_TITLE = 57639;
 constexpr UINT IDS_INSERT_OPEN_FAILED = 57645;
 constexpr UINT IDS_PREVIEW_FRAME = 57658;
+// The progress box of a video being read (%1 its file name).
+constexpr UINT IDS_IMPORTING_VIDEO = 57700;
 constexpr UINT IDS_EDIT_PALETTE = 57660;
 constexpr UINT IDS_SELECT_TRANSPARENT = 57662;
 constexpr UINT IDS_NO_SELECTION = 57663;

@@ -109,6 +109,7 @@ constexpr StringEntry kStrings[] = {
     {57662, QT_TRANSLATE_NOOP("StringTable", "选择透明色")},
     {57663, QT_TRANSLATE_NOOP("StringTable", "不选择")},
     {57666, QT_TRANSLATE_NOOP("StringTable", "未知")},
+    {57700, QT_TRANSLATE_NOOP("StringTable", "正在导入视频 %1…")},
     {57800, QT_TRANSLATE_NOOP("StringTable", "正在打开 %1…")},
     {57801, QT_TRANSLATE_NOOP("StringTable", "正在处理 %1 帧…")},
     {59142, QT_TRANSLATE_NOOP("StringTable", "打开文件失败。")},

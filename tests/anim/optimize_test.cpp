@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gif/gif_reader.h"
+#include "platform/thread/thread_pool.h"
 #include "support/test_support.h"
 
 namespace {
@@ -153,6 +154,39 @@ TEST(Optimize, EachStepFires) {
   // Transparency for unchanged pixels pays: level 2 is smaller than level 1 here.
   Pictures p{w, h, {base, scattered}, {5, 5}, {}};
   EXPECT_LT(OptimizedGifBytes(Optimize(p, 2)).size(), OptimizedGifBytes(Optimize(p, 1)).size());
+}
+
+// Frames and candidates go onto the pool; what comes out may not depend on how many threads
+// there are. Enough frames for several batches, with moves, holes and repeats.
+TEST(Optimize, SameBytesForAnyThreadCount) {
+  const int w = 48, h = 40;
+  Pictures p{w, h, {}, {}, {}};
+  Picture pic = Noise(w, h, 11);
+  for (int i = 0; i < 40; ++i) {
+    const Picture blob = Noise(12, 9, static_cast<unsigned>(i));
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 12; ++x)
+        pic[static_cast<std::size_t>((y + i % 31) * w + (x + 3 * i) % (w - 12))] =
+            i % 5 == 4 && x == y ? 0 : blob[static_cast<std::size_t>(y * 12 + x)];
+    p.pictures.push_back(pic);
+    p.delays.push_back(i % 7 ? 4 : 0);
+    if (i % 9 == 3) p.pictures.push_back(pic), p.delays.push_back(3);
+  }
+  const OptimizeInput in = p.Input();
+  for (int level = 1; level <= 3; ++level) {
+    std::vector<std::vector<std::uint8_t>> results;
+    for (int threads : {1, 3, 8}) {
+      SetThreadCount(threads);
+      std::vector<std::uint8_t> out;
+      OptimizeOptions options;
+      options.level = level;
+      EXPECT_EQ(OptimizeToBytes(in, options, nullptr, &out), OptimizeOutcome::kOptimized);
+      results.push_back(out);
+    }
+    SetThreadCount(0);
+    EXPECT_EQ(results[0], results[1]) << "level " << level;
+    EXPECT_EQ(results[0], results[2]) << "level " << level;
+  }
 }
 
 TEST(Optimize, KeptBlocksStayInStreamOrderWhenFramesMerge) {

@@ -19,6 +19,7 @@
 #include "dialogs/insert_frames_dlg.h"
 #include "dialogs/options_dlg.h"
 #include "dialogs/palette_dlg.h"
+#include "dialogs/record_frame.h"
 #include "dialogs/video_import_dlg.h"
 #include "model/gif_frame.h"
 #include "platform/ui/long_work_dlg.h"
@@ -108,8 +109,10 @@ const DialogCase kDialogs[] = {
      }},
     {"about", [](Frame&) { return std::unique_ptr<QWidget>(new CAboutDlg); }},
     {"export",
+     [](Frame&) { return std::unique_ptr<QWidget>(new CExportDlg(QStringLiteral("clip"), {})); }},
+    {"recording frame",
      [](Frame&) {
-       return std::unique_ptr<QWidget>(new CExportDlg(QStringLiteral("clip"), {}));
+       return std::unique_ptr<QWidget>(new CRecordFrame([](std::vector<std::uint8_t>) {}));
      }},
     {"long work",
      [](Frame&) {
@@ -148,6 +151,22 @@ TEST(DialogTexts, AnOpenPaletteDialogGrowsForTheNewLanguage) {
   // The surfaces still lie where the layout keeps their places.
   EXPECT_EQ(dlg.m_wndCanvas.geometry(), dlg.m_pCanvasHolder->geometry());
   EXPECT_EQ(dlg.m_pGrid->geometry(), dlg.m_pGridHolder->geometry());
+  ASSERT_TRUE(SetInterfaceLanguage(QStringLiteral("zh")));
+}
+
+// The recording frame's bar follows a switch made while it is open.
+TEST(DialogTexts, AnOpenRecordingFrameWidensItsBarForTheNewLanguage) {
+  CRecordFrame frame([](std::vector<std::uint8_t>) {});
+  frame.show();
+  QApplication::processEvents();
+  const CaptureRect hole = frame.Hole();
+  ASSERT_TRUE(SetInterfaceLanguage(QStringLiteral("en")));
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(frame.m_pStart->text(), QStringLiteral("Start"));
+  EXPECT_EQ(CutTexts(&frame).join('\n').toStdString(), "");
+  EXPECT_EQ(frame.Hole().x, hole.x);
+  EXPECT_EQ(frame.Hole().width, hole.width);
   ASSERT_TRUE(SetInterfaceLanguage(QStringLiteral("zh")));
 }
 

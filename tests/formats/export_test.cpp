@@ -10,6 +10,7 @@
 #include "anim/doc_frames.h"
 #include "formats/picture_fixtures.h"
 #include "model/doc_fixtures.h"
+#include "model/video_import.h"
 #include "support/scripted_ui_services.h"
 #include "support/test_support.h"
 
@@ -55,6 +56,20 @@ testsupport::Bytes TortureGif() {
                   {1, 1, 2, 2, 20, 3, 0, {0, 2, 3, 0}},
                   {0, 0, 2, 1, 5, 2, -1, {3, 3}},
                   {2, 0, 2, 3, 0, 0, 1, {1, 0, 1, 2, 1, 1}}});
+}
+
+// A 16x8 H.264 clip of `frames` different pictures, 10 cs each.
+std::vector<std::uint8_t> MakeClip(int frames) {
+  AnimationFormat f;
+  f.width = 16;
+  f.height = 8;
+  f.frameCount = frames;
+  auto writer = MakeMp4Writer(f);
+  std::vector<std::uint8_t> clip;
+  for (int k = 0; k < frames; ++k)
+    if (!writer->Add(picturetests::Pattern(16, 8, k, false).data(), 10)) return {};
+  if (!writer->Finish(&clip)) clip.clear();
+  return clip;
 }
 
 int Cli(const std::string& args, std::string* err = nullptr) {
@@ -186,15 +201,9 @@ TEST(Export, CliConvertsAndExportsAndReportsDamage) {
 // it would otherwise reduce (a clip always, a picture of many colours), saying why.
 TEST(Export, CliKnowsPipedClipsAndNoReduceSaysWhatItRefuses) {
   TempDir dir;
-  AnimationFormat f;
-  f.width = 16;
-  f.height = 8;
-  f.frameCount = 10;
-  auto writer = MakeMp4Writer(f);
-  for (int k = 0; k < 10; ++k)
-    ASSERT_TRUE(writer->Add(picturetests::Pattern(16, 8, k, false).data(), 10));
-  std::vector<std::uint8_t> clip, png;
-  ASSERT_TRUE(writer->Finish(&clip));
+  const std::vector<std::uint8_t> clip = MakeClip(10);
+  ASSERT_FALSE(clip.empty());
+  std::vector<std::uint8_t> png;
   ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("clip.mp4"), clip));
   ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("clip.data"), clip));
   ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("notes"), testsupport::Bytes(300, 'a')));
@@ -223,4 +232,44 @@ TEST(Export, CliKnowsPipedClipsAndNoReduceSaysWhatItRefuses) {
     EXPECT_NE(out.find(std::string(r.named) + ": " + r.reason), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists(dir.file("no.gif")));
   }
+}
+
+namespace {
+struct ScriptedVideoUi : CVideoImportUi {
+  bool accept = true;
+  double fps = 10;
+  bool AskOptions(const std::string&, VideoOptions* options) override {
+    options->fps = fps;
+    return accept;
+  }
+};
+}  // namespace
+
+// A clip is opened through the long-work runner with the sampling the dialog chose; 取消 there,
+// or in the dialog, opens nothing and explains nothing.
+TEST(Export, VideoOpensAsLongWorkWithTheChosenSamplingAndCancels) {
+  TempDir dir;
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("clip.mp4"), MakeClip(20)));
+  ScriptedUiServices ui;
+  ScriptedVideoUi video;
+  SetVideoImportUi(&video);
+  struct Case {
+    bool accept;
+    int cancelAfter;
+    bool opens;
+    int frames;
+  } cases[] = {{true, -1, true, 10}, {true, 3, false, 0}, {false, -1, false, 0}};
+  for (const Case& c : cases) {
+    video.accept = c.accept;
+    video.fps = 5;  // 2 s of clip
+    ui.CancelLongWorkAfter(c.cancelAfter);
+    CGifViewerDoc doc;
+    EXPECT_EQ(doc.OnOpenDocument(dir.file("clip.mp4").c_str()) != FALSE, c.opens);
+    EXPECT_EQ(doc.GetFrameCount(), c.frames);
+    EXPECT_EQ(doc.m_bLoadCancelled != FALSE, !c.opens);
+    EXPECT_TRUE(ui.Messages().empty());
+  }
+  SetVideoImportUi(nullptr);
+  ASSERT_EQ(ui.LongWorkLabels().size(), 2u);
+  EXPECT_NE(ui.LongWorkLabels()[0].find("clip.mp4"), std::string::npos);
 }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "gif/gif_reader.h"
+#include "platform/wintypes.h"
 #include "support/test_support.h"
 
 namespace giffixture {
@@ -137,6 +139,19 @@ Bytes Pixels(int width, int height, F f) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) p.push_back(std::uint8_t(f(x, y)));
   return p;
+}
+
+// A read image's indices, rows from the top.
+inline Bytes DecodedRows(const GIFREADIMAGE& image) {
+  CGlobalLock lock(image.hDIB);
+  const auto* bi = lock.as<BITMAPINFOHEADER>();
+  const std::size_t stride = DibRowBytes(bi->biWidth, 8);
+  Bytes all;
+  for (int y = 0; y < bi->biHeight; ++y) {
+    const BYTE* row = lock.as<BYTE>() + 1064 + (bi->biHeight - 1 - y) * stride;
+    all.insert(all.end(), row, row + bi->biWidth);
+  }
+  return all;
 }
 
 }  // namespace giffixture

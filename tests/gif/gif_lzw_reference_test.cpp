@@ -82,18 +82,6 @@ Bytes ReferenceDecode(const Bytes& data, int minCodeSize, std::size_t count) {
   return out;
 }
 
-Bytes DecodedRows(const GIFREADIMAGE& image) {
-  CGlobalLock lock(image.hDIB);
-  const auto* bi = lock.as<BITMAPINFOHEADER>();
-  const std::size_t stride = DibRowBytes(bi->biWidth, 8);
-  Bytes all;
-  for (int y = 0; y < bi->biHeight; ++y) {
-    const BYTE* row = lock.as<BYTE>() + 1064 + (bi->biHeight - 1 - y) * stride;
-    all.insert(all.end(), row, row + bi->biWidth);
-  }
-  return all;
-}
-
 TEST(GifLzwReference, ValidAndDamagedStreamsDecodeAlike) {
   std::mt19937 rng(19);
   for (int round = 0; round < 600; ++round) {

@@ -36,10 +36,11 @@ desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 
 # The installed program prints without a display...
-XDG_CONFIG_HOME=$work/cfg "$prefix/bin/ludra-torvane" --print-to "$work/sheet.pdf" "$sample"
+XDG_CONFIG_HOME=$work/cfg XDG_STATE_HOME=$work/state "$prefix/bin/ludra-torvane" --print-to "$work/sheet.pdf" "$sample"
 [ -s "$work/sheet.pdf" ]
 
-# ...and, started as the desktop starts it, shows its main window with the file open.
+# ...and, started as the desktop starts it, shows its main window with the file open (its own
+# settings and recovery folder: what an editor left behind elsewhere would ask first).
 cat > "$work/start.sh" <<'INNER'
 set -eu
 "$1" --open "$2" &
@@ -49,6 +50,6 @@ xdotool search --sync --onlyvisible --name 'Ludra Torvane - ' >/dev/null
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 INNER
-XDG_CONFIG_HOME=$work/cfg timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" \
+XDG_CONFIG_HOME=$work/cfg XDG_STATE_HOME=$work/state timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" \
   bash "$work/start.sh" "$prefix/bin/ludra-torvane" "$sample"
 echo "installed program started"

@@ -32,7 +32,7 @@ if command -v apt-get >/dev/null; then
   grep -q '^Inst ludra-torvane ' "$work/apt.log"
 fi
 dpkg-deb -x "$deb" "$work/root"
-XDG_CONFIG_HOME=$work/cfg "$work/root/usr/bin/ludra-torvane" --print-to "$work/sheet.pdf" "$sample"
+XDG_CONFIG_HOME=$work/cfg XDG_STATE_HOME=$work/state "$work/root/usr/bin/ludra-torvane" --print-to "$work/sheet.pdf" "$sample"
 [ -s "$work/sheet.pdf" ]
 "$work/root/usr/bin/torvane-cli" info "$sample" >/dev/null
 "$work/root/usr/bin/torvane-cli" --version | grep -q 'GPL-3.0-or-later'

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "anim/doc_frames.h"
+#include "platform/framework/private_messages.h"
 #include "res/command_ids.h"
 #include "view_harness.h"
 
@@ -68,7 +70,12 @@ TEST(TimelineCommands, EachToolIsOneStepThatUndoRestores) {
     const Look before = LookOf(h.doc);
 
     ASSERT_TRUE(h.State(c.id).m_bEnabled);
+    h.framePage.log.clear();
     h.Run(c.id);
+    // The frame list may keep its length (reverse): the page must still reload the selection.
+    const std::vector<UINT> pageMessages = h.framePage.Messages();
+    EXPECT_NE(std::find(pageMessages.begin(), pageMessages.end(), WM_FRAMEPAGE_REFRESH),
+              pageMessages.end());
     const Look after = LookOf(h.doc);
     Look expected{{}, c.delays, c.width, c.width};
     for (int i : c.from) expected.colours.push_back(before.colours[static_cast<std::size_t>(i)]);

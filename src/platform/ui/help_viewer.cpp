@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -25,7 +27,11 @@ class CHelpWindow : public QDialog {
     // An open help window must not keep the program alive after the main window closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(LoadStringText(AFX_IDS_APP_TITLE));
-    resize(560, 480);
+    // Within the screen even at a large scale, so the title bar and the borders can be reached.
+    QSize size(560, 480);
+    if (const QScreen* shown = pOwner ? pOwner->screen() : QGuiApplication::primaryScreen())
+      size = size.boundedTo(shown->availableGeometry().size() - QSize(0, 40));
+    resize(size);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pBrowser);

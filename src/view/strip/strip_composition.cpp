@@ -6,26 +6,77 @@
 #include "platform/gdi/scoped.h"
 #include "view/strip/frame_strip.h"
 
+CStripComposition::FrameKey CStripComposition::KeyOf(const CGifFrame& f) {
+  return FrameKey{&f,
+                  f.m_hDIB,
+                  f.m_hPalette,
+                  f.m_nLeft,
+                  f.m_nTop,
+                  f.m_nDisposal,
+                  f.m_bTransparent == 1 ? f.m_nTransIndex : -1};
+}
+
+void CStripComposition::DropFrom(int nFrame) {
+  m_checkpoints.erase(m_checkpoints.lower_bound(nFrame), m_checkpoints.end());
+  if (static_cast<int>(m_keys.size()) > nFrame) m_keys.resize(static_cast<std::size_t>(nFrame));
+  if (m_nNext > nFrame) m_nNext = 0;  // the live canvas holds a frame that changed
+}
+
+void CStripComposition::Validate(const CGifViewerDoc& doc, int nUpTo) {
+  // An edit anywhere may have changed pixels in place; sizes change everything.
+  if (doc.GetChangeCount() != m_nChangeCount || doc.m_nScreenWidth != m_nWidth ||
+      doc.m_nScreenHeight != m_nHeight) {
+    m_nChangeCount = doc.GetChangeCount();
+    m_nWidth = doc.m_nScreenWidth;
+    m_nHeight = doc.m_nScreenHeight;
+    DropFrom(0);
+    return;
+  }
+  const int n = std::min({nUpTo + 1, static_cast<int>(m_keys.size()), doc.GetFrameCount()});
+  for (int i = 0; i < n; ++i) {
+    if (!(m_keys[static_cast<std::size_t>(i)] == KeyOf(*doc.GetFrame(i)))) {
+      DropFrom(i);
+      return;
+    }
+  }
+}
+
 const CFrameComposer* CStripComposition::ComposeTo(const CGifViewerDoc& doc, int nIndex) {
   const int w = doc.m_nScreenWidth, h = doc.m_nScreenHeight;
-  if (nIndex < m_nNext || m_composer.Width() != w || m_composer.Height() != h) {
-    if (!m_composer.Reset(w, h, 0)) return nullptr;
-    m_nNext = 0;
+  nIndex = std::min(nIndex, doc.GetFrameCount() - 1);
+  if (nIndex < 0) return nullptr;
+  Validate(doc, nIndex);
+  if (nIndex < m_nNext - 1 || m_nNext == 0 || m_composer.Width() != w || m_composer.Height() != h) {
+    // The nearest checkpoint at or before the frame, else the start.
+    auto it = m_checkpoints.upper_bound(nIndex);
+    if (it != m_checkpoints.begin() && m_composer.CopyFrom(*std::prev(it)->second)) {
+      m_nNext = std::prev(it)->first + 1;
+    } else {
+      if (!m_composer.Reset(w, h, 0)) return nullptr;
+      m_nNext = 0;
+    }
   }
-  for (; m_nNext <= nIndex && m_nNext < doc.GetFrameCount(); ++m_nNext)
-    m_drawer.Draw(m_composer, *doc.GetFrame(m_nNext));
+  // Checkpoints every few frames, as many as the allowance holds at this canvas size.
+  const std::uint64_t each = 2 * CFrameComposer::MemoryBytes(w, h);
+  const auto most = std::max<std::uint64_t>(1, kCheckpointBytes / std::max<std::uint64_t>(each, 1));
+  const int every = std::max(8, static_cast<int>(doc.GetFrameCount() / most) + 1);
+  for (; m_nNext <= nIndex; ++m_nNext) {
+    const CGifFrame& f = *doc.GetFrame(m_nNext);
+    m_drawer.Draw(m_composer, f);
+    if (static_cast<int>(m_keys.size()) == m_nNext) m_keys.push_back(KeyOf(f));
+    if ((m_nNext + 1) % every == 0 && !m_checkpoints.count(m_nNext) &&
+        m_checkpoints.size() < most) {
+      auto copy = std::make_unique<CFrameComposer>();
+      if (copy->CopyFrom(m_composer)) m_checkpoints.emplace(m_nNext, std::move(copy));
+    }
+  }
   return &m_composer;
 }
 
 void CFrameStrip::DrawComposedTile(HDC tileDC, int nIndex, int w, int h) {
   const CGifViewerDoc* doc = GetStripDocument();
-  // Outside an ordered paint (one tile redrawn alone) the frames are composed afresh.
-  std::unique_ptr<CStripComposition> alone;
-  if (!m_bComposeRun || !m_pComposition) {
-    (m_bComposeRun ? m_pComposition : alone) = std::make_unique<CStripComposition>();
-  }
-  CStripComposition& composition = m_bComposeRun ? *m_pComposition : *alone;
-  const CFrameComposer* c = composition.ComposeTo(*doc, nIndex);
+  if (!m_pComposition) m_pComposition = std::make_unique<CStripComposition>();
+  const CFrameComposer* c = m_pComposition->ComposeTo(*doc, nIndex);
   if (!c) return;
   // The canvas at its own size, the tile's background where nothing was drawn, then scaled
   // to the tile as the frame images are.

@@ -125,7 +125,7 @@ void CFrameStrip::EraseAllSelectionMarks(HDC hdc) {
 }
 
 void CFrameStrip::DrawAllTiles(HDC hdc) {
-  CComposeRun run(m_pComposition, m_bComposeRun);
+  CComposeRun run(m_bComposeRun);
   for (std::size_t i = 0; i < m_arrTiles.size(); ++i) {
     const int n = static_cast<int>(i);
     if (m_arrTiles[i]->bSelected) {
@@ -161,7 +161,7 @@ void CFrameStrip::PaintRect(HDC hdc, const RECT& rc) {
     target = memDC;
   }
   FillRect(target, &rc, m_brushView);
-  CComposeRun run(m_pComposition, m_bComposeRun);
+  CComposeRun run(m_bComposeRun);
   bool met = false;
   for (std::size_t i = 0; i < m_arrTiles.size(); ++i) {
     // The tile's reach includes its border and selection mark, so a repaint of the margin

@@ -31,6 +31,8 @@ BOOL CUndoStrip::ReplaceAllFrames(CFramePtrArray& frames, int nWidth, int nHeigh
     if (i >= 0 && i < m_nFrameCount) SelectTile(i);
   RedrawAllTiles();
   NotifyFramePage(WM_FRAMEPAGE_FRAMELIST, 0);
+  // The list may keep its length (reverse), and then the page would not reload the selection.
+  NotifyFramePage(WM_FRAMEPAGE_REFRESH, 0);
   NotifyAnimPage(WM_ANIMPAGE_REFRESH);
   NotifyPreview(WM_PREVIEW_FRAMECOUNT, 0, m_nFrameCount);
   if (canvasChanged) {
