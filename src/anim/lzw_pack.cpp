@@ -319,6 +319,15 @@ std::size_t CLzwPacker::PackChoosing(const std::uint8_t* pixels, const std::uint
   return out->size();
 }
 
+void WriteLzwCodes(const std::vector<std::uint32_t>& codes, int minCodeSize,
+                   std::vector<std::uint8_t>* out) {
+  out->clear();
+  out->push_back(static_cast<std::uint8_t>(minCodeSize));
+  CBitWriter w(out);
+  for (const std::uint32_t c : codes) w(c & 0xFFFFu, static_cast<int>(c >> 16));
+  w.Finish();
+}
+
 int MinCodeSizeFor(const std::uint8_t* pixels, std::size_t count) {
   std::uint8_t all = 0;
   for (std::size_t i = 0; i < count; ++i) all |= pixels[i];

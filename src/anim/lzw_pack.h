@@ -47,5 +47,10 @@ class CLzwPacker {
   std::unique_ptr<Table> m_table;
 };
 
+// Writes codes already chosen (each code | bit width << 16, from the first clear code to the
+// end code) as an image's data, as Pack does.
+void WriteLzwCodes(const std::vector<std::uint32_t>& codes, int minCodeSize,
+                   std::vector<std::uint8_t>* out);
+
 // The smallest minimum code size that can carry the largest index used.
 int MinCodeSizeFor(const std::uint8_t* pixels, std::size_t count);
