@@ -75,7 +75,10 @@ const char* const kResizeValues =
 
 // Reads the tools in the order given; 0, or the usage error's status.
 int ReadSteps(const CliArgs& args, std::vector<EditStep>* steps) {
-  for (const auto& [name, value] : args.Given()) {
+  // Plain references, not a structured binding: clang cannot capture those in the lambda.
+  for (const auto& given : args.Given()) {
+    const std::string& name = given.first;
+    const std::string& value = given.second;
     EditStep s{EditTool::kReverse, value};
     auto bad = [&](const std::string& allowed) {
       return args.UsageError("bad value '" + value + "' for " + name + ": it takes " + allowed);
