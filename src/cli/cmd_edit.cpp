@@ -75,8 +75,8 @@ const char* const kResizeValues =
 
 // Reads the tools in the order given; 0, or the usage error's status.
 int ReadSteps(const CliArgs& args, std::vector<EditStep>* steps) {
-  // Plain references, not a structured binding: clang cannot capture those in the lambda.
   for (const auto& given : args.Given()) {
+    // Named, not bound: clang cannot capture structured bindings in the lambda below.
     const std::string& name = given.first;
     const std::string& value = given.second;
     EditStep s{EditTool::kReverse, value};
