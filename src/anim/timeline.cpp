@@ -276,6 +276,7 @@ bool ResizeTimeline(Timeline* t, int width, int height, std::stop_token stop) {
     for (TimelineFrame& f : t->frames) f.picture = results[slot[f.picture.get()]];
     t->width = width;
     t->height = height;
+    t->resampled = true;
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -306,8 +307,9 @@ OptimizeInput TimelineToInput(const Timeline& t, const OptimizeInput& from) {
 
 bool TimelineToGifBytes(const Timeline& t, const OptimizeInput& from,
                         const QUANTIZEOPTIONS* colours, std::vector<std::uint8_t>* out,
-                        const WorkProgress& progress, std::stop_token stop) {
+                        bool* reduced, const WorkProgress& progress, std::stop_token stop) {
   out->clear();
+  if (reduced) *reduced = false;
   if (t.frames.empty()) return false;
   OptimizeOptions options;
   options.foldUnchanged = false;
@@ -328,11 +330,16 @@ bool TimelineToGifBytes(const Timeline& t, const OptimizeInput& from,
   OptimizeInput in = input();
   const bool reduce = colours && !colours->IsOctreeDefault();
   if (reduce && !ReduceOptimizeInputColours(&in, *colours)) return false;
+  // Resampled pictures go to one chosen table at once: trying the frames' own tables first
+  // would only find out late that they do not fit.
+  if (!reduce && t.resampled && !ReduceOptimizeInputColours(&in, QUANTIZEOPTIONS{})) return false;
+  if (reduced) *reduced = reduce || t.resampled;
   if (OptimizeToBytes(in, options, nullptr, out) == OptimizeOutcome::kOptimized) return true;
-  if (reduce || stop.stop_requested()) return false;
+  if (reduce || t.resampled || stop.stop_requested()) return false;
   // Too many colours for the frames' tables: the same pictures on one chosen table.
   in = input();
   if (!ReduceOptimizeInputColours(&in, QUANTIZEOPTIONS{})) return false;
+  if (reduced) *reduced = true;
   return OptimizeToBytes(in, options, nullptr, out) == OptimizeOutcome::kOptimized &&
          !stop.stop_requested();
 }

@@ -27,6 +27,8 @@ struct Timeline {
   int width = 0;
   int height = 0;
   std::vector<TimelineFrame> frames;
+  // The pictures were resampled: their colours are new, mostly more than a table holds.
+  bool resampled = false;
 };
 
 // Longest delay a GIF can hold.
@@ -69,11 +71,13 @@ OptimizeInput TimelineToInput(const Timeline& t, const OptimizeInput& from);
 
 struct QUANTIZEOPTIONS;
 // The timeline as GIF bytes: optimised (merging no frames), checked against its pictures.
-// Pictures with more colours than a frame can hold (a resize makes new ones) are reduced to
-// one table; `colours` (may be null) asks for a reduction of its own. False when no stream
-// that shows the pictures could be built.
-// progress counts pictures drawn (the optimiser draws each a few times); a stop request ends
-// it with false.
+// Pictures with more colours than a frame can hold (a resize makes new ones, a reversed
+// animation may start on a picture that many layered frames built) are reduced to one chosen
+// table, and *reduced (may be null) says so: the result is then close, not exact. `colours`
+// (may be null) asks for a reduction of its own. progress counts pictures drawn (the optimiser
+// draws each a few times); a stop request ends it with false. False when no stream that shows
+// the pictures could be built.
 bool TimelineToGifBytes(const Timeline& t, const OptimizeInput& from,
                         const QUANTIZEOPTIONS* colours, std::vector<std::uint8_t>* out,
-                        const WorkProgress& progress = {}, std::stop_token stop = {});
+                        bool* reduced = nullptr, const WorkProgress& progress = {},
+                        std::stop_token stop = {});

@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "anim/gif_frames.h"
 #include "anim/timeline_fixture.h"
+#include "gif/gif_scan.h"
 #include "image/colour_options.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -226,6 +230,77 @@ TEST(Timeline, ResizedPicturesWithManyColoursStillWrite) {
   std::sort(colours.begin(), colours.end());
   colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
   EXPECT_LE(colours.size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// A file's shown pictures through the streaming decoder, which shares no code with the reader
+// the tools compose from.
+bool StreamedPictures(const std::string& path, std::vector<std::vector<Rgba>>* pictures,
+                      std::vector<int>* delays) {
+  auto bytes = OpenGifBytes(path);
+  GifScan scan;
+  if (!bytes || ScanGif(*bytes, &scan) != GifScanError::kNone) return false;
+  return ComposeGifFrames(*bytes, scan, GifComposeOptions{}, [&](const ShownPicture& p) {
+           pictures->emplace_back(p.pixels,
+                                  p.pixels + static_cast<std::size_t>(p.width) * p.height);
+           delays->push_back(p.delay);
+           return true;
+         }) == GifComposeResult::kOk;
+}
+
+TEST(Timeline, CorpusAnimationsShowTheirOwnPicturesReversedAndYoYoed) {
+  int animations = 0;
+  for (const auto& file : testsupport::CorpusFiles("gif", "gif")) {
+    GIFREADRESULT gif;
+    if (std::filesystem::file_size(file) > (4 << 20) || !ReadGifFile(file.string(), &gif) ||
+        gif.images.size() < 2 || !GetLastGifReadNotes().repairs.empty())
+      continue;
+    std::vector<std::vector<Rgba>> pictures;
+    std::vector<int> delays;
+    // Long ones make the test slow and show nothing new.
+    if (gif.images.size() * static_cast<std::size_t>(gif.nScreenWidth) * gif.nScreenHeight >
+            (std::size_t{16} << 20) ||
+        !StreamedPictures(file.string(), &pictures, &delays) ||
+        pictures.size() != gif.images.size())
+      continue;
+    SCOPED_TRACE(file.string());
+    const OptimizeInput in = OptimizeInputFromGif(gif);
+    Timeline t;
+    ASSERT_TRUE(TimelineFromInput(in, &t));
+    YoYoTimeline(&t);
+    ReverseTimeline(&t);
+    std::vector<std::uint8_t> bytes;
+    bool reduced = true;
+    ASSERT_TRUE(TimelineToGifBytes(t, in, nullptr, &bytes, &reduced));
+    std::vector<std::vector<Rgba>> got;
+    std::vector<int> gotDelays;
+    {
+      testsupport::TempDir dir;
+      const std::string path = dir.file("out.gif");
+      ASSERT_TRUE(testsupport::WriteFileBytes(path, bytes));
+      ASSERT_TRUE(StreamedPictures(path, &got, &gotDelays));
+    }
+    // a b c -> a b c b, reversed: b c b a.
+    const std::size_t n = pictures.size();
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < n; ++i) order.push_back(i);
+    for (std::size_t i = n - 2; i >= 1; --i) order.push_back(i);
+    std::reverse(order.begin(), order.end());
+    ASSERT_EQ(got.size(), order.size());
+    for (std::size_t j = 0; j < order.size(); ++j) {
+      // A picture that layered frames built with more colours than one frame holds comes out
+      // reduced (and says so); every other comes out exactly.
+      if (!reduced) {
+        EXPECT_TRUE(got[j] == pictures[order[j]]) << "frame " << j;
+      }
+      EXPECT_EQ(gotDelays[j], delays[order[j]]) << "frame " << j;
+    }
+    if (!reduced) ++animations;
+  }
+  EXPECT_GT(animations, 3);
 }
 
 }  // namespace
