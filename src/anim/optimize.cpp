@@ -194,20 +194,24 @@ void PackPlanned(PlannedFrame& p, int level, bool needsGce) {
   const std::uint16_t* alt = p.alt.empty() ? nullptr : p.alt.data();
   std::size_t bestSize = p.frame.data.size();
   std::vector<std::uint8_t> best, data;
-  auto tryPack = [&](std::size_t spacing) {
+  auto tryPack = [&](std::size_t spacing, bool preferAlt) {
     const std::size_t size =
-        packer.PackChoosing(p.indices.data(), alt, n, p.minCode, spacing, &data) + extra;
+        packer.PackChoosing(p.indices.data(), alt, n, p.minCode, spacing, preferAlt, &data) + extra;
     if (size < bestSize) {
       bestSize = size;
       best.swap(data);
     }
   };
   // One run that keeps the full dictionary (segments of the cut search end soon after it
-  // fills, so they cannot stand for this).
-  tryPack(0);
-  // Cut points an eighth of a dictionary's worth of pixels apart: finer grids gain little
-  // and cost time in proportion.
-  if (p.filled) tryPack(std::max<std::size_t>(64, n * 4096 / codes / 8));
+  // fills, so they cannot stand for this), and the cut search, each with ties going either
+  // way: which way suits varies from picture to picture.
+  for (const bool preferAlt : {false, true}) {
+    if (preferAlt && !alt) break;
+    tryPack(0, preferAlt);
+    // Cut points an eighth of a dictionary's worth of pixels apart: finer grids gain little
+    // and cost time in proportion.
+    if (p.filled) tryPack(std::max<std::size_t>(64, n * 4096 / codes / 8), preferAlt);
+  }
   if (best.empty()) return;
   p.frame.data.swap(best);
   if (p.spareTrans) p.frame.transIndex = spare;
