@@ -22,6 +22,7 @@
 #include "dialogs/options_dlg.h"
 #include "dialogs/palette_dlg.h"
 #include "dialogs/record_frame.h"
+#include "dialogs/timeline_dlgs.h"
 #include "dialogs/video_import_dlg.h"
 #include "model/gif_frame.h"
 #include "platform/ui/long_work_dlg.h"
@@ -139,6 +140,7 @@ const DialogCase kDialogs[] = {
      [](Frame&) {
        return std::unique_ptr<QWidget>(new CRecordFrame([](std::vector<std::uint8_t>) {}));
      }},
+    {"resize", [](Frame&) { return std::unique_ptr<QWidget>(new CResizeDlg(640, 480)); }},
     {"long work",
      [](Frame&) {
        return std::unique_ptr<QWidget>(
