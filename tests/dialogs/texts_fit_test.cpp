@@ -19,6 +19,7 @@
 #include "app/about_dlg.h"
 #include "dialogs/export_dlg.h"
 #include "dialogs/insert_frames_dlg.h"
+#include "dialogs/optimize_options_dlg.h"
 #include "dialogs/options_dlg.h"
 #include "dialogs/palette_dlg.h"
 #include "dialogs/record_frame.h"
@@ -141,6 +142,11 @@ const DialogCase kDialogs[] = {
        return std::unique_ptr<QWidget>(new CRecordFrame([](std::vector<std::uint8_t>) {}));
      }},
     {"resize", [](Frame&) { return std::unique_ptr<QWidget>(new CResizeDlg(640, 480)); }},
+    {"optimize options",
+     [](Frame&) {
+       return std::unique_ptr<QWidget>(new COptimizeOptionsDlg(
+           OptimizeChoices{}, [](const OptimizeChoices&) { return QStringLiteral("12 KiB"); }));
+     }},
     {"long work",
      [](Frame&) {
        return std::unique_ptr<QWidget>(
