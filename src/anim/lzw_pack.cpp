@@ -152,8 +152,14 @@ std::size_t CLzwPacker::PackedSize(const std::uint8_t* pixels, std::size_t count
 class CLzwPacker::CChoosingCoder {
  public:
   CChoosingCoder(Table& t, const std::uint8_t* px, const std::uint16_t* alt, std::size_t n,
-                 int minCodeSize)
-      : m_t(t), m_px(px), m_alt(alt), m_n(n), m_min(minCodeSize), m_clear(1u << minCodeSize) {}
+                 int minCodeSize, bool preferAlt)
+      : m_t(t),
+        m_px(px),
+        m_alt(alt),
+        m_n(n),
+        m_min(minCodeSize),
+        m_clear(1u << minCodeSize),
+        m_tie(preferAlt ? 1 : 0) {}
 
   void Start(std::size_t s) {
     if (++m_t.current == 0) {
@@ -166,7 +172,7 @@ class CLzwPacker::CChoosingCoder {
     unsigned v = m_px[s];
     if (Has(s)) {
       const unsigned w = m_alt[s];
-      if (Look(w, s + 1) > Look(v, s + 1)) v = w;
+      if (Look(w, s + 1) + m_tie > Look(v, s + 1)) v = w;
     }
     prefix = v;
     pos = s + 1;
@@ -185,7 +191,7 @@ class CLzwPacker::CChoosingCoder {
       } else if (c >= 0 && d >= 0) {
         if (Look(static_cast<unsigned>(d), pos + 1) > Look(static_cast<unsigned>(c), pos + 1))
           c = d;
-      } else if (c < 0 && Look(w, pos + 1) > Look(v, pos + 1)) {
+      } else if (c < 0 && Look(w, pos + 1) + m_tie > Look(v, pos + 1)) {
         start = w;
       }
     }
@@ -264,11 +270,12 @@ class CLzwPacker::CChoosingCoder {
   std::size_t m_n;
   int m_min;
   unsigned m_clear;
+  std::size_t m_tie;  // 1: a tie goes to alt
 };
 
 std::size_t CLzwPacker::PackChoosing(const std::uint8_t* pixels, const std::uint16_t* alt,
                                      std::size_t count, int minCodeSize, std::size_t spacing,
-                                     std::vector<std::uint8_t>* out) {
+                                     bool preferAlt, std::vector<std::uint8_t>* out) {
   out->clear();
   out->push_back(static_cast<std::uint8_t>(minCodeSize));
   CBitWriter w(out);
@@ -278,7 +285,7 @@ std::size_t CLzwPacker::PackChoosing(const std::uint8_t* pixels, const std::uint
     w.Finish();
     return out->size();
   }
-  CChoosingCoder coder(*m_table, pixels, alt, count, minCodeSize);
+  CChoosingCoder coder(*m_table, pixels, alt, count, minCodeSize, preferAlt);
   // Cut points k * step; cost[k] = fewest bits from cut k to the end, cut[k] = where its
   // segment ends.
   const std::size_t step = spacing ? spacing : count;
@@ -317,6 +324,15 @@ std::size_t CLzwPacker::PackChoosing(const std::uint8_t* pixels, const std::uint
   }
   w.Finish();
   return out->size();
+}
+
+void WriteLzwCodes(const std::vector<std::uint32_t>& codes, int minCodeSize,
+                   std::vector<std::uint8_t>* out) {
+  out->clear();
+  out->push_back(static_cast<std::uint8_t>(minCodeSize));
+  CBitWriter w(out);
+  for (const std::uint32_t c : codes) w(c & 0xFFFFu, static_cast<int>(c >> 16));
+  w.Finish();
 }
 
 int MinCodeSizeFor(const std::uint8_t* pixels, std::size_t count) {

@@ -34,10 +34,11 @@ class CLzwPacker {
   // The slow, thorough pack: per pixel the index (of pixels[i] and alt[i], alt may be null)
   // that lets the matches run longer, and clear codes where they save most, found by dynamic
   // programming over cut points about `spacing` pixels apart (0: none, one run that keeps a
-  // full dictionary). Same output form as Pack; returns its size. Every alt must be below
-  // 2^minCodeSize.
+  // full dictionary). preferAlt: where both indices match as far, take alt. Same output form
+  // as Pack; returns its size. Every alt must be below 2^minCodeSize.
   std::size_t PackChoosing(const std::uint8_t* pixels, const std::uint16_t* alt, std::size_t count,
-                           int minCodeSize, std::size_t spacing, std::vector<std::uint8_t>* out);
+                           int minCodeSize, std::size_t spacing, bool preferAlt,
+                           std::vector<std::uint8_t>* out);
 
  private:
   struct Table;
@@ -46,6 +47,11 @@ class CLzwPacker {
   bool Run(const std::uint8_t* pixels, std::size_t count, int minCodeSize, Full full, Emit& emit);
   std::unique_ptr<Table> m_table;
 };
+
+// Writes codes already chosen (each code | bit width << 16, from the first clear code to the
+// end code) as an image's data, as Pack does.
+void WriteLzwCodes(const std::vector<std::uint32_t>& codes, int minCodeSize,
+                   std::vector<std::uint8_t>* out);
 
 // The smallest minimum code size that can carry the largest index used.
 int MinCodeSizeFor(const std::uint8_t* pixels, std::size_t count);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <tuple>
 
+#include "anim/lzw_lossy.h"
 #include "anim/lzw_pack.h"
 #include "anim/read_frames.h"
 #include "gif/gif_reader.h"
@@ -133,6 +134,34 @@ CLzwPacker& ThreadPacker() {
   return packer;
 }
 
+CLossyLzw& ThreadLossyLzw() {
+  thread_local CLossyLzw lossy;
+  return lossy;
+}
+
+// A table's entries as R,G,B and their squared distances (256 x 256; entries past the table
+// are never near anything), for lossy packing.
+void TableDistances(const std::vector<Rgba>& table, std::vector<std::uint32_t>* distance,
+                    std::vector<std::uint8_t>* rgb) {
+  distance->assign(256 * 256, 0xFFFFFFFFu);
+  rgb->assign(3 * 256, 0);
+  const std::size_t n = std::min<std::size_t>(table.size(), 256);
+  for (std::size_t a = 0; a < n; ++a) {
+    (*rgb)[3 * a] = static_cast<std::uint8_t>(RgbaRed(table[a]));
+    (*rgb)[3 * a + 1] = static_cast<std::uint8_t>(RgbaGreen(table[a]));
+    (*rgb)[3 * a + 2] = static_cast<std::uint8_t>(RgbaBlue(table[a]));
+  }
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = 0; b < n; ++b) {
+      std::uint32_t sum = 0;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const int e = (*rgb)[3 * a + k] - (*rgb)[3 * b + k];
+        sum += static_cast<std::uint32_t>(e * e);
+      }
+      (*distance)[a * 256 + b] = sum;
+    }
+}
+
 // A frame chosen but not packed yet: its indices, and where a pixel could take another index
 // that shows the same (an unchanged pixel: its colour or transparency).
 struct PlannedFrame {
@@ -141,7 +170,8 @@ struct PlannedFrame {
   std::vector<std::uint16_t> alt;  // empty: no choices
   int minCode = 2;
   CLzwPacker::Full full = CLzwPacker::Full::kClear;
-  bool filled = false;      // the dictionary filled up
+  bool filled = false;                    // the dictionary filled up
+  std::vector<std::uint32_t> lossyCodes;  // lossy: the codes chosen (indices hold their pixels)
   bool spareTrans = false;  // the transparent index is there only for the thorough pack
 };
 
@@ -150,7 +180,10 @@ struct PlannedFrame {
 void PackPlanned(PlannedFrame& p, int level, bool needsGce) {
   CLzwPacker& packer = ThreadPacker();
   const std::size_t n = p.indices.size();
-  packer.Pack(p.indices.data(), n, p.minCode, p.full, &p.frame.data);
+  if (!p.lossyCodes.empty())
+    WriteLzwCodes(p.lossyCodes, p.minCode, &p.frame.data);
+  else
+    packer.Pack(p.indices.data(), n, p.minCode, p.full, &p.frame.data);
   // A spare transparent index only serves the thorough pack; a stream that may show it pays
   // for the control block it brings along.
   const int spare = p.spareTrans ? p.frame.transIndex : -1;
@@ -161,20 +194,24 @@ void PackPlanned(PlannedFrame& p, int level, bool needsGce) {
   const std::uint16_t* alt = p.alt.empty() ? nullptr : p.alt.data();
   std::size_t bestSize = p.frame.data.size();
   std::vector<std::uint8_t> best, data;
-  auto tryPack = [&](std::size_t spacing) {
+  auto tryPack = [&](std::size_t spacing, bool preferAlt) {
     const std::size_t size =
-        packer.PackChoosing(p.indices.data(), alt, n, p.minCode, spacing, &data) + extra;
+        packer.PackChoosing(p.indices.data(), alt, n, p.minCode, spacing, preferAlt, &data) + extra;
     if (size < bestSize) {
       bestSize = size;
       best.swap(data);
     }
   };
   // One run that keeps the full dictionary (segments of the cut search end soon after it
-  // fills, so they cannot stand for this).
-  tryPack(0);
-  // Cut points an eighth of a dictionary's worth of pixels apart: finer grids gain little
-  // and cost time in proportion.
-  if (p.filled) tryPack(std::max<std::size_t>(64, n * 4096 / codes / 8));
+  // fills, so they cannot stand for this), and the cut search, each with ties going either
+  // way: which way suits varies from picture to picture.
+  for (const bool preferAlt : {false, true}) {
+    if (preferAlt && !alt) break;
+    tryPack(0, preferAlt);
+    // Cut points an eighth of a dictionary's worth of pixels apart: finer grids gain little
+    // and cost time in proportion.
+    if (p.filled) tryPack(std::max<std::size_t>(64, n * 4096 / codes / 8), preferAlt);
+  }
   if (best.empty()) return;
   p.frame.data.swap(best);
   if (p.spareTrans) p.frame.transIndex = spare;
@@ -183,15 +220,19 @@ void PackPlanned(PlannedFrame& p, int level, bool needsGce) {
 // Everything one frame's candidates share; one per task when frames run in parallel.
 class CFrameCoder {
  public:
-  CFrameCoder(int level, const std::vector<Rgba>& global, const CColourMap<int>& globalMap)
-      : m_level(level), m_global(global), m_globalMap(globalMap) {}
+  CFrameCoder(int level, int lossy, const std::vector<Rgba>& global,
+              const CColourMap<int>& globalMap)
+      : m_level(level), m_lossy(lossy), m_global(global), m_globalMap(globalMap) {}
 
   // The cheapest frame that turns base into target inside rect (which holds every change);
   // base and target point at the rect's first pixel, rows stride pixels apart. False when no
   // frame can: a pixel turns transparent, or more than 256 colours are needed.
   // choices: also note which pixels may take another index (for the thorough pack).
+  // Lossy: changed pixels where mayVary (laid out as target; null: all) is set may take a
+  // near colour; the plan's indices then hold what it shows.
   bool Plan(const Rgba* base, const Rgba* target, std::ptrdiff_t stride, const Rect& rect,
-            PlannedFrame* out, std::size_t* cost, bool choices = true);
+            PlannedFrame* out, std::size_t* cost, bool choices = true,
+            const std::uint8_t* mayVary = nullptr);
 
  private:
   enum Kind : std::uint8_t { kMustClear, kChanged, kSame };
@@ -207,8 +248,14 @@ class CFrameCoder {
     CLzwPacker::Full full = CLzwPacker::Full::kClear;
     bool filled = false;
     bool noMemory = false;
+    std::vector<std::uint32_t> lossyCodes;
+    std::vector<std::uint32_t> distance;  // lossy scratch
+    std::vector<std::uint8_t> rgb, lossyIndices;
     bool spareTrans = false;
   };
+  // Lossy strings for c's indices, cleared or kept when full; taken when shorter than the
+  // exact packing (loss does not always pay where exact strings already repeat).
+  void TryLossy(Candidate* c) const;
   void Try(Pattern pattern, Candidate* c) const;
   // Indices of the pattern, colour ids mapped by toIndex (-1: not in the table), transparent
   // at transIndex; false when a colour is missing.
@@ -216,9 +263,12 @@ class CFrameCoder {
              std::vector<std::uint8_t>* indices) const;
 
   int m_level;
+  int m_lossy;
   const std::vector<Rgba>& m_global;
   const CColourMap<int>& m_globalMap;
   bool m_anyMustClear = false;
+  int m_width = 0;                   // of the rect planned
+  std::vector<std::uint8_t> m_free;  // lossy: per rect pixel, may take a near colour
   bool m_anySame = false;
   // The rect's pixels: what kind of change, and the target colour as an id into m_palette.
   std::vector<Kind> m_kinds;
@@ -262,9 +312,40 @@ bool CFrameCoder::Build(Pattern pattern, const std::vector<int>& toIndex, int tr
   return true;
 }
 
+void CFrameCoder::TryLossy(Candidate* c) const {
+  TableDistances(c->table.empty() ? m_global : c->table, &c->distance, &c->rgb);
+  LossyRule rule;
+  rule.distance = c->distance.data();
+  rule.rgb = c->rgb.data();
+  rule.width = m_width;
+  rule.limit = LossyLimit(m_lossy);
+  rule.free = m_free.data();
+  rule.transIndex = c->trans;
+  const std::size_t n = c->indices.size();
+  std::size_t packed = c->cost;
+  bool filled = false;
+  std::vector<std::uint32_t> codes;
+  for (const bool keep : {false, true}) {
+    if (keep && (!filled || m_level < 2)) break;
+    std::vector<std::uint8_t> indices = c->indices;
+    const std::size_t size = ThreadLossyLzw().Choose(indices.data(), n, c->minCode, rule, &codes,
+                                                     keep, keep ? nullptr : &filled);
+    if (size < packed) {
+      packed = size;
+      c->lossyCodes.swap(codes);
+      c->lossyIndices.swap(indices);
+    }
+  }
+  if (packed < c->cost) {
+    c->indices.swap(c->lossyIndices);
+    c->cost = packed;
+  }
+}
+
 void CFrameCoder::Try(Pattern pattern, Candidate* c) const {
   c->ok = false;
   c->noMemory = false;
+  c->lossyCodes.clear();
   c->spareTrans = false;
   const std::size_t n = m_kinds.size();
   const bool usesClear = m_anyMustClear || pattern != kOpaque;
@@ -336,19 +417,24 @@ void CFrameCoder::Try(Pattern pattern, Candidate* c) const {
       full = CLzwPacker::Full::kKeep;
     }
   }
-  c->cost = packed + kFrameOverhead;
-  if (!global) c->cost += 3u << TableBits(c->table.size() + (trans >= 0 ? 1 : 0));
   c->ok = true;
   c->trans = trans;
   c->minCode = minCode;
   c->full = full;
   c->filled = filled;
+  c->cost = packed;
+  if (m_lossy > 0) TryLossy(c);
+  c->cost += kFrameOverhead;
+  if (!global) c->cost += 3u << TableBits(c->table.size() + (trans >= 0 ? 1 : 0));
 }
 
 bool CFrameCoder::Plan(const Rgba* base, const Rgba* target, std::ptrdiff_t stride,
-                       const Rect& rect, PlannedFrame* out, std::size_t* cost, bool choices) {
+                       const Rect& rect, PlannedFrame* out, std::size_t* cost, bool choices,
+                       const std::uint8_t* mayVary) {
   const int rw = rect.x1 - rect.x0, rh = rect.y1 - rect.y0;
   const std::size_t n = static_cast<std::size_t>(rw) * rh;
+  m_width = rw;
+  if (m_lossy > 0) m_free.assign(n, 0);
   m_kinds.resize(n);
   m_ids.resize(n);
   m_palette.clear();
@@ -388,6 +474,7 @@ bool CFrameCoder::Plan(const Rgba* base, const Rgba* target, std::ptrdiff_t stri
       if (t != b) {
         m_kinds[i] = kChanged;
         ++m_changedCount[lastId];
+        if (m_lossy > 0 && (!mayVary || mayVary[y * stride + x])) m_free[i] = 1;
       } else {
         m_kinds[i] = kSame;
         ++m_sameCount[lastId];
@@ -430,6 +517,7 @@ bool CFrameCoder::Plan(const Rgba* base, const Rgba* target, std::ptrdiff_t stri
   out->minCode = c.minCode;
   out->full = c.full;
   out->filled = c.filled;
+  out->lossyCodes.swap(c.lossyCodes);
   out->spareTrans = c.spareTrans;
   out->alt.clear();
   if (choices && m_level >= 3 && c.trans >= 0 && m_anySame) {
@@ -458,6 +546,7 @@ bool CFrameCoder::Plan(const Rgba* base, const Rgba* target, std::ptrdiff_t stri
 struct Pending {
   std::vector<Rgba> target;
   std::vector<Rgba> base;
+  std::vector<std::uint8_t> mayVary;  // lossy: pixels whose source changed (empty: all)
   int delay = 0;
   GIFEXTENSIONLIST extensions;
   int sourceFrames = 1;
@@ -487,6 +576,7 @@ class COptimizer {
   COptimizer(const OptimizeInput& in, const OptimizeOptions& opt, OptimizedGif* out)
       : m_in(in),
         m_level(std::clamp(opt.level, 1, 3)),
+        m_lossy(std::clamp(opt.lossy, 0, kMaxLossy)),
         m_fold(m_level >= 2 && opt.foldUnchanged),
         m_out(*out) {}
   OptimizeResult Run();
@@ -495,8 +585,15 @@ class COptimizer {
   bool PlanColours();
   // Decides the pending frame with the disposal that suits the next picture (null: none
   // follows), queues it, and gives the canvas the next frame is drawn on.
-  bool Emit(const Rgba* next, std::vector<Rgba>* nextBase);
-  bool EmitChoosing(const Rgba* next, std::vector<Rgba>* nextBase);
+  // Lossy: *shown gets the picture the frame shows.
+  bool Emit(const Rgba* next, std::vector<Rgba>* nextBase, std::vector<Rgba>* shown = nullptr);
+  bool EmitChoosing(const Rgba* next, std::vector<Rgba>* nextBase, std::vector<Rgba>* shown);
+  // Lossy: the next target is the source picture, except that pixels the source did not change
+  // keep exactly what is shown now, so earlier loss never crawls nor costs bytes again.
+  void NextLossyTarget(const Rgba* source, const std::vector<Rgba>& shown,
+                       std::vector<Rgba>* target, std::vector<std::uint8_t>* mayVary) const;
+  // The colours a planned frame draws, over picture.
+  void Show(const PlannedFrame& plan, std::vector<Rgba>* picture) const;
   void Queue(FrameJob&& job);
   // Plans and packs the jobs on the pool; appends them in order. False when one could not be
   // planned.
@@ -510,6 +607,7 @@ class COptimizer {
 
   const OptimizeInput& m_in;
   int m_level;
+  int m_lossy;
   bool m_fold;
   OptimizedGif& m_out;
   int m_w = 0, m_h = 0;
@@ -517,6 +615,7 @@ class COptimizer {
   CFrameComposer m_composer;
   CColourMap<int> m_globalMap;
   Pending m_pending;
+  std::vector<Rgba> m_source;  // lossy: the source picture of the pending frame
   std::vector<FrameJob> m_jobs;
   std::size_t m_batch = 1;
   std::vector<std::unique_ptr<CFrameCoder>> m_coders;  // per job slot, or per disposal
@@ -529,6 +628,30 @@ class COptimizer {
   bool m_flushOk = true;
   std::jthread m_flusher;  // last: joined before the rest goes
 };
+
+void COptimizer::NextLossyTarget(const Rgba* source, const std::vector<Rgba>& shown,
+                                 std::vector<Rgba>* target,
+                                 std::vector<std::uint8_t>* mayVary) const {
+  target->assign(source, source + m_pixels);
+  mayVary->assign(m_pixels, 1);
+  for (std::size_t i = 0; i < m_pixels; ++i)
+    if (source[i] == m_source[i]) {
+      (*target)[i] = shown[i];
+      (*mayVary)[i] = 0;
+    }
+}
+
+void COptimizer::Show(const PlannedFrame& plan, std::vector<Rgba>* picture) const {
+  const OptimizedFrame& f = plan.frame;
+  const std::vector<Rgba>& table = f.localTable.empty() ? m_out.globalTable : f.localTable;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      const int v = plan.indices[static_cast<std::size_t>(y) * f.width + x];
+      if (v != f.transIndex && v < static_cast<int>(table.size()))
+        (*picture)[static_cast<std::size_t>(f.top + y) * m_w + f.left + x] =
+            table[static_cast<std::size_t>(v)];
+    }
+}
 
 void COptimizer::Queue(FrameJob&& job) {
   job.delay = m_pending.delay;
@@ -592,8 +715,10 @@ bool COptimizer::Flush(std::vector<FrameJob>& jobs) {
   return done;
 }
 
-bool COptimizer::Emit(const Rgba* next, std::vector<Rgba>* nextBase) {
-  if (m_level >= 3) return EmitChoosing(next, nextBase);
+bool COptimizer::Emit(const Rgba* next, std::vector<Rgba>* nextBase, std::vector<Rgba>* shown) {
+  // Lossy frames are planned one after the other: the next one starts from what this one
+  // shows.
+  if (m_level >= 3 || m_lossy > 0) return EmitChoosing(next, nextBase, shown);
   // Without the search the disposal follows from the pictures alone, so frames can be
   // planned in parallel: background only where the next picture needs pixels cleared.
   const std::vector<Rgba>& base = m_pending.base;
@@ -620,19 +745,25 @@ bool COptimizer::Emit(const Rgba* next, std::vector<Rgba>* nextBase) {
   return true;
 }
 
-bool COptimizer::EmitChoosing(const Rgba* next, std::vector<Rgba>* nextBase) {
+bool COptimizer::EmitChoosing(const Rgba* next, std::vector<Rgba>* nextBase,
+                              std::vector<Rgba>* shown) {
   const std::vector<Rgba>& base = m_pending.base;
   const std::vector<Rgba>& target = m_pending.target;
   const Rect changes = Changes(base.data(), target.data(), m_w, m_h);
   const Rect clear = next ? ToClear(target.data(), next, m_w, m_h) : Rect{};
   std::vector<int> disposals;
-  if (!next || clear.Empty()) disposals.push_back(1);
-  if (next) disposals.push_back(2);
-  if (next && !changes.Empty()) disposals.push_back(3);
+  if (m_level < 3) {
+    disposals.push_back(clear.Empty() ? 1 : 2);  // as Emit decides
+  } else {
+    if (!next || clear.Empty()) disposals.push_back(1);
+    if (next) disposals.push_back(2);
+    if (next && !changes.Empty()) disposals.push_back(3);
+  }
+  const std::uint8_t* mayVary = m_pending.mayVary.empty() ? nullptr : m_pending.mayVary.data();
 
   struct Choice {
     PlannedFrame plan;
-    std::vector<Rgba> after;
+    std::vector<Rgba> after, shown;
     std::size_t cost = 0, nextCost = 0;
     bool ok = false, nextOk = false;
   };
@@ -645,12 +776,18 @@ bool COptimizer::EmitChoosing(const Rgba* next, std::vector<Rgba>* nextBase) {
     Rect rect = changes;
     if (disposal == 2) rect.Add(clear);
     rect = Drawable(rect);
-    if (!coder.Plan(At(base, rect), At(target, rect), m_w, rect, &c.plan, &c.cost)) return;
+    if (!coder.Plan(At(base, rect), At(target, rect), m_w, rect, &c.plan, &c.cost, true,
+                    mayVary ? mayVary + (At(target, rect) - target.data()) : nullptr))
+      return;
+    if (m_lossy > 0) {
+      c.shown = target;
+      Show(c.plan, &c.shown);
+    }
     if (!next) {
       c.ok = true;
       return;
     }
-    c.after = target;
+    c.after = m_lossy > 0 ? c.shown : target;
     if (disposal == 2) FillRect(c.after, m_w, rect, nullptr);
     if (disposal == 3) FillRect(c.after, m_w, rect, base.data());
     // The next picture must be reachable: nothing it wants transparent may be left opaque.
@@ -659,9 +796,17 @@ bool COptimizer::EmitChoosing(const Rgba* next, std::vector<Rgba>* nextBase) {
     c.ok = true;
     if (disposals.size() < 2) return;
     PlannedFrame probe;
-    const Rect r = Drawable(Changes(c.after.data(), next, m_w, m_h));
-    c.nextOk = coder.Plan(At(c.after, r), next + static_cast<std::size_t>(r.y0) * m_w + r.x0, m_w,
-                          r, &probe, &c.nextCost, false);
+    const Rgba* want = next;
+    std::vector<Rgba> lossyTarget;
+    std::vector<std::uint8_t> lossyVary;
+    if (m_lossy > 0) {
+      NextLossyTarget(next, c.shown, &lossyTarget, &lossyVary);
+      want = lossyTarget.data();
+    }
+    const Rect r = Drawable(Changes(c.after.data(), want, m_w, m_h));
+    const std::size_t at = static_cast<std::size_t>(r.y0) * m_w + r.x0;
+    c.nextOk = coder.Plan(At(c.after, r), want + at, m_w, r, &probe, &c.nextCost, false,
+                          m_lossy > 0 ? lossyVary.data() + at : nullptr);
   };
   RunOrdered(
       disposals.size(), disposals.size(),
@@ -692,6 +837,7 @@ bool COptimizer::EmitChoosing(const Rgba* next, std::vector<Rgba>* nextBase) {
   if (best < 0) return false;
   Choice& c = choices[static_cast<std::size_t>(best)];
   if (nextBase) *nextBase = std::move(c.after);
+  if (shown) *shown = std::move(c.shown);
   FrameJob job;
   job.planned = job.ok = true;
   job.disposal = disposals[static_cast<std::size_t>(best)];
@@ -810,7 +956,8 @@ OptimizeResult COptimizer::Run() {
     m_batch = static_cast<std::size_t>(std::max(4, 2 * GetThreadCount()));
     m_coders.clear();
     for (std::size_t k = 0; k < (m_level >= 3 ? 3 : m_batch); ++k)
-      m_coders.push_back(std::make_unique<CFrameCoder>(m_level, m_out.globalTable, m_globalMap));
+      m_coders.push_back(
+          std::make_unique<CFrameCoder>(m_level, m_lossy, m_out.globalTable, m_globalMap));
 
     m_composer.Restart();
     GIFEXTENSIONLIST carried;  // blocks of merged frames, for the next frame written
@@ -824,6 +971,7 @@ OptimizeResult COptimizer::Run() {
       if (i == 0) {
         m_pending.base.assign(m_pixels, kClear);
         m_pending.target.assign(t, t + m_pixels);
+        if (m_lossy > 0) m_source.assign(t, t + m_pixels);
         m_pending.delay = delay;
         if (ext) m_pending.extensions = *ext;
         continue;
@@ -831,16 +979,21 @@ OptimizeResult COptimizer::Run() {
       // A picture that changes nothing only lengthens the one before. Zero delays stay: many
       // viewers show such a frame for a while, so folding would change the timing.
       if (m_fold && delay > 0 && m_pending.delay > 0 && m_pending.delay + delay <= kMaxDelay &&
-          std::memcmp(t, m_pending.target.data(), m_pixels * sizeof(Rgba)) == 0) {
+          std::memcmp(t, (m_lossy > 0 ? m_source : m_pending.target).data(),
+                      m_pixels * sizeof(Rgba)) == 0) {
         m_pending.delay += delay;
         ++m_pending.sourceFrames;
         if (ext) carried.insert(carried.end(), ext->begin(), ext->end());
         continue;
       }
-      std::vector<Rgba> nextBase;
-      if (!Emit(t, &nextBase) || m_failed) return Failure();
+      std::vector<Rgba> nextBase, shown;
+      if (!Emit(t, &nextBase, &shown) || m_failed) return Failure();
       m_pending.base = std::move(nextBase);
       m_pending.target.assign(t, t + m_pixels);
+      if (m_lossy > 0) {
+        NextLossyTarget(t, shown, &m_pending.target, &m_pending.mayVary);
+        m_source.assign(t, t + m_pixels);
+      }
       m_pending.delay = delay;
       m_pending.sourceFrames = 1;
       m_pending.extensions = std::move(carried);
@@ -853,6 +1006,20 @@ OptimizeResult COptimizer::Run() {
     return OptimizeResult::kNoMemory;
   }
   return OptimizeResult::kOk;
+}
+
+bool WithinLossy(const Rgba* want, const Rgba* got, std::size_t pixels, int lossy) {
+  if (lossy <= 0) return false;
+  const std::uint32_t limit = LossyLimit(lossy);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const Rgba a = want[i], b = got[i];
+    if (a == b) continue;
+    if (a == kClear || b == kClear) return false;
+    const int dr = RgbaRed(a) - RgbaRed(b), dg = RgbaGreen(a) - RgbaGreen(b),
+              db = RgbaBlue(a) - RgbaBlue(b);
+    if (static_cast<std::uint32_t>(dr * dr + dg * dg + db * db) > limit) return false;
+  }
+  return true;
 }
 
 void PutWord(std::vector<std::uint8_t>& b, int v) {
@@ -928,7 +1095,7 @@ std::vector<std::uint8_t> OptimizedGifBytes(const OptimizedGif& gif) {
 }
 
 bool VerifyOptimizedGif(const std::vector<std::uint8_t>& bytes, const OptimizeInput& input,
-                        const OptimizedGif& gif) {
+                        const OptimizedGif& gif, int lossy) {
   GIFREADRESULT back;
   if (!ReadGifMemory(bytes.data(), bytes.size(), &back)) return false;
   if (back.images.size() != gif.frames.size() || back.nLoopCount != input.loopCount ||
@@ -946,7 +1113,9 @@ bool VerifyOptimizedGif(const std::vector<std::uint8_t>& bytes, const OptimizeIn
     for (int k = 0; k < gif.frames[j].sourceFrames; ++k, ++i) {
       if (i >= static_cast<int>(input.delays.size()) || !input.draw(i, want)) return false;
       delay += input.delays[static_cast<std::size_t>(i)];
-      if (std::memcmp(want.Pixels(), got.Pixels(), pixels * sizeof(Rgba)) != 0) return false;
+      if (std::memcmp(want.Pixels(), got.Pixels(), pixels * sizeof(Rgba)) != 0 &&
+          !WithinLossy(want.Pixels(), got.Pixels(), pixels, lossy))
+        return false;
     }
     if (back.images[j].nDelay != delay) return false;
   }
@@ -961,7 +1130,7 @@ OptimizeOutcome OptimizeToBytes(const OptimizeInput& input, const OptimizeOption
   OptimizeOutcome outcome = OptimizeOutcome::kFailed;
   if (OptimizeAnimation(input, options, &gif) == OptimizeResult::kOk) {
     *out = OptimizedGifBytes(gif);
-    if (!VerifyOptimizedGif(*out, input, gif)) {
+    if (!VerifyOptimizedGif(*out, input, gif, options.lossy)) {
       outcome = OptimizeOutcome::kVerifyFailed;
     } else if (original && out->size() >= original->size()) {
       outcome = OptimizeOutcome::kKeptOriginal;

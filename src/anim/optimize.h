@@ -20,8 +20,14 @@
 #include "gif/gif_extensions.h"
 #include "platform/file/file.h"
 
+inline constexpr int kMaxLossy = 200;
+
 struct OptimizeOptions {
   int level = 2;  // 1..3
+  // 0: the pictures exactly. N > 0: a changed pixel may show a colour whose squared 8-bit RGB
+  // distance from its own is at most 10 N where that makes the data shorter; transparency and
+  // pixels the source left unchanged from the picture before stay exactly as shown.
+  int lossy = 0;
   // Level 2 and up: a picture that changes nothing lengthens the frame before. Off where the
   // caller's frame count is the point (an edit that merges frames only when asked to).
   bool foldUnchanged = true;
@@ -92,6 +98,7 @@ struct GIFREADRESULT;
 OptimizeInput OptimizeInputFromGif(const GIFREADRESULT& gif);
 
 // Reads the bytes back with the program's own reader, composes them and compares every
-// picture, and the delays, with the input's; true only when all agree.
+// picture, and the delays, with the input's; true only when all agree (pixels within the
+// distance `lossy` allows, transparency exactly).
 bool VerifyOptimizedGif(const std::vector<std::uint8_t>& bytes, const OptimizeInput& input,
-                        const OptimizedGif& gif);
+                        const OptimizedGif& gif, int lossy = 0);

@@ -103,7 +103,8 @@ struct CRecordingEncoder::Frame {
 CRecordingEncoder::CRecordingEncoder(int width, int height)
     : m_width(width),
       m_height(height),
-      m_maxPending(std::max(2, 2 * SharedThreadPool().ThreadCount())) {}
+      // Room for a burst of changes while the pool catches up, instead of a late grab.
+      m_maxPending(std::max(8, 4 * SharedThreadPool().ThreadCount())) {}
 
 CRecordingEncoder::~CRecordingEncoder() {
   std::unique_lock lock(m_mutex);

@@ -203,7 +203,14 @@ void CRecordFrame::SnapToWindowUnderPointer() {
   const QPoint at = QCursor::pos();
   const std::uint32_t self = static_cast<std::uint32_t>(winId());
   CaptureRect found;
-  if (FindWindowAt(std::string(), at.x(), at.y(), &self, 1, &found)) SetHole(found);
+  const qreal scale = devicePixelRatioF();
+  if (!FindWindowAt(std::string(), qRound(at.x() * scale), qRound(at.y() * scale), &self, 1,
+                    &found))
+    return;
+  if (scale != 1)
+    found = {qRound(found.x / scale), qRound(found.y / scale), qRound(found.width / scale),
+             qRound(found.height / scale)};
+  SetHole(found);
 }
 
 void CRecordFrame::keyPressEvent(QKeyEvent* event) {
@@ -284,6 +291,12 @@ void CRecordFrame::BeginRecording() {
   request.kind = CaptureRequest::Kind::kRegion;
   request.region = m_hole;
   request.pointer = m_pPointer->isChecked();
+  // The screen counts device pixels; the window, scaled ones.
+  const qreal scale = devicePixelRatioF();
+  if (scale != 1) {
+    request.region = {qRound(m_hole.x * scale), qRound(m_hole.y * scale),
+                      qRound(m_hole.width * scale), qRound(m_hole.height * scale)};
+  }
   CaptureOpenResult opened = OpenScreenSource(request);
   if (!opened.source) {
     m_state = State::kIdle;

@@ -6,8 +6,10 @@
 #include "anim/doc_optimize.h"
 #include "platform/file/file.h"
 #include "platform/framework/ui_services.h"
+#include "platform/ui/doc_template.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/strings.h"
+#include "platform/ui/win_app.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
 #include "view/view.h"
@@ -56,7 +58,11 @@ void CGifViewerView::OnFileOptimizeSaveAs() {
     AfxMessageBox(IDS_SAVE_ANIMATION_FAILED, MB_OK);
     return;
   }
-  // Like 另存为: the document now is that file.
-  doc->SetPathName(target);
+  // Like 另存为: the document now is that file, under that name in its window and the recent
+  // files.
   doc->SetModifiedFlag(FALSE);
+  if (CWinApp* app = AfxGetApp(); app && app->GetDocTemplate())
+    app->GetDocTemplate()->SavedAs(doc, QFileInfo(path).absoluteFilePath());
+  else
+    doc->SetPathName(target);
 }

@@ -69,15 +69,17 @@ TEST(LzwPack, ChoosingStreamsDecodeToAllowedIndices) {
     int w, h, minCode, colours;
     int choicePercent;
     std::size_t spacing;
+    bool preferAlt;
   };
   const Case cases[] = {
-      {"no choices, one run", 64, 64, 2, 4, 0, 0},
-      {"choices, one run past a full dictionary", 300, 200, 3, 8, 40, 0},
-      {"cuts every 64 pixels", 300, 200, 3, 8, 40, 64},
-      {"a cut at any pixel", 90, 60, 2, 4, 30, 1},
-      {"cuts far apart, 8-bit codes", 400, 300, 8, 256, 30, 5000},
-      {"every pixel may choose", 200, 100, 2, 3, 100, 700},
-      {"one-pixel image", 1, 1, 2, 2, 100, 64},
+      {"no choices, one run", 64, 64, 2, 4, 0, 0, false},
+      {"choices, one run past a full dictionary", 300, 200, 3, 8, 40, 0, false},
+      {"ties to the other index", 300, 200, 3, 8, 40, 0, true},
+      {"cuts every 64 pixels", 300, 200, 3, 8, 40, 64, true},
+      {"a cut at any pixel", 90, 60, 2, 4, 30, 1, false},
+      {"cuts far apart, 8-bit codes", 400, 300, 8, 256, 30, 5000, false},
+      {"every pixel may choose", 200, 100, 2, 3, 100, 700, true},
+      {"one-pixel image", 1, 1, 2, 2, 100, 64, true},
   };
   std::mt19937 rng(7);
   CLzwPacker packer;
@@ -95,7 +97,7 @@ TEST(LzwPack, ChoosingStreamsDecodeToAllowedIndices) {
     }
     std::vector<std::uint8_t> data;
     const std::size_t size =
-        packer.PackChoosing(px.data(), alt.data(), n, c.minCode, c.spacing, &data);
+        packer.PackChoosing(px.data(), alt.data(), n, c.minCode, c.spacing, c.preferAlt, &data);
     EXPECT_EQ(size, data.size());
     const Bytes file = OneImageGif(c.w, c.h, data);
     std::vector<Bytes> decoded = {OurDecode(file)};
@@ -124,7 +126,7 @@ TEST(LzwPack, ChoicesShortenTheStream) {
   CLzwPacker packer;
   std::vector<std::uint8_t> data;
   const std::size_t plain = packer.PackedSize(px.data(), n, 2, CLzwPacker::Full::kClear);
-  EXPECT_LT(packer.PackChoosing(px.data(), alt.data(), n, 2, 1000, &data) * 10, plain);
+  EXPECT_LT(packer.PackChoosing(px.data(), alt.data(), n, 2, 1000, false, &data) * 10, plain);
 }
 
 }  // namespace
