@@ -438,7 +438,7 @@ Please use a file name ending in .gif.</translation>
     </message>
     <message>
         <source>鼠标指针</source>
-        <translation>Mouse pointer</translation>
+        <translation>Pointer</translation>
     </message>
     <message>
         <source>吸附窗口</source>
