@@ -265,6 +265,26 @@ Do you want to replace it?</translation>
         <source>正在导出 %1…</source>
         <translation>Exporting %1…</translation>
     </message>
+    <message>
+        <source>正在估算大小…</source>
+        <translation>Estimating the size…</translation>
+    </message>
+    <message>
+        <source>约 %1</source>
+        <translation>about %1</translation>
+    </message>
+    <message>
+        <source>放不下：最小 %1</source>
+        <translation>does not fit: smallest %1</translation>
+    </message>
+    <message>
+        <source>无法估算</source>
+        <translation>cannot estimate</translation>
+    </message>
+    <message>
+        <source>无法把动画放进 %1：能做到的最小是 %2。未保存。</source>
+        <translation>The animation cannot be made to fit in %1: the smallest it can be is %2. Nothing was saved.</translation>
+    </message>
 </context>
 <context>
     <name>CInsertFramesDlg</name>
@@ -374,6 +394,61 @@ Please use a file name ending in .gif.</translation>
     </message>
 </context>
 <context>
+    <name>COptimizeOptionsDlg</name>
+    <message>
+        <source>优化选项</source>
+        <translation>Optimisation Options</translation>
+    </message>
+    <message>
+        <source>不抖动</source>
+        <translation>No dithering</translation>
+    </message>
+    <message>
+        <source>误差扩散</source>
+        <translation>Error diffusion</translation>
+    </message>
+    <message>
+        <source>有序抖动</source>
+        <translation>Ordered dithering</translation>
+    </message>
+    <message>
+        <source>无损</source>
+        <translation>Lossless</translation>
+    </message>
+    <message>
+        <source>有损</source>
+        <translation>Lossy</translation>
+    </message>
+    <message>
+        <source>目标大小</source>
+        <translation>Target size</translation>
+    </message>
+    <message>
+        <source>估算大小(&amp;E)</source>
+        <translation>&amp;Estimate Size</translation>
+    </message>
+    <message>
+        <source>颜色数(&amp;C):</source>
+        <translation>&amp;Colours:</translation>
+    </message>
+    <message>
+        <source>抖动(&amp;D):</source>
+        <translation>&amp;Dithering:</translation>
+    </message>
+    <message>
+        <source>压缩(&amp;M):</source>
+        <translation>Co&amp;mpression:</translation>
+    </message>
+    <message>
+        <source>有损程度(&amp;L):</source>
+        <translation>&amp;Lossy level:</translation>
+    </message>
+    <message>
+        <source>目标大小(&amp;T):</source>
+        <translation>&amp;Target size:</translation>
+    </message>
+</context>
+<context>
     <name>COptionsDlg</name>
     <message>
         <source>选项</source>
@@ -438,7 +513,7 @@ Please use a file name ending in .gif.</translation>
     </message>
     <message>
         <source>鼠标指针</source>
-        <translation>Mouse pointer</translation>
+        <translation>Pointer</translation>
     </message>
     <message>
         <source>吸附窗口</source>

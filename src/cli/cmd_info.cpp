@@ -7,6 +7,7 @@
 
 #include "cli/cli_io.h"
 #include "cli/commands.h"
+#include "formats/picture_stream.h"
 #include "gif/gif_hash.h"
 #include "gif/gif_reader.h"
 #include "platform/file/file.h"
@@ -93,11 +94,72 @@ void PrintText(const std::string& path, const GIFREADRESULT& gif, const GIFIMAGE
   }
 }
 
+// What info tells of another format: the picture size, how many pictures and how long they
+// show. A video is not decoded: its count is the estimate at the default sampling.
+struct PictureSummary : CPictureSink {
+  bool video = false;
+  PictureStreamInfo info;
+  int pictures = 0;
+  long long durationCs = 0;
+  bool Begin(const PictureStreamInfo& i) override {
+    info = i;
+    return !video;
+  }
+  bool Picture(const std::uint8_t*, int delayCs) override {
+    ++pictures;
+    durationCs += delayCs < 0 ? 0 : delayCs;
+    return true;
+  }
+};
+
+int PrintPictureInfo(const CliArgs& args, const CliInput& in, ImageFormat format, bool json) {
+  PictureSummary summary;
+  summary.video = format == ImageFormat::kVideo;
+  const VideoOptions sampling;
+  const FormatResult r = ReadPictures(in.Path(), format, sampling, summary);
+  if (!r && !(summary.video && r.status == FormatStatus::kCancelled))
+    return CliFail(args, in.Name(), r.reason);
+  const int count = summary.video ? summary.info.frameCount : summary.pictures;
+  if (json) {
+    std::printf("{\"format\":\"%s\",\"width\":%d,\"height\":%d,\"pictures\":%d",
+                ImageFormatName(format), summary.info.width, summary.info.height, count);
+    if (summary.video)
+      std::printf(",\"estimated\":true,\"fps\":%g}\n", sampling.fps);
+    else
+      std::printf(",\"loop\":%d,\"duration\":%lld}\n", summary.info.loopCount, summary.durationCs);
+    return 0;
+  }
+  std::printf("%s: %s, %d x %d, ", in.Name().c_str(), ImageFormatName(format), summary.info.width,
+              summary.info.height);
+  if (summary.video) {
+    std::printf("about %d pictures at %g a second (convert --fps)\n", count, sampling.fps);
+  } else if (count == 1 && summary.durationCs == 0) {
+    std::printf("1 picture\n");
+  } else {
+    std::printf("%d picture%s, %lld cs, loop ", count, count == 1 ? "" : "s", summary.durationCs);
+    if (summary.info.loopCount < 0)
+      std::printf("none (play once)\n");
+    else if (summary.info.loopCount == 0)
+      std::printf("0 (forever)\n");
+    else
+      std::printf("%d\n", summary.info.loopCount);
+  }
+  return 0;
+}
+
 int RunInfo(const CliArgs& args) {
   CliInput in(args);
   if (const int status = in.Open(args.Operands()[0])) return status;
   const bool json = args.Has("--json"), hash = args.Has("--hash");
   if (in.Kind() == CliFileKind::kBmp) return PrintBmpInfo(in, json);
+  if (in.Kind() != CliFileKind::kGif) {
+    const ImageFormat format = DetectImageFormat(in.Path());
+    if (format != ImageFormat::kGif && format != ImageFormat::kBmp &&
+        format != ImageFormat::kUnknown) {
+      if (hash) return args.UsageError("--hash is for GIF files");
+      return PrintPictureInfo(args, in, format, json);
+    }
+  }
   GIFREADRESULT gif;
   if (!ReadGifFile(in.Path(), &gif)) return in.ReadFailed("GIF or BMP");
   if (const int status = in.CheckRepairs()) return status;
@@ -124,10 +186,12 @@ const CliCommand kInfoCommand = {
     "info",
     "FILE",
     "screen size, loop count and every image's size, position, delay, disposal and transparency",
-    "For a BMP file: its size, bits per pixel, compression and colours used.",
+    "For a BMP file: its size, bits per pixel, compression and colours used. For PNG, APNG, "
+    "JPEG, WebP and video: the format, the picture size, how many pictures and how long they show "
+    "(a video's count is estimated for convert's default --fps 10).",
     kInfoOptions,
     1,
     1,
     RunInfo,
-    "*.@(gif|GIF|bmp|BMP)",
+    "*.@(gif|GIF|bmp|BMP|png|PNG|apng|jpg|JPG|jpeg|webp|mp4|webm|mkv|mov|avi)",
 };

@@ -79,7 +79,13 @@ CRecordFrame::CRecordFrame(Finished finished, QWidget* parent)
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
   const int w = std::min(640, area.width() - 4 * kBorder);
   const int h = std::min(360, area.height() / 2);
-  SetHole({area.center().x() - w / 2, area.center().y() - h / 2, w, h});
+  CaptureRect first{area.center().x() - w / 2, area.center().y() - h / 2, w, h};
+  SetHole(first);
+  // A bar wider than the ring centres the whole frame instead, so the bar's end is on screen.
+  if (width() > w + 2 * kBorder) {
+    first.x = std::max(area.left() + kBorder, area.center().x() - width() / 2 + kBorder);
+    SetHole(first);
+  }
 }
 
 CRecordFrame::~CRecordFrame() {

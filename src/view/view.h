@@ -129,6 +129,8 @@ class CGifViewerView : public CScrollView, public CUndoStrip {
   std::function<QString(const QString& proposed)> m_promptFramePath;
   // The name 优化另存为 asks for; empty when cancelled. Tests put their own in.
   std::function<QString(const QString& proposed)> m_promptOptimizedPath;
+  // 优化另存为's options dialog; false when cancelled. Tests put their own in.
+  std::function<bool(struct OptimizeChoices* choices)> m_askOptimizeChoices;
   // The timeline tools' dialogs (tests answer them): false when cancelled.
   std::function<bool(int* pPercent)> m_askSpeed;
   std::function<bool(int* pEvery)> m_askDropEvery;

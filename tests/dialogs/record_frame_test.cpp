@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "platform/ui/translations.h"
+
 // The frame's window is only its ring and its bar: the recorded middle is cut out of it, so
 // the frame can never be in the recording, and the bar stays on the screen.
 TEST(RecordFrame, TheMiddleIsNotPartOfTheWindowAndTheBarStaysOnScreen) {
@@ -50,4 +52,20 @@ TEST(RecordFrame, TheMiddleIsNotPartOfTheWindowAndTheBarStaysOnScreen) {
   QTest::mouseClick(frame.m_pStop, Qt::LeftButton);
   EXPECT_EQ(frame.GetState(), CRecordFrame::State::kIdle);
   EXPECT_FALSE(finished);
+}
+
+// A first frame whose bar is wider than its ring is centred as a whole, so the bar's far end
+// (关闭) is on the screen too, in either language.
+TEST(RecordFrame, AFreshFrameLiesWhollyOnTheScreenInEachLanguage) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const char* language : {"en", "zh"}) {
+    ASSERT_TRUE(SetInterfaceLanguage(QLatin1String(language)));
+    CRecordFrame frame([](std::vector<std::uint8_t>) {});
+    ASSERT_LE(frame.width(), screen.width()) << language;
+    EXPECT_TRUE(screen.contains(frame.geometry())) << language;
+    const QRect close(frame.m_pClose->mapTo(&frame, QPoint(0, 0)) + frame.geometry().topLeft(),
+                      frame.m_pClose->size());
+    EXPECT_TRUE(screen.contains(close)) << language;
+  }
+  ASSERT_TRUE(SetInterfaceLanguage(QStringLiteral("zh")));
 }

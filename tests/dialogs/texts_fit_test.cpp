@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs in each interface language: every label and button is given at least the room
-// its text asks for, so no translation is cut.
+// its text asks for, so no translation is cut, and under English none shows Chinese.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -25,6 +27,7 @@
 #include "platform/ui/long_work_dlg.h"
 #include "platform/ui/translations.h"
 #include "res/string_ids.h"
+#include "support/chinese_text.h"
 #include "support/dib8_builder.h"
 
 namespace {
@@ -64,6 +67,28 @@ QStringList CutTexts(QWidget* root) {
                  .arg(need.height());
   }
   return cut;
+}
+
+// Every text under root that shows Chinese: title, labels, buttons, group boxes, list entries,
+// tooltips and spin box affixes.
+QStringList ChineseTexts(QWidget* root) {
+  QStringList found;
+  auto check = [&](const QString& text) {
+    if (testsupport::HasChinese(text)) found << text;
+  };
+  check(root->windowTitle());
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    check(w->toolTip());
+    if (auto* label = qobject_cast<QLabel*>(w)) check(label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) check(button->text());
+    if (auto* box = qobject_cast<QGroupBox*>(w)) check(box->title());
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < combo->count(); ++i) check(combo->itemText(i));
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) check(spin->text());
+  }
+  return found;
 }
 
 struct Frame {
@@ -130,6 +155,9 @@ TEST(DialogTexts, EveryLabelAndButtonFitsInEachLanguage) {
       dlg->show();
       QApplication::processEvents();
       EXPECT_EQ(CutTexts(dlg.get()).join('\n').toStdString(), "") << language << " " << c.name;
+      if (QLatin1String(language) == QLatin1String("en")) {
+        EXPECT_EQ(ChineseTexts(dlg.get()).join('\n').toStdString(), "") << c.name;
+      }
       dlg->hide();
     }
   }

@@ -216,6 +216,24 @@ TEST(Export, CliKnowsPipedClipsAndNoReduceSaysWhatItRefuses) {
   std::string out;
   EXPECT_EQ(Cli("convert -o " + q + "piped.gif' - < " + q + "clip.mp4'", &out), 0) << out;
   EXPECT_NE(out.find("10 frames, 16x8"), std::string::npos) << out;
+  // info tells the format, the size and the pictures; a clip's count is the sampling's estimate.
+  ASSERT_EQ(Cli("export --format apng " + q + "clip.mp4' " + q + "clip.apng'"), 0);
+  const struct {
+    std::string args;
+    const char* says;
+  } infos[] = {
+      {"info - < " + q + "clip.mp4'", "standard input: video, 16 x 8, about 10 pictures"},
+      {"info " + q + "many.png'", "many.png: png, 40 x 40, 1 picture\n"},
+      {"info --json " + q + "clip.apng'",
+       "{\"format\":\"apng\",\"width\":16,\"height\":8,\"pictures\":10,\"loop\":0,"
+       "\"duration\":100}"},
+  };
+  for (const auto& i : infos) {
+    out.clear();
+    EXPECT_EQ(Cli(i.args, &out), 0) << i.args;
+    EXPECT_NE(out.find(i.says), std::string::npos) << out;
+  }
+
   const struct {
     const char* input;
     const char* named;

@@ -102,6 +102,26 @@ TEST(LongWork, BoxShowsTheLabelAndHowFarTheWorkGot) {
   EXPECT_EQ(value * 4, maximum);
 }
 
+// A window asked to close while the work runs stays open; the box itself still closes as 取消.
+TEST(LongWork, WindowsStayOpenWhileTheWorkRuns) {
+  QWidget window;
+  window.show();
+  std::atomic<bool> go{false};
+  bool stillOpen = false;
+  QTimer::singleShot(50, [&] {  // before the box shows
+    window.close();
+    stillOpen = window.isVisible();
+    go = true;
+  });
+  const LongWorkOutcome outcome =
+      RunLongWork(nullptr, QStringLiteral("正在处理"),
+                  [&](const WorkProgress&, std::stop_token stop) { return WaitFor(go, stop); });
+  EXPECT_EQ(outcome, LongWorkOutcome::kDone);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.close()) << "closes work again afterwards";
+}
+
 // Escape asks the work to stop like 取消 does, and the box waits for the work to end.
 TEST(LongWork, EscapeCancelsAndTheServicesRunTheSameBox) {
   CQtUiServices services;

@@ -2,6 +2,9 @@
 // The frame commands of the view: enable rules, the edits, their undo steps and messages.
 
 #include <gtest/gtest.h>
+#include <set>
+#include "anim/doc_optimize_choices.h"
+#include "anim/optimize.h"
 
 #include <QFileInfo>
 #include <filesystem>
@@ -465,6 +468,10 @@ TEST(FrameCommands, OptimizeSaveAsWritesTheSamePicturesSmaller) {
   ViewHarness h(8, 8, {1, 1, 1, 1, 2, 2});
   h.doc.SetPathName(dir.file("anim.gif"));
   QString proposed;
+  h.view->m_askOptimizeChoices = [](OptimizeChoices* c) {
+    *c = OptimizeChoices{};
+    return true;
+  };
   h.view->m_promptOptimizedPath = [&](const QString& name) {
     proposed = name;
     return QString::fromStdString(dir.file("small.gif"));
@@ -562,12 +569,70 @@ TEST(FrameCommands, ExportWritesTheChosenFormatAndAsksBeforeReplacing) {
   EXPECT_EQ(webp, testsupport::ReadFileBytes(dir.file("anim.webp")));
 }
 
+// The options dialog's choices: fewer colours write a file with at most that many and leave
+// the document as it is (it shows other pictures); a size that cannot be reached writes
+// nothing and says the smallest; cancelling the options asks for no name.
+TEST(FrameCommands, OptimizeSaveAsFollowsTheChosenOptions) {
+  testsupport::TempDir dir;
+  ViewHarness h(8, 8, {1, 2, 3, 4});
+  h.doc.SetPathName(dir.file("anim.gif"));
+  OptimizeChoices wanted;
+  bool asked = false;
+  h.view->m_askOptimizeChoices = [&](OptimizeChoices* c) {
+    *c = wanted;
+    return asked = true;
+  };
+  int prompts = 0;
+  h.view->m_promptOptimizedPath = [&](const QString&) {
+    ++prompts;
+    return QString::fromStdString(dir.file("small.gif"));
+  };
+  wanted.colours = 2;
+  wanted.mode = OptimizeChoices::Mode::kLossy;
+  wanted.lossy = 60;
+  h.Run(ID_FILE_OPTIMIZE_SAVE_AS);
+  EXPECT_TRUE(asked);
+  GIFREADRESULT back;
+  ASSERT_TRUE(ReadGifFile(dir.file("small.gif"), &back));
+  std::set<std::uint32_t> colours;
+  CFrameComposer c;
+  ASSERT_TRUE(c.Reset(back.nScreenWidth, back.nScreenHeight, 0));
+  const OptimizeInput in = OptimizeInputFromGif(back);
+  for (int i = 0; i < static_cast<int>(in.delays.size()); ++i) {
+    ASSERT_TRUE(in.draw(i, c));
+    colours.insert(c.Pixels(), c.Pixels() + back.nScreenWidth * back.nScreenHeight);
+  }
+  EXPECT_LE(colours.size(), 2u);
+  EXPECT_EQ(h.doc.GetPathName(), dir.file("anim.gif"));
+
+  std::filesystem::remove(dir.file("small.gif"));
+  wanted = OptimizeChoices{};
+  wanted.mode = OptimizeChoices::Mode::kTargetSize;
+  wanted.targetKiB = 0;  // nothing fits in no bytes
+  h.Run(ID_FILE_OPTIMIZE_SAVE_AS);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("small.gif")));
+  ASSERT_FALSE(h.services.Messages().empty());
+  const std::string said = h.services.Messages().back().text;
+  EXPECT_TRUE(said.find("未保存") != std::string::npos ||
+              said.find("Nothing was saved") != std::string::npos)
+      << said;
+
+  h.view->m_askOptimizeChoices = [](OptimizeChoices*) { return false; };
+  const int before = prompts;
+  h.Run(ID_FILE_OPTIMIZE_SAVE_AS);
+  EXPECT_EQ(prompts, before);
+}
+
 // 取消 during the optimised save writes nothing and leaves the document as it was.
 TEST(FrameCommands, OptimizeSaveAsCancelledWritesNothing) {
   testsupport::TempDir dir;
   ViewHarness h(8, 8, {1, 1, 2, 2});
   h.doc.SetPathName(dir.file("anim.gif"));
   h.doc.SetModifiedFlag(TRUE);
+  h.view->m_askOptimizeChoices = [](OptimizeChoices* c) {
+    *c = OptimizeChoices{};
+    return true;
+  };
   h.view->m_promptOptimizedPath = [&](const QString&) {
     return QString::fromStdString(dir.file("small.gif"));
   };

@@ -270,11 +270,15 @@ bool CMultiDocTemplate::DoSave(CDocument* doc, QString path) {
   }
   const QString full = QFileInfo(path).absoluteFilePath();
   if (!doc->OnSaveDocument(full.toUtf8().constData())) return false;
-  doc->SetPathName(full.toStdString());
-  if (CDocFrame* frame = FindFrame(doc)) frame->UpdateTitle();
-  if (m_fileUsed) m_fileUsed(full);
-  if (m_documentHook) m_documentHook(doc, false);
+  SavedAs(doc, full);
   return true;
+}
+
+void CMultiDocTemplate::SavedAs(CDocument* doc, const QString& fullPath) {
+  doc->SetPathName(fullPath.toStdString());
+  if (CDocFrame* frame = FindFrame(doc)) frame->UpdateTitle();
+  if (m_fileUsed) m_fileUsed(fullPath);
+  if (m_documentHook) m_documentHook(doc, false);
 }
 
 bool CMultiDocTemplate::SaveAllModified() {

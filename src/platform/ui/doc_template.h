@@ -70,6 +70,9 @@ class CMultiDocTemplate {
   bool DoFileSave(CDocument* doc);
   // Saves under path; an empty path asks for one. The document reports its own failures.
   bool DoSave(CDocument* doc, QString path);
+  // What follows a save under a new name (also one written another way, as the optimised
+  // save): the document takes the path, its window the name, the recent files the entry.
+  void SavedAs(CDocument* doc, const QString& fullPath);
   // Asks to save every modified document; false as soon as one question is cancelled.
   bool SaveAllModified();
   // Closes every document window without questions.

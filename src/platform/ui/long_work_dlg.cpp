@@ -63,6 +63,27 @@ void CLongWorkDlg::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
 }
 
+namespace {
+
+// A window closed (from its title bar) while the work reads what the window shows would pull the
+// document from under it: closes wait until the work has ended. Once the modal box shows, Qt
+// itself refuses them for the other windows.
+class CHoldCloses : public QObject {
+ public:
+  CHoldCloses() { qApp->installEventFilter(this); }
+  ~CHoldCloses() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Close || !watched->isWidgetType()) return false;
+    if (qobject_cast<CLongWorkDlg*>(watched)) return false;
+    event->ignore();
+    return true;
+  }
+};
+
+}  // namespace
+
 LongWorkOutcome RunLongWork(QWidget* parent, const QString& label, const LongWork& work) {
   // Shared with the work's thread; the thread is joined before this returns.
   struct State {
@@ -89,6 +110,7 @@ LongWorkOutcome RunLongWork(QWidget* parent, const QString& label, const LongWor
 
   // First a short while without the box: input waits (it is delivered afterwards, or swallowed
   // by the box once it shows), paint and timers go on.
+  CHoldCloses holdCloses;
   QApplication::setOverrideCursor(Qt::BusyCursor);
   QTimer showTimer;
   showTimer.setSingleShot(true);

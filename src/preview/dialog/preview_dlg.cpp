@@ -218,6 +218,8 @@ void CPreviewDlg::changeEvent(QEvent* event) {
     m_texts.Retranslate();
     for (QAction* a : m_wndPlayBar->actions())
       if (!a->isSeparator()) a->setToolTip(LoadStringText(a->data().toUInt()));
+    if (m_engine.m_nLabelFrame >= 0)
+      SetFrameLabel(CPlaybackEngine::FrameLabel(m_engine.m_nLabelFrame));
   }
   QDialog::changeEvent(event);
 }

@@ -114,11 +114,16 @@ void CPlaybackEngine::ShowFrame(HDC hdcTarget, const RECT& rcDest) {
   ComposeFrame(hdcTarget, rcDest, m_arrFrames[m_nPlayFrame]);
   if (!m_pHost) return;
   m_pHost->SetSliderPos(m_nPlayFrame);
+  m_nLabelFrame = m_nPlayFrame;
+  m_pHost->SetFrameLabel(FrameLabel(m_nPlayFrame));
+}
+
+std::string CPlaybackEngine::FrameLabel(LONG nFrame) {
   // The number goes in by hand: the text may come from a translation, never a printf format.
   std::string label = LoadStringResource(IDS_PREVIEW_FRAME);
   if (const std::size_t at = label.find("%d"); at != std::string::npos)
-    label.replace(at, 2, std::to_string(m_nPlayFrame + 1));
-  m_pHost->SetFrameLabel(label);
+    label.replace(at, 2, std::to_string(nFrame + 1));
+  return label;
 }
 
 void CPlaybackEngine::Play() {

@@ -63,6 +63,8 @@ class CPlaybackEngine : public CTimerTarget {
   void ComposeFrame(HDC hdcTarget, const RECT& rcDest, CGifFrame* pFrame);
   // ComposeFrame with the frame at m_nPlayFrame, then the slider and the label follow.
   void ShowFrame(HDC hdcTarget, const RECT& rcDest);
+  // The label naming frame nFrame (0-based) in the interface language.
+  static std::string FrameLabel(LONG nFrame);
   // Continues from the frame to be composed next; the pass count starts again.
   void Play();
   void Stop();
@@ -83,6 +85,7 @@ class CPlaybackEngine : public CTimerTarget {
   BOOL m_bPlaying = FALSE;
   LONG m_nPlayFrame = 0;
   LONG m_nLoopsDone = 0;
+  LONG m_nLabelFrame = -1;  // the frame the label names, -1 before the first is shown
 
  private:
   void ClampPlayFrame();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
@@ -10,6 +11,7 @@
 #include <QToolBar>
 
 #include "platform/framework/private_messages.h"
+#include "platform/ui/translations.h"
 #include "preview/dialog/preview_dlg.h"
 #include "res/command_ids.h"
 #include "view/view_harness.h"
@@ -127,6 +129,20 @@ TEST(PreviewDialog, SteppingShowsFramesAndStaysInRange) {
   h.dlg->OnHScroll(TB_BOTTOM, 0);
   EXPECT_EQ(h.engine().m_nPlayFrame, 2);
   EXPECT_EQ(h.dlg->m_pSlider->value(), 2);
+}
+
+// An open preview speaks the new language at once: title, tooltips and the frame it shows.
+TEST(PreviewDialog, ALanguageSwitchRetranslatesTheShownFrame) {
+  PreviewHarness h(4, 4, {1, 2, 3});
+  h.dlg->OnToolCommand(ID_PREVIEW_NEXT);
+  ASSERT_TRUE(SetInterfaceLanguage(QStringLiteral("en")));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(h.Label(), QStringLiteral("Frame 2"));
+  EXPECT_EQ(h.dlg->windowTitle(), QStringLiteral("Preview"));
+  EXPECT_EQ(h.dlg->GetToolAction(ID_PREVIEW_PLAY)->toolTip(), QStringLiteral("Play"));
+  ASSERT_TRUE(SetInterfaceLanguage(QStringLiteral("zh")));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(h.Label(), QStringLiteral("帧 2"));
 }
 
 // The slider's keys move as a trackbar's: Page Down and End forwards, Page Up and Home back.
