@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "image/nearest_colour.h"
+#include "platform/thread/thread_pool.h"
 
 namespace {
 
@@ -30,6 +31,13 @@ struct Sums {
       const double v = Channel(s, k);
       c[k] += s.w * v;
       c2[k] += s.w * v * v;
+    }
+  }
+  void Merge(const Sums& o) {
+    w += o.w;
+    for (int k = 0; k < 3; ++k) {
+      c[k] += o.c[k];
+      c2[k] += o.c2[k];
     }
   }
   double Error(int k) const { return w > 0 ? c2[k] - c[k] * c[k] / w : 0; }
@@ -98,24 +106,49 @@ void ToTable(const std::vector<std::array<float, 3>>& centres, RGBQUAD* table) {
     table[i] = {Round(centres[i][0]), Round(centres[i][1]), Round(centres[i][2]), 0};
 }
 
+// Samples per piece of a Lloyd pass: pieces are fixed, whatever the thread count, and their
+// sums are added in piece order, so the palette is the same on any machine.
+constexpr std::size_t kPassPiece = 8192;
+
 // One Lloyd pass: each sample to its nearest entry, each entry to the mean of its samples; an
 // entry left without samples moves to the worst-served one. Returns the total squared error.
 double LloydPass(const std::vector<COLOURSAMPLE>& s, std::vector<std::array<float, 3>>& centres) {
   RGBQUAD table[256];
   ToTable(centres, table);
   CNearestColour nearest(table, static_cast<int>(centres.size()));
+  nearest.BuildAll();
+  struct Piece {
+    std::vector<Sums> sums;
+    double total = 0, worst = -1;
+    std::size_t worstAt = 0;
+  };
+  const std::size_t pieces = (s.size() + kPassPiece - 1) / kPassPiece;
+  std::vector<Piece> parts(pieces);
+  RunOrdered(
+      pieces, pieces,
+      [&](std::size_t k) {
+        Piece& part = parts[k];
+        part.sums.assign(centres.size(), Sums{});
+        const std::size_t end = std::min(s.size(), (k + 1) * kPassPiece);
+        for (std::size_t i = k * kPassPiece; i < end; ++i) {
+          const int b = Round(s[i].b), g = Round(s[i].g), r = Round(s[i].r);
+          const int at = nearest.Find(b, g, r);
+          part.sums[at].Add(s[i]);
+          const float db = s[i].b - table[at].rgbBlue, dg = s[i].g - table[at].rgbGreen,
+                      dr = s[i].r - table[at].rgbRed;
+          const double e = s[i].w * (db * db + dg * dg + dr * dr);
+          part.total += e;
+          if (e > part.worst) part.worst = e, part.worstAt = i;
+        }
+      },
+      [](std::size_t) { return true; });
   std::vector<Sums> sums(centres.size());
   double total = 0, worst = -1;
   std::size_t worstAt = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const int b = Round(s[i].b), g = Round(s[i].g), r = Round(s[i].r);
-    const int at = nearest.Find(b, g, r);
-    sums[at].Add(s[i]);
-    const float db = s[i].b - table[at].rgbBlue, dg = s[i].g - table[at].rgbGreen,
-                dr = s[i].r - table[at].rgbRed;
-    const double e = s[i].w * (db * db + dg * dg + dr * dr);
-    total += e;
-    if (e > worst) worst = e, worstAt = i;
+  for (const Piece& part : parts) {
+    for (std::size_t j = 0; j < sums.size(); ++j) sums[j].Merge(part.sums[j]);
+    total += part.total;
+    if (part.worst > worst) worst = part.worst, worstAt = part.worstAt;
   }
   for (std::size_t j = 0; j < centres.size(); ++j) {
     if (sums[j].w > 0) {
