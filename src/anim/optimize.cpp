@@ -208,9 +208,9 @@ void PackPlanned(PlannedFrame& p, int level, bool needsGce) {
   for (const bool preferAlt : {false, true}) {
     if (preferAlt && !alt) break;
     tryPack(0, preferAlt);
-    // Cut points an eighth of a dictionary's worth of pixels apart: finer grids gain little
+    // Cut points a sixteenth of a dictionary's worth of pixels apart: finer grids gain little
     // and cost time in proportion.
-    if (p.filled) tryPack(std::max<std::size_t>(64, n * 4096 / codes / 8), preferAlt);
+    if (p.filled) tryPack(std::max<std::size_t>(64, n * 4096 / codes / 16), preferAlt);
   }
   if (best.empty()) return;
   p.frame.data.swap(best);
