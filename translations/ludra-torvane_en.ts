@@ -397,7 +397,7 @@ Please use a file name ending in .gif.</translation>
     <name>COptimizeOptionsDlg</name>
     <message>
         <source>优化选项</source>
-        <translation>Optimisation Options</translation>
+        <translation>Optimization Options</translation>
     </message>
     <message>
         <source>不抖动</source>
@@ -429,7 +429,7 @@ Please use a file name ending in .gif.</translation>
     </message>
     <message>
         <source>颜色数(&amp;C):</source>
-        <translation>&amp;Colours:</translation>
+        <translation>&amp;Colors:</translation>
     </message>
     <message>
         <source>抖动(&amp;D):</source>

@@ -94,10 +94,19 @@ class CX11Source : public CScreenSource {
 void CX11Source::Convert(const std::uint8_t* data, Rgba* out) const {
   const std::size_t n = static_cast<std::size_t>(m_rect.width) * m_rect.height;
   const int rs = m_red.shift, gs = m_green.shift, bs = m_blue.shift;
+  // Two loops, so that the usual one has no branch and vectorises.
+  if (m_byteSwap) {
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint32_t v;
+      std::memcpy(&v, data + 4 * i, 4);
+      v = __builtin_bswap32(v);
+      out[i] = MakeRgba(v >> rs, v >> gs, v >> bs);
+    }
+    return;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     std::uint32_t v;
     std::memcpy(&v, data + 4 * i, 4);
-    if (m_byteSwap) v = __builtin_bswap32(v);
     out[i] = MakeRgba(v >> rs, v >> gs, v >> bs);
   }
 }

@@ -19,9 +19,11 @@
 #include "app/about_dlg.h"
 #include "dialogs/export_dlg.h"
 #include "dialogs/insert_frames_dlg.h"
+#include "dialogs/optimize_options_dlg.h"
 #include "dialogs/options_dlg.h"
 #include "dialogs/palette_dlg.h"
 #include "dialogs/record_frame.h"
+#include "dialogs/timeline_dlgs.h"
 #include "dialogs/video_import_dlg.h"
 #include "model/gif_frame.h"
 #include "platform/ui/long_work_dlg.h"
@@ -138,6 +140,12 @@ const DialogCase kDialogs[] = {
     {"recording frame",
      [](Frame&) {
        return std::unique_ptr<QWidget>(new CRecordFrame([](std::vector<std::uint8_t>) {}));
+     }},
+    {"resize", [](Frame&) { return std::unique_ptr<QWidget>(new CResizeDlg(640, 480)); }},
+    {"optimize options",
+     [](Frame&) {
+       return std::unique_ptr<QWidget>(new COptimizeOptionsDlg(
+           OptimizeChoices{}, [](const OptimizeChoices&) { return QStringLiteral("12 KiB"); }));
      }},
     {"long work",
      [](Frame&) {
