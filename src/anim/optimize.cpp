@@ -573,11 +573,14 @@ Rect Drawable(Rect r) {
 
 class COptimizer {
  public:
-  COptimizer(const OptimizeInput& in, const OptimizeOptions& opt, OptimizedGif* out)
+  // searchDisposals: decide disposals by trying them at any level.
+  COptimizer(const OptimizeInput& in, const OptimizeOptions& opt, OptimizedGif* out,
+             bool searchDisposals = false)
       : m_in(in),
         m_level(std::clamp(opt.level, 1, 3)),
         m_lossy(std::clamp(opt.lossy, 0, kMaxLossy)),
         m_fold(m_level >= 2 && opt.foldUnchanged),
+        m_search(searchDisposals || m_level >= 3),
         m_out(*out) {}
   OptimizeResult Run();
 
@@ -609,6 +612,7 @@ class COptimizer {
   int m_level;
   int m_lossy;
   bool m_fold;
+  bool m_search;
   OptimizedGif& m_out;
   int m_w = 0, m_h = 0;
   std::size_t m_pixels = 0;
@@ -718,7 +722,7 @@ bool COptimizer::Flush(std::vector<FrameJob>& jobs) {
 bool COptimizer::Emit(const Rgba* next, std::vector<Rgba>* nextBase, std::vector<Rgba>* shown) {
   // Lossy frames are planned one after the other: the next one starts from what this one
   // shows.
-  if (m_level >= 3 || m_lossy > 0) return EmitChoosing(next, nextBase, shown);
+  if (m_search || m_lossy > 0) return EmitChoosing(next, nextBase, shown);
   // Without the search the disposal follows from the pictures alone, so frames can be
   // planned in parallel: background only where the next picture needs pixels cleared.
   const std::vector<Rgba>& base = m_pending.base;
@@ -752,7 +756,7 @@ bool COptimizer::EmitChoosing(const Rgba* next, std::vector<Rgba>* nextBase,
   const Rect changes = Changes(base.data(), target.data(), m_w, m_h);
   const Rect clear = next ? ToClear(target.data(), next, m_w, m_h) : Rect{};
   std::vector<int> disposals;
-  if (m_level < 3) {
+  if (!m_search) {
     disposals.push_back(clear.Empty() ? 1 : 2);  // as Emit decides
   } else {
     if (!next || clear.Empty()) disposals.push_back(1);
@@ -1040,8 +1044,12 @@ void PutTable(std::vector<std::uint8_t>& b, const std::vector<Rgba>& table, int 
 
 OptimizeResult OptimizeAnimation(const OptimizeInput& input, const OptimizeOptions& options,
                                  OptimizedGif* out) {
-  COptimizer optimizer(input, options, out);
-  return optimizer.Run();
+  const OptimizeResult result = COptimizer(input, options, out).Run();
+  if (result != OptimizeResult::kTooManyColours || options.level >= 3) return result;
+  // A disposal that follows from the pictures can leave the next frame needing more than 256
+  // colours over what stays; trying the others (restoring the picture before, above all) finds
+  // one that does not, as level 3 does anyway.
+  return COptimizer(input, options, out, true).Run();
 }
 
 std::vector<std::uint8_t> OptimizedGifBytes(const OptimizedGif& gif) {

@@ -61,7 +61,17 @@ int CliArgs::UsageError(const std::string& message) const {
 
 int CliArgs::BadValue(const char* option) const {
   const char* value = Value(option);
-  return UsageError(std::string("bad value '") + (value ? value : "") + "' for " + option);
+  std::string message = std::string("bad value '") + (value ? value : "") + "' for " + option;
+  // The table's help line says what the option takes, so the error names the allowed values.
+  std::vector<CliOption> options = CommandOptions(m_command);
+  options.insert(options.end(), CliGlobalOptions().begin(), CliGlobalOptions().end());
+  for (const CliOption& o : options) {
+    if (o.value && std::strcmp(o.name, option) == 0) {
+      message += std::string(" (") + o.value + ": " + o.help + ")";
+      break;
+    }
+  }
+  return UsageError(message);
 }
 
 int RunCliCommand(const CliCommand& command, int argc, char** argv) {

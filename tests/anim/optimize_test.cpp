@@ -189,6 +189,30 @@ TEST(Optimize, SameBytesForAnyThreadCount) {
   }
 }
 
+// Picture 1 replaces picture 0 (256 colours) with 256 other colours; picture 2 is picture 0
+// again, bar one pixel. Drawn over picture 1 it needs 257 colours: only restoring
+// picture 0 when picture 1 goes makes it one small frame, and every level must find that
+// rather than give up.
+TEST(Optimize, AFrameNeedingMoreThan256ColoursOverTheOneBefore) {
+  const int w = 17, h = 16;
+  Picture a(static_cast<std::size_t>(w) * h), b(a.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const int k = static_cast<int>(i % 256);
+    a[i] = MakeRgba(static_cast<std::uint8_t>(k), 7, 7);
+    b[i] = MakeRgba(static_cast<std::uint8_t>(k), 99, 99);
+  }
+  Picture a2 = a;
+  a2[0] = MakeRgba(1, 2, 3);
+  const Pictures p{w, h, {a, b, a2}, {5, 5, 5}, {}};
+  for (int level = 1; level <= 3; ++level) {
+    SCOPED_TRACE(level);
+    std::vector<std::uint8_t> out;
+    OptimizeOptions options;
+    options.level = level;
+    EXPECT_EQ(OptimizeToBytes(p.Input(), options, nullptr, &out), OptimizeOutcome::kOptimized);
+  }
+}
+
 TEST(Optimize, KeptBlocksStayInStreamOrderWhenFramesMerge) {
   const Picture a = Noise(4, 4, 3), b = Noise(4, 4, 4);
   const GIFEXTENSION c0 = MakeGifComment("0"), c1 = MakeGifComment("1"), c2 = MakeGifComment("2");

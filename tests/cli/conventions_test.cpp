@@ -59,6 +59,27 @@ TEST(CliConventions, HelpAndVersionListEveryCommandAndOption) {
   EXPECT_EQ(Shell(kCli + " 2>/dev/null", &text), 2);
 }
 
+TEST(CliConventions, ABadValueNamesWhatTheOptionTakes) {
+  const std::string sample = Sample();
+  const struct {
+    std::string args;
+    const char* takes;  // from the option's help line
+  } cases[] = {
+      {"convert --delay abc -o out.gif " + sample, "(N: every frame's delay"},
+      {"export --format webp --quality 101 " + sample + " out.gif",
+       "(Q: lossy WebP of quality 0..100"},
+      {"render --background red " + sample + " frames", "(RRGGBB: "},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    std::string text;
+    EXPECT_EQ(Shell("cd " + dir.path().string() + " && " + kCli + " " + c.args + " 2>&1", &text), 2)
+        << c.args;
+    EXPECT_NE(text.find(c.takes), std::string::npos) << c.args << "\n" << text;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.gif"));
+  }
+}
+
 TEST(CliConventions, FailuresNameTheFileAndTheReason) {
   TempDir dir;
   auto bytes = [&](const char* name, const testsupport::Bytes& b) {
