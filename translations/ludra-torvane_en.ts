@@ -1656,5 +1656,9 @@ Do you really want to print all %1 pages?</translation>
         <source>正在处理 %1 帧…</source>
         <translation>Processing %1 frames…</translation>
     </message>
+    <message>
+        <source>有的画面颜色多于一帧所能容纳的 256 种，已减少为共用的 256 色调色板。</source>
+        <translation>Some pictures had more colors than one frame holds (256); they were reduced to one shared palette of 256 colors.</translation>
+    </message>
 </context>
 </TS>

@@ -64,7 +64,9 @@ bool EditDocumentTimeline(const CGifViewerDoc& doc, const std::vector<int>& sele
     if (progress) progress(n + done, n + total);
   };
   std::vector<std::uint8_t> bytes;
-  if (!TimelineToGifBytes(result, source, nullptr, &bytes, nullptr, optimising, stop)) return false;
+  if (!TimelineToGifBytes(result, source, nullptr, &bytes, &out->reduced, optimising, stop))
+    return false;
+  out->reduced = out->reduced && !result.resampled;
   out->gif.Clear();
   return ReadGifMemory(bytes.data(), bytes.size(), &out->gif);
 }

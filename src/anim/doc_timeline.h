@@ -19,6 +19,9 @@ using TimelineTool = std::function<bool(Timeline* t, std::stop_token stop)>;
 struct DocTimelineEdit {
   GIFREADRESULT gif;           // the whole animation as it is to become
   std::vector<int> selection;  // where the edited frames stand in it
+  // Some picture needed more colours than one frame holds: all went to one table (never said
+  // after a resize, whose new colours always do).
+  bool reduced = false;
 };
 
 // The document's animation with the tool applied to the pictures of the frames at `selected`

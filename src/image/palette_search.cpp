@@ -116,7 +116,6 @@ double LloydPass(const std::vector<COLOURSAMPLE>& s, std::vector<std::array<floa
   RGBQUAD table[256];
   ToTable(centres, table);
   CNearestColour nearest(table, static_cast<int>(centres.size()));
-  nearest.BuildAll();
   struct Piece {
     std::vector<Sums> sums;
     double total = 0, worst = -1;
@@ -124,6 +123,9 @@ double LloydPass(const std::vector<COLOURSAMPLE>& s, std::vector<std::array<floa
   };
   const std::size_t pieces = (s.size() + kPassPiece - 1) / kPassPiece;
   std::vector<Piece> parts(pieces);
+  // Shared by several pieces, every cell must be made first; one piece makes only the cells its
+  // samples reach, which for a small sample set (a recorded change) is far cheaper.
+  if (pieces > 1) nearest.BuildAll();
   RunOrdered(
       pieces, pieces,
       [&](std::size_t k) {

@@ -71,6 +71,8 @@ constexpr UINT IDS_SELECT_TRANSPARENT = 57662;
 constexpr UINT IDS_NO_SELECTION = 57663;
 constexpr UINT IDS_UNDETERMINED = 57666;
 // Labels of long work.
+// A timeline tool had to reduce the pictures' colours to one table.
+constexpr UINT IDS_TIMELINE_COLOURS_REDUCED = 57600;
 constexpr UINT IDS_OPENING_FILE = 57800;
 constexpr UINT IDS_TRANSFORMING_FRAMES = 57801;
 constexpr UINT IDS_OPEN_FAILED = 59142;

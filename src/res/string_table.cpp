@@ -86,6 +86,9 @@ constexpr StringEntry kStrings[] = {
     {57480,
      QT_TRANSLATE_NOOP("StringTable",
                        "GIF 文件 (*.gif)|*.gif|位图文件 (*.bmp)|*.bmp|PNG 文件 (*.png)|*.png||")},
+    {57600,
+     QT_TRANSLATE_NOOP("StringTable",
+                       "有的画面颜色多于一帧所能容纳的 256 种，已减少为共用的 256 色调色板。")},
     {57638,
      QT_TRANSLATE_NOOP(
          "StringTable",

@@ -108,5 +108,7 @@ void CGifViewerView::RunTimelineTool(const QString& label, bool bAllFrames,
     AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  ReplaceAllFrames(frames, edit.gif.nScreenWidth, edit.gif.nScreenHeight, edit.selection);
+  if (ReplaceAllFrames(frames, edit.gif.nScreenWidth, edit.gif.nScreenHeight, edit.selection) &&
+      edit.reduced)
+    AfxMessageBox(IDS_TIMELINE_COLOURS_REDUCED, MB_OK | MB_ICONASTERISK);
 }

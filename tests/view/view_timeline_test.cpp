@@ -11,6 +11,7 @@
 #include "anim/doc_frames.h"
 #include "platform/framework/private_messages.h"
 #include "res/command_ids.h"
+#include "res/string_ids.h"
 #include "view_harness.h"
 
 using viewharness::ViewHarness;
@@ -112,6 +113,28 @@ TEST(TimelineCommands, CancelledDialogOrWorkChangesNothing) {
   for (UINT id : {ID_FRAME_REVERSE, ID_FRAME_YOYO, ID_FRAME_DROP, ID_FRAME_DEDUPE})
     EXPECT_FALSE(h.State(id).m_bEnabled) << id;
   for (UINT id : {ID_FRAME_SPEED, ID_FRAME_RESIZE}) EXPECT_TRUE(h.State(id).m_bEnabled) << id;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TimelineCommands, PicturesWithMoreColoursThanAFrameHoldsAreReducedAndSaidSo) {
+  // Two 16 × 16 frames side by side, 256 colours each and none shared: the second picture
+  // shows 512, which a reversed animation must show in its first frame.
+  ViewHarness h(32, 16, {});
+  std::vector<BYTE> all(256);
+  for (int i = 0; i < 256; ++i) all[static_cast<std::size_t>(i)] = static_cast<BYTE>(i);
+  std::vector<std::pair<int, COLORREF>> other;
+  for (int i = 0; i < 256; ++i) other.emplace_back(i, RGB(i, 30, 77));
+  h.doc.InsertFrame(0, stripfixture::MakeFrame(16, 16, 0, 0, all), FALSE, 0, 0);
+  h.doc.InsertFrame(1, stripfixture::MakeFrame(16, 16, 16, 0, all, other), FALSE, 0, 0);
+  h.view->RefreshLayout(FALSE);
+  h.Run(ID_FRAME_REVERSE);
+  EXPECT_EQ(h.services.MessageIds(), (std::vector<UINT>{IDS_TIMELINE_COLOURS_REDUCED}));
+  EXPECT_EQ(h.view->m_nFrameCount, 2);
+  h.Run(ID_EDIT_UNDO);
+  EXPECT_EQ(h.doc.GetFrame(1)->m_nLeft, 16);
 }
 
 }  // namespace
