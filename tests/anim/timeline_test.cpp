@@ -253,7 +253,9 @@ bool StreamedPictures(const std::string& path, std::vector<std::vector<Rgba>>* p
 
 TEST(Timeline, CorpusAnimationsShowTheirOwnPicturesReversedAndYoYoed) {
   int animations = 0;
-  for (const auto& file : testsupport::CorpusFiles("gif", "gif")) {
+  const auto files = testsupport::CorpusFiles("gif", "gif");
+  if (files.empty()) GTEST_SKIP() << "no corpus";
+  for (const auto& file : files) {
     GIFREADRESULT gif;
     if (std::filesystem::file_size(file) > (4 << 20) || !ReadGifFile(file.string(), &gif) ||
         gif.images.size() < 2 || !GetLastGifReadNotes().repairs.empty())
