@@ -7,15 +7,6 @@
 namespace {
 constexpr int kCells = 1 << 15;
 constexpr int kCellSide = 8;
-
-// Squared distance from v to the nearest and the farthest point of [lo, lo + side - 1].
-void AxisRange(int v, int lo, int* dmin, int* dmax) {
-  const int hi = lo + kCellSide - 1;
-  const int near = v < lo ? lo - v : (v > hi ? v - hi : 0);
-  const int far = std::max(v - lo, hi - v);
-  *dmin += near * near;
-  *dmax += far * far;
-}
 }  // namespace
 
 CNearestColour::CNearestColour(const RGBQUAD* table, int count)
@@ -24,6 +15,7 @@ CNearestColour::CNearestColour(const RGBQUAD* table, int count)
     m_bgr[i][0] = table[i].rgbBlue;
     m_bgr[i][1] = table[i].rgbGreen;
     m_bgr[i][2] = table[i].rgbRed;
+    for (int a = 0; a < 3; ++a) m_axis[a][i] = m_bgr[i][a];
   }
   for (int i = 0; i < m_n; ++i) {
     int best = m_n == 1 ? 0 : INT_MAX;
@@ -34,17 +26,24 @@ CNearestColour::CNearestColour(const RGBQUAD* table, int count)
 }
 
 void CNearestColour::BuildCell(int cell) {
-  const int b = (cell & 31) * kCellSide, g = ((cell >> 5) & 31) * kCellSide,
-            r = (cell >> 10) * kCellSide;
-  int dmin[256], dmax[256];
-  int limit = INT_MAX;
-  for (int i = 0; i < m_n; ++i) {
-    dmin[i] = dmax[i] = 0;
-    AxisRange(m_bgr[i][0], b, &dmin[i], &dmax[i]);
-    AxisRange(m_bgr[i][1], g, &dmin[i], &dmax[i]);
-    AxisRange(m_bgr[i][2], r, &dmin[i], &dmax[i]);
-    limit = std::min(limit, dmax[i]);
+  const int lows[3] = {(cell & 31) * kCellSide, ((cell >> 5) & 31) * kCellSide,
+                       (cell >> 10) * kCellSide};
+  alignas(32) int dmin[256] = {};
+  alignas(32) int dmax[256] = {};
+  // Squared distances from each entry to the nearest and the farthest point of the cell, one
+  // axis at a time over whole arrays (a fixed count, so that the loops vectorise): this runs
+  // for every cell a picture touches. Entries past m_n are never read below.
+  for (int a = 0; a < 3; ++a) {
+    const int lo = lows[a], hi = lo + kCellSide - 1;
+    const int* v = m_axis[a];
+    for (int i = 0; i < 256; ++i) {
+      const int near = std::max(std::max(lo - v[i], v[i] - hi), 0);
+      const int far = std::max(v[i] - lo, hi - v[i]);
+      dmin[i] += near * near;
+      dmax[i] += far * far;
+    }
   }
+  const int limit = *std::min_element(dmax, dmax + m_n);
   // An entry farther from every point of the cell than some other entry's worst case can
   // never be the nearest there; ascending order keeps the lowest index first on ties.
   m_start[cell] = static_cast<std::int32_t>(m_candidates.size());

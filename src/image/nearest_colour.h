@@ -43,6 +43,7 @@ class CNearestColour {
 
   int m_n;
   int m_bgr[256][3];
+  alignas(32) int m_axis[3][256] = {};  // m_bgr by axis
   int m_neighbour[256];
   std::vector<std::int32_t> m_start;
   std::vector<std::uint16_t> m_count;
