@@ -85,6 +85,27 @@ int SearchChangedPalette(const std::vector<Rgba>& pixels, RGBQUAD* table) {
   return SearchPalette(std::move(samples), kMaxColours, kPalettePasses, table);
 }
 
+// The indices of the changed pixels by lookup(colour), kMaxColours for the unchanged ones; true
+// when there were any of those.
+template <class Lookup>
+bool IndexPixels(const std::vector<Rgba>& changed, std::uint8_t* out, Lookup lookup) {
+  bool anyUnchanged = false;
+  Rgba last = kUnchanged;
+  std::uint8_t lastIndex = 0;
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    const Rgba p = changed[i];
+    if (p == kUnchanged) {
+      out[i] = kMaxColours;
+      anyUnchanged = true;
+      continue;
+    }
+    // Runs of one colour are the rule on a screen: look each up once.
+    if (p != last) last = p, lastIndex = static_cast<std::uint8_t>(lookup(p));
+    out[i] = lastIndex;
+  }
+  return anyUnchanged;
+}
+
 // Hundredths of a second since the start, rounded: delays taken as differences of these add up
 // to the rounded whole.
 std::int64_t Centiseconds(std::int64_t us) {
@@ -199,14 +220,8 @@ void CRecordingEncoder::Reduce(Frame* frame, std::vector<Rgba> changed) {
       frame->rgb[3 * i + 1] = static_cast<std::uint8_t>(RgbaGreen(c));
       frame->rgb[3 * i + 2] = static_cast<std::uint8_t>(RgbaBlue(c));
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      if (changed[i] == kUnchanged) {
-        frame->indices[i] = kMaxColours;
-        anyUnchanged = true;
-      } else {
-        frame->indices[i] = static_cast<std::uint8_t>(exact->Slot(changed[i]));
-      }
-    }
+    anyUnchanged =
+        IndexPixels(changed, frame->indices.data(), [&](Rgba p) { return exact->Slot(p); });
   } else {
     RGBQUAD table[256];
     frame->colours = std::max(1, SearchChangedPalette(changed, table));
@@ -216,23 +231,10 @@ void CRecordingEncoder::Reduce(Frame* frame, std::vector<Rgba> changed) {
       frame->rgb[3 * i + 2] = table[i].rgbBlue;
     }
     CNearestColour nearest(table, frame->colours);
-    Rgba last = kUnchanged;
-    std::uint8_t lastIndex = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const Rgba p = changed[i];
-      if (p == kUnchanged) {
-        frame->indices[i] = kMaxColours;
-        anyUnchanged = true;
-        continue;
-      }
-      if (p != last) {
-        last = p;
-        lastIndex = static_cast<std::uint8_t>(nearest.Find(static_cast<int>(RgbaBlue(p)),
-                                                           static_cast<int>(RgbaGreen(p)),
-                                                           static_cast<int>(RgbaRed(p))));
-      }
-      frame->indices[i] = lastIndex;
-    }
+    anyUnchanged = IndexPixels(changed, frame->indices.data(), [&](Rgba p) {
+      return nearest.Find(static_cast<int>(RgbaBlue(p)), static_cast<int>(RgbaGreen(p)),
+                          static_cast<int>(RgbaRed(p)));
+    });
   }
   frame->transIndex = anyUnchanged ? kMaxColours : -1;
   std::lock_guard lock(m_mutex);
