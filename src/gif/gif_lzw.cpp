@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::size_t kChunk = 16;
+constexpr std::size_t kChunk = 32;
 
 inline std::uint64_t Load64(const std::uint8_t* p) {
   // Little-endian by construction: the compiler makes one load of it.

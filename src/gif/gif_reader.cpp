@@ -371,19 +371,24 @@ void CGifParser::PlaceRows(const BYTE* pixels, BYTE* bits, int width, int height
 
 void CGifParser::TurnRowsBottomUp(BYTE* bits, int width, int height, std::size_t stride) {
   const std::size_t w = static_cast<std::size_t>(width);
-  BYTE buffer[512];
+  constexpr std::size_t kSwapPiece = 32;
   for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
     BYTE* a = bits + top * w;
     BYTE* b = bits + bottom * w;
     // Rows the data never reached are still untouched zero pages: reading them costs nothing,
     // writing them would commit them.
     if (IsAllZero(a, w) && IsAllZero(b, w)) continue;
-    for (std::size_t i = 0; i < w; i += sizeof buffer) {
-      const std::size_t n = std::min(sizeof buffer, w - i);
-      std::memcpy(buffer, a + i, n);
-      std::memcpy(a + i, b + i, n);
-      std::memcpy(b + i, buffer, n);
+    // Fixed-size pieces compile to vector moves; a library call per piece cost more than the
+    // swap itself on narrow rows.
+    std::size_t i = 0;
+    for (; i + kSwapPiece <= w; i += kSwapPiece) {
+      BYTE x[kSwapPiece], y[kSwapPiece];
+      std::memcpy(x, a + i, kSwapPiece);
+      std::memcpy(y, b + i, kSwapPiece);
+      std::memcpy(a + i, y, kSwapPiece);
+      std::memcpy(b + i, x, kSwapPiece);
     }
+    for (; i < w; ++i) std::swap(a[i], b[i]);
   }
   if (stride == w) return;
   // Spread the packed rows to their padded places from the last on, so that no row is
