@@ -31,25 +31,39 @@ bool OnPath(const char* program) {
   return RunCommand(std::string("command -v ") + program + " >/dev/null 2>&1", nullptr) == 0;
 }
 
-// An Xvfb on the first free display of :81..:89, gone with the object.
+// An Xvfb on a display number it picks itself (-displayfd), gone with the object. Choosing a
+// number here would race the other tests that start their own server at the same time.
 class CXvfb {
  public:
   CXvfb() {
     if (!OnPath("Xvfb") || !OnPath("xsetroot")) return;
-    for (int n = 81; n <= 89 && m_pid <= 0; ++n) {
-      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      const std::string name = ":" + std::to_string(n);
-      // -noreset: the root keeps its colour when the last client goes.
-      const char* argv[] = {"Xvfb",     name.c_str(), "-screen", "0",    "320x240x24",
-                            "-noreset", "-nolisten",  "tcp",     nullptr};
-      pid_t pid = 0;
-      if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return;
-      if (WaitReady(name, pid)) {
-        m_pid = pid;
-        m_display = name;
-      }
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    // -noreset: the root keeps its colour when the last client goes.
+    const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(),  "-screen", "0",
+                          "320x240x24", "-noreset",   "-nolisten", "tcp",     nullptr};
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const bool spawned =
+        posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    char c;
+    // The server writes its number and a newline once it accepts connections.
+    while (spawned && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!spawned) return;
+    if (number.empty() || waitpid(pid, nullptr, WNOHANG) != 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+      return;
     }
+    m_pid = pid;
+    m_display = ":" + number;
   }
   ~CXvfb() {
     if (m_pid <= 0) return;
@@ -66,20 +80,6 @@ class CXvfb {
   }
 
  private:
-  // Until the server answers; false when it ended instead (another took the display).
-  static bool WaitReady(const std::string& name, pid_t pid) {
-    for (int i = 0; i < 100; ++i) {
-      if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
-      xcb_connection_t* c = xcb_connect(name.c_str(), nullptr);
-      const bool ok = !xcb_connection_has_error(c);
-      xcb_disconnect(c);
-      if (ok) return waitpid(pid, nullptr, WNOHANG) == 0;
-      std::this_thread::sleep_for(50ms);
-    }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    return false;
-  }
   pid_t m_pid = 0;
   std::string m_display;
 };
