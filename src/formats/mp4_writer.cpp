@@ -13,6 +13,7 @@ extern "C" {
 #include <cstring>
 #include <map>
 
+#include "formats/av_reason.h"
 #include "formats/picture_writers.h"
 
 namespace {
@@ -23,12 +24,6 @@ constexpr int kShortestDelayCs = 2, kBrowserDelayCs = 10;
 constexpr AVRational kCentiseconds = {1, 100};
 // A fixed thread count keeps the output the same on every machine.
 constexpr int kEncoderThreads = 4;
-
-std::string AvReason(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 struct MemoryOutput {
   std::vector<std::uint8_t> bytes;

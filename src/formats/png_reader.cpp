@@ -15,6 +15,7 @@
 
 #include "formats/format_limits.h"
 #include "formats/picture_stream.h"
+#include "formats/png_chunks.h"
 #include "formats/rgba_canvas.h"
 #include "platform/memory/memory_budget.h"
 
@@ -40,22 +41,6 @@ struct FrameControl {
   std::uint16_t delayNum, delayDen;
   std::uint8_t dispose, blend;
 };
-
-void PutBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  const std::uint8_t b[4] = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-                             static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
-  out.insert(out.end(), b, b + 4);
-}
-
-void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data,
-              std::size_t length) {
-  PutBe32(out, static_cast<std::uint32_t>(length));
-  const std::size_t typeAt = out.size();
-  out.insert(out.end(), type, type + 4);
-  if (length) out.insert(out.end(), data, data + length);
-  uLong crc = crc32(0, out.data() + typeAt, static_cast<uInt>(4 + length));
-  PutBe32(out, static_cast<std::uint32_t>(crc));
-}
 
 struct MemoryReader {
   const std::uint8_t* data;

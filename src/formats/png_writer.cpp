@@ -11,28 +11,11 @@
 
 #include "formats/format_limits.h"
 #include "formats/picture_writers.h"
+#include "formats/png_chunks.h"
 
 namespace {
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t kChunkOverhead = 12;
-
-void PutBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-void PutBe16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-
-void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data,
-              std::size_t length) {
-  PutBe32(out, static_cast<std::uint32_t>(length));
-  const std::size_t typeAt = out.size();
-  out.insert(out.end(), type, type + 4);
-  if (length) out.insert(out.end(), data, data + length);
-  PutBe32(out,
-          static_cast<std::uint32_t>(crc32(0, out.data() + typeAt, static_cast<uInt>(4 + length))));
-}
 
 FormatResult EncodeRgba(const std::uint8_t* rgba, int width, int height, std::ptrdiff_t stride,
                         bool alpha, std::vector<std::uint8_t>* bytes) {

@@ -16,6 +16,7 @@ extern "C" {
 #include <limits>
 #include <vector>
 
+#include "formats/av_reason.h"
 #include "formats/format_limits.h"
 #include "formats/picture_stream.h"
 
@@ -23,12 +24,6 @@ namespace {
 constexpr std::size_t kSwscaleSlack = 256;
 constexpr int kIoBufferBytes = 64 * 1024;
 constexpr double kMaxFps = 100;
-
-std::string AvReason(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 struct MemoryInput {
   const std::uint8_t* data;
